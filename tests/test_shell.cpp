@@ -755,7 +755,7 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("encoding");
         QTest::newRow("English") << "English" << int(IniFile::Encoding::Utf8);
-        QTest::newRow("Chinese") << "Chinese" << int(IniFile::Encoding::Gb18030);
+        QTest::newRow("Chinese") << "Chinese" << int(IniFile::Encoding::Utf8Bom);
     }
 
     void shippedLanguageFiles()

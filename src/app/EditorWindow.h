@@ -12,10 +12,19 @@ public:
     virtual void RefreshFromImage() { }
     // Grid: redisplay one channel row (row = channel number) from the image.
     virtual void FillRow(int /*channel*/) { }
-    // Grid: end any cell editing and hide the in-cell boxes.
+    // Stores what was typed and not yet confirmed, by the rules of Enter, and
+    // closes any in-cell box. Every command runs this first.
     virtual void EndEditing() { }
+    // Cuts the window off from its own controls: whatever they do from now on
+    // (losing the focus as they are hidden or destroyed) reaches no handler.
+    // Run before the window goes or the image it shows is replaced.
+    void Detach();
+    bool Detached() const { return m_detached; }
     // Channel edit form: display CurrentChannel.
     virtual void ShowCurrentChannel() { }
     // Appends this window's rows to the print tables.
     virtual void AddPrintRows(PrintData & /*data*/) { }
+
+private:
+    bool m_detached = false;
 };

@@ -218,6 +218,9 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
 TfMainFrm::~TfMainFrm()
 {
     // Editor windows call back into the host while they are destroyed.
+    for (const auto &[tag, editor] : m_editors)
+        if (EditorWindow *e = asEditor(editor.data()))
+            e->Detach();
     m_editors.clear();
     const auto subs = Mdi->subWindowList();
     for (QMdiSubWindow *sub : subs)
@@ -523,6 +526,7 @@ QWidget *TfMainFrm::bringUp(int tag)
         auto *sub = qobject_cast<QMdiSubWindow *>(editor);
         sub = sub ? (Mdi->addSubWindow(sub), sub) : Mdi->addSubWindow(editor);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->installEventFilter(this); // its close ends the editing first
         m_editors[tag] = editor;
         connect(editor, &QObject::destroyed, this, [this, editor] { EditorDestroyed(editor); });
     }
@@ -541,8 +545,35 @@ void TfMainFrm::ShowChannelInformation()
     bringUp(Cmd::ChannelInfo);
 }
 
+void TfMainFrm::EndAllEditing()
+{
+    // A copy: ending an entry may show a message, during which windows change.
+    std::vector<QPointer<QWidget>> open;
+    for (const auto &[tag, editor] : m_editors)
+        open.push_back(editor);
+    for (const QPointer<QWidget> &w : open)
+        if (EditorWindow *editor = asEditor(w.data()))
+            editor->EndEditing();
+}
+
+bool TfMainFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window closed by the user keeps what was typed in it, then hears no more.
+    if (event->type() == QEvent::Close)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched))
+            if (EditorWindow *editor = asEditor(sub->widget()); editor && !editor->Detached()) {
+                editor->EndEditing();
+                editor->Detach();
+            }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfMainFrm::CloseEditorWindows()
 {
+    // The image they showed is gone: nothing they still hold may reach the new one.
+    for (const auto &[tag, editor] : m_editors)
+        if (EditorWindow *e = asEditor(editor.data()))
+            e->Detach();
     const auto subs = Mdi->subWindowList();
     for (QMdiSubWindow *sub : subs)
         sub->close();
@@ -601,8 +632,7 @@ void TfMainFrm::ImageLoadedFromRadio()
 
 void TfMainFrm::RunCommand(int tag)
 {
-    if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)))
-        grid->EndEditing();
+    EndAllEditing();
 
     switch (tag) {
     case Cmd::New: FileNew(); break;
@@ -860,6 +890,7 @@ void TfMainFrm::closeEvent(QCloseEvent *event)
 {
     TALL &all = m_data.All;
     const TLanguage &t = m_data.Texts;
+    EndAllEditing();
     if (m_prompter->ShowPrompt(t.Confirmation, t.ExitProgram, Prompt::YesNo) != Prompt::Yes) {
         event->ignore();
         return;

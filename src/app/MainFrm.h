@@ -83,6 +83,8 @@ public:
     QWidget *FindEditor(int tag) override;
 
     void RunCommand(int tag);
+    // Stores what was typed and not yet confirmed in every open editor window.
+    void EndAllEditing();
     void CloseEditorWindows();
     void ShowChannelInformation();
     void RefreshStatus();
@@ -136,6 +138,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();

@@ -160,6 +160,8 @@ TfBInfoEdit::TfBInfoEdit(EditorHost &host, QWidget *parent)
 
 TfBInfoEdit::~TfBInfoEdit()
 {
+    // Controls lose the focus while they are destroyed; no handler may run then.
+    Detach();
     m_host.EditorDestroyed(this);
 }
 
@@ -360,6 +362,19 @@ void TfBInfoEdit::toneBoxCommitted(QComboBox *box)
         return; // Enter and then leaving the box commit the same value once
     last = box->currentText();
     StoreToImage();
+}
+
+void TfBInfoEdit::EndEditing()
+{
+    if (Detached())
+        return;
+    // Each handler takes only an entry not yet taken, so this stores what
+    // Enter would have stored and nothing twice.
+    eReceivePropertiesEditValueChanged();
+    eSendPropertiesEditValueChanged();
+    for (QComboBox *box : { cbQT, cbDQT })
+        if (box->isEnabled())
+            toneBoxCommitted(box);
 }
 
 void TfBInfoEdit::toneBoxDblClick(QComboBox *box)

@@ -24,6 +24,7 @@ public:
     // EditorWindow
     void RefreshFromImage() override { LoadFromImage(); }
     void ShowCurrentChannel() override { LoadFromImage(); }
+    void EndEditing() override;
 
     void LoadFromImage();
     void StoreToImage();

@@ -169,6 +169,8 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
 
 TfChInfo::~TfChInfo()
 {
+    // Controls lose the focus while they are destroyed; no handler may run then.
+    Detach();
     m_host.EditorDestroyed(this);
 }
 

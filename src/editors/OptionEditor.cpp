@@ -25,6 +25,8 @@ OptionEditor::OptionEditor(EditorHost &host, const char *formName, const QString
 
 OptionEditor::~OptionEditor()
 {
+    // Controls lose the focus while they are destroyed; no handler may run then.
+    Detach();
     m_host.EditorDestroyed(this);
 }
 

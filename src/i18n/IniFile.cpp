@@ -1,7 +1,7 @@
 #include "i18n/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "image/SafeFile.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -92,10 +92,11 @@ bool IniFile::load(const QString &path)
 {
     m_lines.clear();
     m_exists = false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, &bytes, &reason))
         return false;
-    loadBytes(f.readAll());
+    loadBytes(bytes);
     m_exists = true;
     return true;
 }
@@ -127,6 +128,24 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
             return unquote(v);
     }
     return std::nullopt;
+}
+
+QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
+{
+    QList<QPair<QString, QString>> out;
+    bool inSection = false;
+    for (const QString &line : m_lines) {
+        QString name;
+        if (isSectionLine(line.trimmed(), &name)) {
+            inSection = sameName(name, section);
+            continue;
+        }
+        QString k, v;
+        if (inSection && splitKeyLine(line, &k, &v)
+            && std::none_of(out.cbegin(), out.cend(), [&](const auto &e) { return sameName(e.first, k); }))
+            out.append({ k, unquote(v) });
+    }
+    return out;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
@@ -180,11 +199,10 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile f(path);
-    const QByteArray bytes = toBytes();
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+    QString reason;
+    if (WriteFileAtomically(path, toBytes(), &reason))
         return true;
     if (error)
-        *error = f.errorString();
+        *error = reason;
     return false;
 }

@@ -26,6 +26,8 @@ public:
 
     std::optional<QString> value(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key, const QString &def) const;
+    // Every key of a section with its value, in file order (first of duplicates wins).
+    QList<QPair<QString, QString>> entries(const QString &section) const;
 
     // Sets one key, replacing its line or adding it at the end of its section.
     void writeString(const QString &section, const QString &key, const QString &value);

@@ -30,17 +30,37 @@ const TextKey Keys[] = {
     { "LPortError", &TLanguage::LPortError, "Cannot Open Commcmication Port." },
 };
 
+QString lineBreaks(QString text)
+{
+    // The files write a line break as Pascal character codes.
+    text.replace(QLatin1String("#13#10"), QLatin1String("\n"));
+    text.replace(QLatin1String("#10#13"), QLatin1String("\n"));
+    return text;
+}
+
 } // namespace
 
 void TLanguage::SetDefaults()
 {
     for (const auto &k : Keys)
         this->*k.member = QString::fromLatin1(k.english);
+    m_texts.clear();
+    m_qtLocale.clear();
+}
+
+QString TLanguage::Text(const char *key, const char *english) const
+{
+    const QString value = m_texts.value(QString::fromLatin1(key).toLower());
+    return lineBreaks(value.isEmpty() ? QString::fromUtf8(english) : value);
 }
 
 void TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
 {
     const IniFile ini(appFolder + languageName + QStringLiteral(".Ini"));
+    m_texts.clear();
+    for (const auto &[key, value] : ini.entries(QStringLiteral("Language")))
+        m_texts.insert(key.toLower(), value);
+    m_qtLocale = m_texts.value(QStringLiteral("qtlocale"));
     for (const auto &k : Keys)
         this->*k.member
             = ini.readString(QStringLiteral("Language"), QString::fromLatin1(k.key), QString::fromLatin1(k.english));

@@ -1,6 +1,7 @@
 #pragma once
 // Message texts of the current language, and the message box seam.
 
+#include <QHash>
 #include <QString>
 
 // The program's message and print texts, English by default, replaced from
@@ -15,6 +16,16 @@ public:
     void SetDefaults();
     // Sets every text from <appFolder><languageName>.Ini, English where missing.
     void LoadTexts(const QString &appFolder, const QString &languageName);
+
+    // Any other text of section Language by its key; english when the file
+    // has no such key or leaves it empty. "#10#13" in a text is a line break.
+    QString Text(const char *key, const char *english) const;
+    // The locale a language file names for Qt's own texts (QtLocale=), or empty.
+    QString QtLocale() const { return m_qtLocale; }
+
+private:
+    QHash<QString, QString> m_texts; // keys in lower case
+    QString m_qtLocale;
 };
 
 // Kinds and results of ShowPrompt.

@@ -3,11 +3,10 @@
 #include "image/AllClass.h"
 #include "image/ChannelCodec.h"
 #include "image/Defaults.h"
+#include "image/SafeFile.h"
 #include "models/MacType.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 FileHeader EncodeFileHeader(const QString &modelText, const QString &bandDigits, const QString &t)
@@ -52,25 +51,20 @@ FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
     QByteArray bytes(reinterpret_cast<const char *>(h.data()), DataFile::HeaderSize);
     bytes.append(reinterpret_cast<const char *>(all.RadioImage.data()) + 16, Image::Size - 16);
 
-    // QSaveFile writes beside the target and renames only on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        FileResult r { FileResult::IoError, file.errorString() };
-        file.cancelWriting();
-        return r;
-    }
+    QString reason;
+    if (!WriteFileAtomically(path, bytes, &reason))
+        return { FileResult::IoError, reason };
     all.Modified = false;
     return {};
 }
 
 FileResult ReadDataFile(TALL &all, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { FileResult::IoError, file.errorString() };
-    const QByteArray bytes = file.read(DataFile::Size);
-    if (file.error() != QFileDevice::NoError)
-        return { FileResult::IoError, file.errorString() };
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, &bytes, &reason, DataFile::Size))
+        return { FileResult::IoError, reason };
+    bytes.truncate(DataFile::Size);
     if (bytes.size() < DataFile::Size)
         return { FileResult::TooShort, QString() };
 

@@ -1,0 +1,208 @@
+#include "image/SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <libgen.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+std::atomic<qint64> g_failAfter { -1 };
+std::atomic<int> g_failErrno { 0 };
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+#ifdef Q_OS_UNIX
+// write() until everything is out; a short write on a full disk is an error.
+bool writeAll(int fd, const QByteArray &bytes, int *error)
+{
+    qint64 done = 0;
+    const qint64 failAfter = g_failAfter.load();
+    while (done < bytes.size()) {
+        qint64 chunk = bytes.size() - done;
+        if (failAfter >= 0) {
+            if (done >= failAfter) {
+                *error = g_failErrno.load();
+                return false;
+            }
+            chunk = std::min(chunk, failAfter - done);
+        }
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(chunk));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            return false;
+        }
+        if (n == 0) {
+            *error = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+#endif
+} // namespace
+
+void SafeFileTesting::injectWriteFailure(qint64 afterBytes, int error)
+{
+    g_failErrno = error;
+    g_failAfter = error ? afterBytes : -1;
+}
+
+QString NotRegularFileReason(const QString &path, bool mayBeMissing)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT && mayBeMissing)
+            return QString();
+        return systemReason(errno);
+    }
+    if (S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("it is a pipe (FIFO), not a file");
+    return QStringLiteral("it is a device or other special file, not a file");
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return mayBeMissing ? QString() : QStringLiteral("No such file or directory");
+    return info.isFile() ? QString() : QStringLiteral("it is not a regular file");
+#endif
+}
+
+bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes)
+{
+    bytes->clear();
+#ifdef Q_OS_UNIX
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat then refuses it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemReason(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno;
+        ::close(fd);
+        *error = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder, not a file")
+            : S_ISFIFO(st.st_mode)   ? QStringLiteral("it is a pipe (FIFO), not a file")
+            : st.st_mode            ? QStringLiteral("it is a device or other special file, not a file")
+                                     : systemReason(e);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = systemReason(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes->append(buffer, n);
+        if (bytes->size() >= maxBytes)
+            break;
+    }
+    ::close(fd);
+    return true;
+#else
+    const QString reason = NotRegularFileReason(path, false);
+    if (!reason.isEmpty()) {
+        *error = reason;
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    *bytes = f.read(maxBytes);
+    return true;
+#endif
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+#ifdef Q_OS_UNIX
+    QString reason = NotRegularFileReason(path, true);
+    if (!reason.isEmpty()) {
+        *error = reason;
+        return false;
+    }
+    // Replace what a symbolic link points at, not the link itself.
+    QByteArray target = QFile::encodeName(path);
+    if (char *real = ::realpath(target.constData(), nullptr)) {
+        target = real;
+        ::free(real);
+    }
+    QByteArray dirCopy = target;
+    const QByteArray dir = ::dirname(dirCopy.data());
+    QByteArray baseCopy = target;
+    const QByteArray base = ::basename(baseCopy.data());
+
+    mode_t mode = 0666;
+    struct stat st {};
+    const bool existed = ::stat(target.constData(), &st) == 0;
+    if (existed) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+
+    // A hidden name: a crash before the rename leaves no second "data file" in sight.
+    QByteArray temp = dir + "/." + base + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        *error = systemReason(errno);
+        return false;
+    }
+    int failure = 0;
+    if (writeAll(fd, bytes, &failure) && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+        failure = errno;
+    if (::close(fd) != 0 && !failure)
+        failure = errno;
+    if (!failure && ::rename(temp.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure) {
+        ::unlink(temp.constData());
+        *error = systemReason(failure);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+#else
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() && f.commit())
+        return true;
+    *error = f.errorString();
+    f.cancelWriting();
+    return false;
+#endif
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Whole-file writes that either land complete or leave the old file as it was,
+// and the check that keeps the program from opening what is not a plain file.
+
+#include <QByteArray>
+#include <QString>
+
+// Writes bytes to a temporary file in path's folder, checks every write,
+// flushes them to the disk and renames the file over path. On any failure
+// (a full disk included) the old file is untouched, the temporary file is
+// gone and false comes back with the system's reason in *error.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Empty when path names a regular file (or nothing yet, when mayBeMissing),
+// otherwise why it cannot be used: a FIFO, device or folder would block or
+// make no sense as a data or settings file.
+QString NotRegularFileReason(const QString &path, bool mayBeMissing);
+
+// Reads a whole regular file without blocking on FIFOs or devices; false with
+// the reason in *error.
+bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes = 1 << 20);
+
+namespace SafeFileTesting
+{
+// The next writes fail with errno error once afterBytes bytes are written;
+// error 0 ends it. Lets tests see a failing disk without a full one.
+void injectWriteFailure(qint64 afterBytes, int error);
+} // namespace SafeFileTesting
