@@ -97,7 +97,7 @@ private slots:
         ini.writeString(QStringLiteral("SysInfo"), QStringLiteral("PicID"), QStringLiteral("0"));
         ini.writeString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
         QCOMPARE(ini.toBytes(),
-            QByteArray("; settings\r\n[SysInfo]\r\nCOM=COM4\r\nHelp=TL\r\nPicID=0\r\n\r\n[Other]\r\nX=1\r\n"
+            QByteArray("\xEF\xBB\xBF; settings\r\n[SysInfo]\r\nCOM=COM4\r\nHelp=TL\r\nPicID=0\r\n\r\n[Other]\r\nX=1\r\n"
                        "\r\n[New]\r\nKey=v\r\n"));
     }
 
@@ -105,25 +105,38 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("text");
         // "中文" in each encoding.
-        QTest::newRow("gbk") << QByteArray("[S]\r\nK=\xD6\xD0\xCE\xC4\r\n") << int(IniFile::Encoding::Gb18030);
-        QTest::newRow("utf-8") << QByteArray("[S]\r\nK=\xE4\xB8\xAD\xE6\x96\x87\r\n") << int(IniFile::Encoding::Utf8);
+        QTest::newRow("gbk") << QByteArray("[S]\r\nK=\xD6\xD0\xCE\xC4\r\n") << int(IniFile::Encoding::Gb18030)
+                             << "中文";
+        QTest::newRow("utf-8") << QByteArray("[S]\r\nK=\xE4\xB8\xAD\xE6\x96\x87\r\n") << int(IniFile::Encoding::Utf8)
+                               << "中文";
         QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[S]\r\nK=\xE4\xB8\xAD\xE6\x96\x87\r\n")
-                                   << int(IniFile::Encoding::Utf8Bom);
+                                   << int(IniFile::Encoding::Utf8Bom) << "中文";
+        // The GBK bytes of "英9" are valid UTF-8 too: without a mark they read as UTF-8 ...
+        QTest::newRow("gbk that is utf-8") << QByteArray("[S]\r\nK=\xD3\xA2\x39\r\n") << int(IniFile::Encoding::Utf8)
+                                           << QString::fromUtf8("\xD3\xA2\x39");
+        // ... and with the mark the program writes they read as written.
+        QTest::newRow("marked utf-8 of gbk-like text")
+            << QByteArray("\xEF\xBB\xBF[S]\r\nK=\xE8\x8B\xB1\x39\r\n") << int(IniFile::Encoding::Utf8Bom) << "英9";
     }
     void encodings()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
         QTemporaryDir dir;
         const QString p = dir.filePath(QStringLiteral("x.Ini"));
         write(p, bytes);
         IniFile ini(p);
         QTEST(int(ini.encoding()), "encoding");
-        QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("k"), QString()), QStringLiteral("中文"));
-        // Writing keeps the file's own encoding and every other byte.
+        QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("k"), QString()), text);
+        // Writing gives UTF-8 with a mark, every other line as it was, and reads back the same.
         ini.writeString(QStringLiteral("S"), QStringLiteral("Com"), QStringLiteral("COM2"));
         QVERIFY(ini.save(p));
-        QCOMPARE(read(p), bytes + "Com=COM2\r\n");
+        QCOMPARE(read(p), QByteArray("\xEF\xBB\xBF[S]\r\nK=") + text.toUtf8() + "\r\nCom=COM2\r\n");
+        const IniFile back(p);
+        QCOMPARE(int(back.encoding()), int(IniFile::Encoding::Utf8Bom));
+        QCOMPARE(back.readString(QStringLiteral("s"), QStringLiteral("k"), QString()), text);
     }
 
     void splitList_data()
@@ -164,6 +177,16 @@ private slots:
                                          << "TL" << 1;
         QTest::newRow("negative index") << QByteArray("[SysInfo]\nDefaultLanguage=-1\n") << "Com1" << -1 << ""
                                         << "TL" << 1;
+        // PictureId is PicID + 1: the largest int (and anything beyond an int) counts as no number.
+        QTest::newRow("largest PicID") << QByteArray("[SysInfo]\nPicID=2147483647\n") << "Com1" << 0 << "Chinese"
+                                       << "TL" << 1;
+        QTest::newRow("PicID below it") << QByteArray("[SysInfo]\nPicID=2147483646\n") << "Com1" << 0 << "Chinese"
+                                        << "TL" << 2147483647;
+        QTest::newRow("smallest PicID") << QByteArray("[SysInfo]\nPicID=-2147483648\n") << "Com1" << 0 << "Chinese"
+                                        << "TL" << -2147483647;
+        QTest::newRow("beyond int") << QByteArray("[SysInfo]\nPicID=99999999999\nDefaultLanguage=4294967297\n")
+                                    << "Com1" << 0 << "Chinese"
+                                    << "TL" << 1;
     }
     void settings()
     {
@@ -192,9 +215,9 @@ private slots:
         QVERIFY(SaveSettings(dm.All));
         // A new file holds only the three keys written at exit.
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")),
-            QByteArray("[SysInfo]\r\nCom=COM3\r\nDefaultLanguage=1\r\nPicID=0\r\n"));
+            QByteArray("\xEF\xBB\xBF[SysInfo]\r\nCom=COM3\r\nDefaultLanguage=1\r\nPicID=0\r\n"));
 
-        // An existing file keeps its other keys and its encoding.
+        // An existing GBK file keeps its other keys and becomes UTF-8 with a mark.
         write(folder + QStringLiteral("SysInfo.Ini"),
             "[SysInfo]\r\nCom=Com1\r\nLanguage=English|Chinese\r\nChinese=\xD3\xA2\xCE\xC4|\xD6\xD0\xCE\xC4\r\nPicID="
             "41\r\n");
@@ -202,9 +225,8 @@ private slots:
         QCOMPARE(dm.All.PictureId, 42);
         QVERIFY(SaveSettings(dm.All));
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")),
-            QByteArray(
-                "[SysInfo]\r\nCom=Com1\r\nLanguage=English|Chinese\r\nChinese=\xD3\xA2\xCE\xC4|\xD6\xD0\xCE\xC4\r\n"
-                "PicID=41\r\nDefaultLanguage=0\r\n"));
+            QByteArray("\xEF\xBB\xBF[SysInfo]\r\nCom=Com1\r\nLanguage=English|Chinese\r\nChinese="
+                       "\xE8\x8B\xB1\xE6\x96\x87|\xE4\xB8\xAD\xE6\x96\x87\r\nPicID=41\r\nDefaultLanguage=0\r\n"));
     }
 
     // An installed program cannot write its own folder: settings go to the user's folder and come back from there.

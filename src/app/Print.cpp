@@ -5,8 +5,10 @@
 #include "app/EditorWindow.h"
 #include "app/PrintData.h"
 #include "app/Report.h"
+#include "image/SafeFile.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -47,20 +49,23 @@ bool PrintToPdf(EditorHost &host, const QString &path, const QDateTime &now, QSt
 
 bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, QString *error)
 {
-    QPdfWriter pdf(path);
-    pdf.setCreator(QStringLiteral("TL-5960s"));
-    pdf.setTitle(data.Header.Title);
-    if (RenderReport(data, pdf, now))
-        return true;
-    if (error) {
-        // The writer gives no reason; opening the file once more names it.
-        const bool existed = QFile::exists(path);
-        QFile probe(path);
-        const QString reason = probe.open(QIODevice::Append) ? QStringLiteral("write error") : probe.errorString();
-        if (probe.isOpen() && !existed)
-            probe.remove();
-        *error = QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), reason);
+    // Made in memory and saved whole: a full disk leaves no half file, a pipe
+    // or device given as the file is refused instead of blocking, and any name
+    // the system holds is written exactly.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool rendered = false;
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setCreator(QStringLiteral("TL-5960s"));
+        pdf.setTitle(data.Header.Title);
+        rendered = RenderReport(data, pdf, now);
     }
+    QString reason = QStringLiteral("the printout could not be made");
+    if (rendered && WriteFileAtomically(path, buffer.data(), &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/CliCommon.h"
+#include "image/SafeFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,7 @@ void printError(const QString &line)
     if (progressLineOpen)
         std::fputc('\n', stderr);
     progressLineOpen = false;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    // Encoded as file names are, so a name that is no UTF-8 shows as it was given.
+    std::fprintf(stderr, "%s\n", EncodeFileName(line).constData());
     std::fflush(stderr);
 }

@@ -9,10 +9,10 @@
 #include "image/DataFile.h"
 #include "image/Defaults.h"
 #include "image/OptionTable.h"
+#include "image/SafeFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 #include <memory>
 
@@ -55,9 +55,9 @@ int usageError(const QString &why)
     return Exit::Usage;
 }
 
-int readFile(DataModule &dm, const QString &path)
+int readFile(DataModule &dm, const QString &path, FileHeader *header = nullptr)
 {
-    const FileResult r = ReadDataFile(dm.All, path);
+    const FileResult r = ReadDataFile(dm.All, path, header);
     if (r.ok())
         return Exit::Ok;
     printError(QStringLiteral("tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
@@ -101,12 +101,10 @@ int verbInfo(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(QStringLiteral("info takes one data file"));
-    if (const int rc = readFile(dm, args[0]))
-        return rc;
-    QFile f(args[0]);
+    // One read: a second open could meet another file (or block on a FIFO).
     FileHeader h {};
-    if (f.open(QIODevice::ReadOnly))
-        f.read(reinterpret_cast<char *>(h.data()), h.size());
+    if (const int rc = readFile(dm, args[0], &h))
+        return rc;
     const auto &img = dm.All.RadioImage;
     QString serial;
     for (int i = 0; i < Image::SerialSize; ++i)
@@ -197,7 +195,8 @@ int main(int argc, char *argv[])
         });
     std::unique_ptr<QCoreApplication> app(printing ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
+    QStringList args = DecodeArguments(argc, argv);
     if (args.isEmpty())
         return usageError(QStringLiteral("no verb given"));
     const QString verb = args.takeFirst();

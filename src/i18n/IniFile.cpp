@@ -194,7 +194,7 @@ QByteArray IniFile::toBytes() const
     QString text = m_lines.join(m_newline);
     if (!m_lines.isEmpty())
         text += m_newline;
-    return encode(text, m_encoding);
+    return encode(text, Encoding::Utf8Bom);
 }
 
 bool IniFile::save(const QString &path, QString *error) const

@@ -9,8 +9,10 @@
 // Reads and writes INI files: case-insensitive section and key names, values
 // trimmed and stripped of matching quotes, ";" comments, values cut at 2047
 // characters. Writing one key leaves every other line of the file as it was.
-// Files are decoded as UTF-8 when valid, otherwise as GB18030 (GBK), and are
-// written back in the encoding they were read in.
+// A file with a byte order mark is UTF-8; one without is decoded as UTF-8
+// when valid, otherwise as GB18030 (GBK). Files are always written as UTF-8
+// with a byte order mark, so what the program writes reads back unchanged
+// (GBK bytes can also be valid UTF-8; a marked file is never guessed).
 class IniFile
 {
 public:
@@ -31,12 +33,12 @@ public:
 
     // Sets one key, replacing its line or adding it at the end of its section.
     void writeString(const QString &section, const QString &key, const QString &value);
-    // Writes the file back in its encoding; on failure returns false and sets error.
+    // Writes the file as UTF-8 with a byte order mark; on failure returns false and sets error.
     bool save(const QString &path, QString *error = nullptr) const;
     QByteArray toBytes() const;
 
+    // The encoding the file was read in.
     Encoding encoding() const { return m_encoding; }
-    void setEncoding(Encoding e) { m_encoding = e; }
     bool exists() const { return m_exists; }
 
     static QString decode(const QByteArray &bytes, Encoding *used = nullptr);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <climits>
 
 namespace
 {
@@ -22,11 +23,13 @@ bool programFolderWritable(const QString &appFolder)
     return folder.isWritable() && (!file.exists() || file.isWritable());
 }
 
-int toIntOrZero(const QString &text)
+// A number of the file, 0 when it is none or lies outside [low, high]: the
+// file may hold anything, and no arithmetic on it may overflow.
+int toIntOrZero(const QString &text, int low = INT_MIN, int high = INT_MAX)
 {
     bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok && v >= low && v <= high ? int(v) : 0;
 }
 
 } // namespace
@@ -72,7 +75,9 @@ void LoadSettings(TALL &all)
     const QString defaultLanguage = ini.readString(section, QStringLiteral("DefaultLanguage"), QStringLiteral("0"));
     all.HelpPrefix = ini.readString(section, QStringLiteral("Help"), QLatin1String(Settings::DefaultHelpPrefix));
     all.LanguageIndex = toIntOrZero(defaultLanguage);
-    all.PictureId = toIntOrZero(ini.readString(section, QStringLiteral("PicID"), QStringLiteral("0"))) + 1;
+    // PictureId is PicID + 1, so the largest int counts as no number.
+    all.PictureId
+        = toIntOrZero(ini.readString(section, QStringLiteral("PicID"), QStringLiteral("0")), INT_MIN, INT_MAX - 1) + 1;
     const QStringList languages
         = SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
     all.LanguageName

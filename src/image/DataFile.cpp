@@ -43,28 +43,27 @@ QString FormatHeaderSaveTime(const FileHeader &h)
         .arg(h[13], 2, 10, QLatin1Char('0'));
 }
 
-FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
+QByteArray EncodeDataFile(const TALL &all, const QDateTime &now)
 {
     auto three = [](double v) { return QStringLiteral("%1").arg(qint64(std::llround(v)), 3, 10, QLatin1Char('0')); };
     const FileHeader h = EncodeFileHeader(QStringLiteral("P") + all.ModelCode,
         three(all.BandMinFreq) + three(all.BandMaxFreq), now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     QByteArray bytes(reinterpret_cast<const char *>(h.data()), DataFile::HeaderSize);
     bytes.append(reinterpret_cast<const char *>(all.RadioImage.data()) + 16, Image::Size - 16);
+    return bytes;
+}
 
+FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
+{
     QString reason;
-    if (!WriteFileAtomically(path, bytes, &reason))
+    if (!WriteFileAtomically(path, EncodeDataFile(all, now), &reason))
         return { FileResult::IoError, reason };
     all.Modified = false;
     return {};
 }
 
-FileResult ReadDataFile(TALL &all, const QString &path)
+FileResult DecodeDataFile(TALL &all, const QByteArray &bytes)
 {
-    QByteArray bytes;
-    QString reason;
-    if (!ReadRegularFile(path, &bytes, &reason, DataFile::Size))
-        return { FileResult::IoError, reason };
-    bytes.truncate(DataFile::Size);
     if (bytes.size() < DataFile::Size)
         return { FileResult::TooShort, QString() };
 
@@ -77,12 +76,27 @@ FileResult ReadDataFile(TALL &all, const QString &path)
     if (!all.Models->FindByBand(all.Bands->TextOf(bandCode)))
         return { FileResult::NoModelForBand, QString() };
 
-    std::copy(bytes.begin() + 16, bytes.end(), all.RadioImage.begin() + 16);
+    std::copy(bytes.begin() + 16, bytes.begin() + DataFile::Size, all.RadioImage.begin() + 16);
     std::copy(h.begin(), h.begin() + 8, all.RadioImage.begin());
     BindModel(all, bandCode, true);
     SanitiseImage(all);
-    all.Modified = false;
     return {};
+}
+
+FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header)
+{
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, &bytes, &reason, DataFile::Size))
+        return { FileResult::IoError, reason };
+    bytes.truncate(DataFile::Size);
+    const FileResult result = DecodeDataFile(all, bytes);
+    if (!result.ok())
+        return result;
+    if (header)
+        std::copy(bytes.begin(), bytes.begin() + DataFile::HeaderSize, header->begin());
+    all.Modified = false;
+    return result;
 }
 
 QString DescribeFileResult(const FileResult &result, const QString &path, const TLanguage &texts)

@@ -1,6 +1,7 @@
 #pragma once
 // Data files: a 16-byte header and image offsets 16..447, 448 bytes in all.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -31,15 +32,22 @@ struct FileResult {
     bool ok() const { return status == Ok; }
 };
 
+// The 448 bytes of a data file for the image, header included.
+QByteArray EncodeDataFile(const TALL &all, const QDateTime &now);
+
+// Checks the bytes of a data file before it touches anything: too few bytes,
+// an unknown model code or a band that no model holds leave the working state
+// as it was. On success the image, binding and sanitising follow the bytes.
+FileResult DecodeDataFile(TALL &all, const QByteArray &bytes);
+
 // Writes the image to a temporary file beside path and renames it over path
 // only when every byte is written, so a failed save leaves the old file whole.
 // Clears Modified on success.
 FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now = QDateTime::currentDateTime());
 
-// Checks the whole file before it touches anything: a short file, an unknown
-// model code or a band that no model holds leave the working state as it was.
-// On success the image, binding and sanitising follow the file; Modified is cleared.
-FileResult ReadDataFile(TALL &all, const QString &path);
+// Reads a data file through DecodeDataFile; Modified is cleared on success.
+// header, when given, receives the file's 16 header bytes.
+FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header = nullptr);
 
 // One line for the user: what failed with which file and why. Unknown models
 // and bands use the ModError text of the current language.

@@ -57,6 +57,79 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
 #endif
 } // namespace
 
+QString DecodeFileName(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t lead = b[i];
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            least = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (b[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (b[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+        if (valid && length > 1 && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            out.append(QChar(char16_t(0xDC00 + lead)));
+            ++i;
+            continue;
+        }
+        const char32_t one[1] = { code };
+        out.append(QString::fromUcs4(one, 1));
+        i += length;
+    }
+    return out;
+}
+
+QByteArray EncodeFileName(const QString &name)
+{
+    QByteArray out;
+    out.reserve(name.size());
+    qsizetype from = 0; // start of the run of ordinary text not yet encoded
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool afterHigh = i > 0 && QChar::isHighSurrogate(name[i - 1].unicode());
+        if (c >= 0xDC80 && c <= 0xDCFF && !afterHigh) {
+            out += QStringView(name).mid(from, i - from).toUtf8();
+            out += char(c - 0xDC00);
+            from = i + 1;
+        }
+    }
+    out += QStringView(name).mid(from).toUtf8();
+    return out;
+}
+
+QStringList DecodeArguments(int argc, char *argv[])
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out.append(DecodeFileName(QByteArray(argv[i])));
+    return out;
+}
+
 void SafeFileTesting::injectWriteFailure(qint64 afterBytes, int error)
 {
     g_failErrno = error;
@@ -66,8 +139,9 @@ void SafeFileTesting::injectWriteFailure(qint64 afterBytes, int error)
 QString NotRegularFileReason(const QString &path, bool mayBeMissing)
 {
 #ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    struct stat st {
+    };
+    if (::stat(EncodeFileName(path).constData(), &st) != 0) {
         if (errno == ENOENT && mayBeMissing)
             return QString();
         return systemReason(errno);
@@ -92,18 +166,19 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
     bytes->clear();
 #ifdef Q_OS_UNIX
     // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat then refuses it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = systemReason(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = errno;
         ::close(fd);
         *error = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder, not a file")
             : S_ISFIFO(st.st_mode)   ? QStringLiteral("it is a pipe (FIFO), not a file")
-            : st.st_mode            ? QStringLiteral("it is a device or other special file, not a file")
+            : st.st_mode             ? QStringLiteral("it is a device or other special file, not a file")
                                      : systemReason(e);
         return false;
     }
@@ -150,7 +225,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return false;
     }
     // Replace what a symbolic link points at, not the link itself.
-    QByteArray target = QFile::encodeName(path);
+    QByteArray target = EncodeFileName(path);
     if (char *real = ::realpath(target.constData(), nullptr)) {
         target = real;
         ::free(real);
@@ -161,7 +236,8 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     const QByteArray base = ::basename(baseCopy.data());
 
     mode_t mode = 0666;
-    struct stat st {};
+    struct stat st {
+    };
     const bool existed = ::stat(target.constData(), &st) == 0;
     if (existed) {
         mode = st.st_mode & 07777;

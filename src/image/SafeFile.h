@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Writes bytes to a temporary file in path's folder, checks every write,
 // flushes them to the disk and renames the file over path. On any failure
@@ -19,6 +20,15 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing);
 // Reads a whole regular file without blocking on FIFOs or devices; false with
 // the reason in *error.
 bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes = 1 << 20);
+
+// File names as the system holds them, both ways. Names in UTF-8 come out
+// as QFile::encodeName and decodeName give them; a byte that is no UTF-8
+// becomes the lone surrogate U+DC00 + byte and back, so every name survives
+// the way through a text (Qt alone turns such bytes into U+FFFD for good).
+QByteArray EncodeFileName(const QString &name);
+QString DecodeFileName(const QByteArray &bytes);
+// The program's arguments after its name, decoded so.
+QStringList DecodeArguments(int argc, char *argv[]);
 
 namespace SafeFileTesting
 {

@@ -63,12 +63,21 @@ bool Session::open(const QString &device)
 
 bool Session::openPort()
 {
+    // Qt's lock handling takes some live programs' lock files for stale, and
+    // root shares a device another program has open: look before opening.
+    if (FindPortHolder(m_device).found()) {
+        m_openError = QSerialPort::PermissionError;
+        m_openErrorText.clear();
+        return false;
+    }
     m_port.setPortName(m_device);
-    const bool opened = m_port.open(QIODevice::ReadWrite) && m_port.setBaudRate(2400)
-        && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
+    const bool opened = m_port.open(QIODevice::ReadWrite) && LockPortExclusively(m_port.handle())
+        && m_port.setBaudRate(2400) && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
         && m_port.setStopBits(QSerialPort::TwoStop) && m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!opened) {
-        m_openError = m_port.error();
+        // Open but locked by another program: held, whatever Qt says.
+        m_openError
+            = m_port.isOpen() && m_port.error() == QSerialPort::NoError ? QSerialPort::PermissionError : m_port.error();
         m_openErrorText = m_port.errorString();
         m_port.close();
         return false;
@@ -223,7 +232,9 @@ void Session::onReadyRead()
 
 void Session::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError || !m_port.isOpen())
+    // A read of no bytes from a readable device (ReadError) means it hung up,
+    // as a pulled cable does: Qt would read nothing again and again.
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen())
         return;
     // The device went away: close at once so no flood of errors follows.
     close();

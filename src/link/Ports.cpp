@@ -6,10 +6,17 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -118,30 +125,175 @@ void SettlePort(TALL &all, const QStringList &presentPorts)
 namespace
 {
 
-// Who holds a device open, from the lock file Qt's serial ports (and uucp
-// programs) leave: "name (process pid)", or an empty text when none is found.
-QString LockHolder(const QString &device)
+QStringList g_lockFolders;
+
+#ifdef Q_OS_UNIX
+QStringList lockFolders()
 {
-    QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    for (const char *dir : { "/var/lock", "/run/lock", "/var/spool/locks", "/var/spool/uucp", "/tmp" }) {
-        QFile lock(QLatin1String(dir) + QLatin1String("/LCK..") + name);
-        if (!lock.open(QIODevice::ReadOnly))
-            continue;
-        // Either a binary pid (old uucp) or text lines: pid, program name.
-        const QList<QByteArray> lines = lock.read(256).split('\n');
-        bool ok = false;
-        const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
-        if (!ok)
-            return QString();
-        const QString program = QString::fromLocal8Bit(lines.value(1).trimmed());
-        return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                                 : QStringLiteral("%1, process %2").arg(program).arg(pid);
-    }
-    return QString();
+    if (!g_lockFolders.isEmpty())
+        return g_lockFolders;
+    return { QStringLiteral("/var/lock"), QStringLiteral("/run/lock"), QStringLiteral("/var/spool/locks"),
+        QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp") };
 }
 
+bool processLives(qint64 pid)
+{
+    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+QString programOf(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+}
+
+// The pid and the name after it of a lock file's bytes; 0 when they name none.
+qint64 parseLock(const QByteArray &bytes, QString *program)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+        ++i;
+    if (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
+        qint64 pid = 0;
+        for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+            pid = pid * 10 + (bytes[i] - '0');
+            if (pid > INT_MAX)
+                return 0;
+        }
+        // "pid\nprogram\nhost" (Qt) or "pid program user" (minicom).
+        const QList<QByteArray> words = bytes.mid(i).simplified().split(' ');
+        *program = QString::fromLocal8Bit(words.value(0));
+        return pid;
+    }
+    // The binary pid of old uucp programs.
+    if (bytes.size() == qsizetype(sizeof(qint32))) {
+        qint32 pid = 0;
+        std::memcpy(&pid, bytes.constData(), sizeof pid);
+        return pid > 0 ? pid : 0;
+    }
+    return 0;
+}
+
+PortHolder lockFileHolder(const QString &device)
+{
+    // Locks name the device as it was given or as the device it leads to.
+    QStringList names;
+    for (QString name : { device, QFileInfo(device).canonicalFilePath() }) {
+        if (name.startsWith(QLatin1String("/dev/")))
+            name = name.mid(5);
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    for (const QString &dir : lockFolders()) {
+        for (const QString &name : names) {
+            QFile lock(dir + QLatin1String("/LCK..") + name);
+            if (!lock.open(QIODevice::ReadOnly))
+                continue;
+            QString program;
+            const qint64 pid = parseLock(lock.read(128), &program);
+            if (pid == QCoreApplication::applicationPid() || !processLives(pid))
+                continue;
+            const QString live = programOf(pid);
+            return { pid, live.isEmpty() ? program : live };
+        }
+    }
+    return {};
+}
+
+#ifdef Q_OS_LINUX
+// The index of a pseudo-terminal's slave device (/dev/pts/N), or -1.
+int ptyIndex(const QString &device)
+{
+    const QString real = QFileInfo(device).canonicalFilePath();
+    if (!real.startsWith(QLatin1String("/dev/pts/")))
+        return -1;
+    bool ok = false;
+    const int n = real.mid(9).toInt(&ok);
+    return ok ? n : -1;
+}
+
+// Whether the process holds the master side of pseudo-terminal index.
+bool holdsMaster(const QString &procDir, const QStringList &fds, int index)
+{
+    for (const QString &fd : fds) {
+        const QString target = QFile::symLinkTarget(procDir + QLatin1String("/fd/") + fd);
+        if (!target.endsWith(QLatin1String("ptmx")))
+            continue;
+        QFile info(procDir + QLatin1String("/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("tty-index:") && line.mid(10).trimmed().toInt() == index)
+                return true;
+    }
+    return false;
+}
+
+PortHolder openHolder(const QString &device)
+{
+    struct stat dev {
+    };
+    if (::stat(QFile::encodeName(device).constData(), &dev) != 0 || !S_ISCHR(dev.st_mode))
+        return {};
+    const int pty = ptyIndex(device);
+    const qint64 self = QCoreApplication::applicationPid();
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == self)
+            continue;
+        const QString dir = proc.filePath(entry);
+        const QStringList fds = QDir(dir + QLatin1String("/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &fd : fds) {
+            struct stat st {
+            };
+            const QByteArray link = QFile::encodeName(dir + QLatin1String("/fd/") + fd);
+            if (::stat(link.constData(), &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != dev.st_rdev)
+                continue;
+            if (pty >= 0 && holdsMaster(dir, fds, pty))
+                break;
+            return { pid, programOf(pid) };
+        }
+    }
+    return {};
+}
+#endif
+#endif
+
 } // namespace
+
+void PortsTesting::setLockFolders(const QStringList &folders)
+{
+    g_lockFolders = folders;
+}
+
+PortHolder FindPortHolder(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    if (const PortHolder h = lockFileHolder(device); h.found())
+        return h;
+#ifdef Q_OS_LINUX
+    return openHolder(device);
+#endif
+#endif
+    Q_UNUSED(device);
+    return {};
+}
+
+bool LockPortExclusively(qintptr handle)
+{
+#ifdef Q_OS_UNIX
+    if (::flock(int(handle), LOCK_EX | LOCK_NB) == 0)
+        return true;
+    // A device or file system without flock cannot be shared through it either.
+    return errno != EWOULDBLOCK;
+#else
+    Q_UNUSED(handle);
+    return true;
+#endif
+}
 
 QString PortOpenFailureDetail(const QString &device, int serialPortError, const QString &systemText)
 {
@@ -168,9 +320,12 @@ QString PortOpenFailureDetail(const QString &device, int serialPortError, const 
     }
 #endif
     if (serialPortError == QSerialPort::PermissionError || serialPortError == QSerialPort::OpenError) {
-        const QString holder = LockHolder(device);
-        if (!holder.isEmpty())
+        const PortHolder h = FindPortHolder(device);
+        if (h.found()) {
+            const QString holder = h.program.isEmpty() ? QStringLiteral("process %1").arg(h.pid)
+                                                       : QStringLiteral("%1, process %2").arg(h.program).arg(h.pid);
             return QStringLiteral("%1 is held by another program (%2): close it and try again.").arg(device, holder);
+        }
         return QStringLiteral("%1 is held by another program: close it and try again.").arg(device);
     }
     if (systemText.isEmpty())

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class TALL;
 
@@ -23,6 +24,29 @@ QStringList ListSerialPorts(const QStringList &presentDevices);
 // The start-up port step: upper case, and the first present port when the
 // stored one is not present (a stored device path is kept as it is).
 void SettlePort(TALL &all, const QStringList &presentPorts);
+
+// Another live program that holds a device: a lock file naming it, in any of
+// the formats programs write (an ASCII pid, padded or not, with or without a
+// newline and a name after it, or a binary int), or an open descriptor of the
+// device found in /proc. The program at the far end of a pseudo-terminal
+// (holding its master side) is the line, not a holder; this process is none.
+struct PortHolder {
+    qint64 pid = 0;
+    QString program; // from /proc, else from the lock file; may be empty
+    bool found() const { return pid > 0; }
+};
+PortHolder FindPortHolder(const QString &device);
+
+// Takes an exclusive flock on an open device, so a second program (or a second
+// window) that also asks for one is refused even where lock files are not
+// written or root ignores exclusive mode. False when another holds it.
+bool LockPortExclusively(qintptr handle);
+
+namespace PortsTesting
+{
+// The folders searched for lock files; empty gives the system's.
+void setLockFolders(const QStringList &folders);
+} // namespace PortsTesting
 
 // Why a device could not be opened, for the second line of the port message:
 // missing, held by another program (which, when its lock file tells), or not
