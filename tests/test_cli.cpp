@@ -2,9 +2,15 @@
 
 #include "CoreFixture.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestCli : public QObject
 {
@@ -199,6 +205,80 @@ private slots:
         // A refused set leaves the file as it was.
         QVERIFY(g.open(QIODevice::ReadOnly));
         QCOMPARE(g.read(5), QByteArray("P1234"));
+    }
+
+    // A pipe, a folder or a device in place of a file: every verb refuses it at once.
+    void notAFile_data()
+    {
+        QTest::addColumn<QStringList>("args"); // PATH stands for the thing that is no file
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        const QList<QStringList> verbs { { "info", "PATH" }, { "channels", "PATH" }, { "options", "PATH" },
+            { "set", "PATH", "1", "rx", "451" }, { "print", "PATH", "out.pdf" }, { "print", "good.dat", "PATH" },
+            { "new", "PATH" }, { "write", "--port", "/dev/nonexistent-tl5960s", "PATH" } };
+        const QList<QPair<QString, QString>> things { { "fifo", "pipe (FIFO)" }, { "folder", "folder" },
+            { "/dev/null", "device" } };
+        for (const auto &thing : things)
+            for (const QStringList &v : verbs)
+                QTest::addRow("%s %s", qPrintable(v.join(' ')), qPrintable(thing.first))
+                    << v << thing.first << thing.second;
+    }
+    void notAFile()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, path);
+        QString thing = path;
+        QFETCH(QString, reason);
+        if (!thing.startsWith(QLatin1Char('/'))) {
+            thing = m_dir.filePath(thing);
+            if (thing.endsWith(QLatin1String("fifo")))
+                QVERIFY(::mkfifo(QFile::encodeName(thing).constData(), 0644) == 0 || errno == EEXIST);
+            else
+                QVERIFY(QDir().mkpath(thing));
+        }
+        QCOMPARE(cli({ "new", m_dir.filePath("good.dat") }).code, 0);
+        for (QString &a : args) {
+            if (a == QLatin1String("PATH"))
+                a = thing;
+            else if (a.endsWith(QLatin1String(".dat")) || a.endsWith(QLatin1String(".pdf")))
+                a = m_dir.filePath(a);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const Run r = cli(args);
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(thing) && r.err.contains(reason), qPrintable(r.err));
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(!QFileInfo(thing).isFile());
+    }
+
+    // Names that are no UTF-8 (a Latin-1 or GBK system's files): new makes exactly
+    // that name, the other verbs open it, and messages show it as given.
+    void namesThatAreNoUtf8()
+    {
+        // The shell hands the tool the raw bytes; Qt's own argument list would not.
+        auto raw = [&](const QString &script) {
+            QProcess p;
+            p.setWorkingDirectory(m_dir.path());
+            p.start(QStringLiteral("sh"), { QStringLiteral("-c"), script, QStringLiteral(CLI_PATH) });
+            p.waitForFinished(20000);
+            return std::make_pair(p.exitCode(), p.readAllStandardError());
+        };
+        QCOMPARE(raw(QStringLiteral("exec \"$0\" new \"$(printf 'caf\\351-\\306\\265.dat')\"")).first, 0);
+        QList<QByteArray> made;
+        if (DIR *d = ::opendir(QFile::encodeName(m_dir.path()).constData())) {
+            while (const dirent *e = ::readdir(d))
+                if (QByteArray(e->d_name).startsWith("caf"))
+                    made.append(e->d_name);
+            ::closedir(d);
+        }
+        QCOMPARE(made, QList<QByteArray> { QByteArray("caf\xE9-\xC6\xB5.dat") });
+        QCOMPARE(raw(QStringLiteral("exec \"$0\" set \"$(printf 'caf\\351-\\306\\265.dat')\" 1 rx 451.125")).first, 0);
+        const auto missing = raw(QStringLiteral("exec \"$0\" info \"$(printf 'gone\\351.dat')\""));
+        QCOMPARE(missing.first, 3);
+        QVERIFY2(missing.second.contains("gone\xE9.dat"), missing.second.constData());
+        // QTemporaryDir cannot remove a name it cannot decode.
+        QCOMPARE(::unlink((QFile::encodeName(m_dir.path()) + "/caf\xE9-\xC6\xB5.dat").constData()), 0);
     }
 
     void refusedEntries()

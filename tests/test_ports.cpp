@@ -7,7 +7,6 @@
 #include "link/LinkSession.h"
 #include "link/Ports.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -224,11 +223,14 @@ private slots:
         ::close(fd);
         if (hungUp != 0)
             QSKIP("hanging up a terminal needs root");
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(finished.wait(2000));
-        // Well before the radio's answer time (500 ms) and the pause after it would end it.
-        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+        // What Qt makes of an empty read depends on errno left over from
+        // earlier calls (this test's own EAGAIN would pass for a lost device).
+        errno = 0;
+        // The first empty read ends it: Qt would report the same empty read again
+        // and again, until some timer happened to end the transfer.
+        for (int i = 0; i < 20 && finished.isEmpty(); ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), false);
         QCOMPARE(t.prompter.texts, QStringList { t.dm.Texts.ComError });
         QVERIFY(!t.session.isOpen());

@@ -95,7 +95,13 @@ bool SaveSettings(const TALL &all, QString *error)
     ini.writeString(section, QStringLiteral("DefaultLanguage"), QString::number(all.LanguageIndex));
     ini.writeString(section, QStringLiteral("PicID"), QString::number(all.PictureId - 1));
     QDir().mkpath(QFileInfo(target).absolutePath());
-    return ini.save(target, error);
+    QString reason;
+    if (ini.save(target, &reason))
+        return true;
+    // The message names the file: the reason alone ("No space left on device") says not which.
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), reason);
+    return false;
 }
 
 void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList)

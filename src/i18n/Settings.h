@@ -27,6 +27,6 @@ QString WritePath(const QString &appFolder);
 QStringList SplitList(const QString &value);
 
 void LoadSettings(TALL &all);
-// Writes Com, DefaultLanguage and PicID. Returns false with a reason on failure.
+// Writes Com, DefaultLanguage and PicID. Returns false on failure, with the file and the reason in *error.
 bool SaveSettings(const TALL &all, QString *error = nullptr);
 void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList);

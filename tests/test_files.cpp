@@ -1,0 +1,305 @@
+// Files that are saved whole or not at all (a full disk, a failing write),
+// paths that are no regular files, and file names that are no UTF-8.
+
+#include "CoreFixture.h"
+#include "i18n/IniFile.h"
+#include "i18n/Settings.h"
+#include "image/ChannelCodec.h"
+#include "image/DataFile.h"
+#include "image/SafeFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Every name in a folder as the system holds it, hidden ones included.
+QList<QByteArray> names(const QString &folder)
+{
+    QList<QByteArray> out;
+    if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *e = ::readdir(d))
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                out.append(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A 64 KiB file system of its own (root only, as in CI), filled to the last byte on request.
+class SmallDisk
+{
+public:
+    SmallDisk()
+    {
+        if (::geteuid() != 0) {
+            why = QStringLiteral("mounting a small tmpfs needs root");
+            return;
+        }
+        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
+            why = QStringLiteral("cannot mount a tmpfs here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // Writes a filler file until the disk refuses one more byte.
+    bool fill()
+    {
+        const int fd = ::open(QFile::encodeName(filePath(QStringLiteral("filler"))).constData(),
+            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const QByteArray chunk(4096, 'x');
+        while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) { }
+        while (::write(fd, "x", 1) > 0) { }
+        const bool full = errno == ENOSPC;
+        ::close(fd);
+        return full;
+    }
+    QString why;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void cleanup() { SafeFileTesting::injectWriteFailure(0, 0); }
+
+    // A full disk leaves the old file byte for byte, no temporary file, and a message naming file and reason.
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("data file") << "data";
+        QTest::newRow("settings file") << "settings";
+        QTest::newRow("tool's set") << "cli";
+    }
+    void fullDisk()
+    {
+        QFETCH(QString, what);
+        SmallDisk disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(QStringLiteral("no full disk to test on: ") + disk.why));
+        BoundModule dm(0xF7, disk.path() + QLatin1Char('/'));
+        const QString target
+            = what == QLatin1String("settings") ? disk.filePath(QStringLiteral("SysInfo.Ini")) : disk.filePath("f.dat");
+        if (what == QLatin1String("settings")) {
+            QVERIFY(writeBytes(target, "[SysInfo]\r\nCom=COM1\r\nDefaultLanguage=0\r\nPicID=0\r\nHelp=TL\r\n"));
+            LoadSettings(dm.All);
+        } else {
+            QVERIFY(WriteDataFile(dm.All, target).ok());
+        }
+        const QByteArray before = fileBytes(target);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(disk.fill());
+        const QList<QByteArray> listing = names(disk.path());
+
+        QString message;
+        if (what == QLatin1String("data")) {
+            EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.12500"));
+            dm.All.Modified = true;
+            const FileResult r = WriteDataFile(dm.All, target);
+            QCOMPARE(int(r.status), int(FileResult::IoError));
+            QVERIFY(dm.All.Modified); // nothing was saved
+            message = DescribeFileResult(r, target, dm.Texts);
+        } else if (what == QLatin1String("settings")) {
+            dm.All.PortName = QStringLiteral("COM7");
+            QVERIFY(!SaveSettings(dm.All, &message));
+        } else {
+            QProcess p;
+            p.start(QStringLiteral(CLI_PATH), { "set", target, "1", "rx", "451.125" });
+            QVERIFY(p.waitForFinished(20000));
+            QCOMPARE(p.exitCode(), 3);
+            message = QString::fromUtf8(p.readAllStandardError());
+        }
+        QVERIFY2(message.contains(target), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(message));
+        QCOMPARE(fileBytes(target), before);
+        QCOMPARE(names(disk.path()), listing);
+    }
+
+    // A write that fails half-way (the disk itself, not its space) is reported the same way.
+    void injectedWriteFailure_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<qint64>("after"); // bytes written before the failure
+        QTest::newRow("data file, first byte") << "data" << qint64(0);
+        QTest::newRow("data file, half-way") << "data" << qint64(200);
+        QTest::newRow("settings file") << "settings" << qint64(10);
+    }
+    void injectedWriteFailure()
+    {
+        QFETCH(QString, what);
+        QFETCH(qint64, after);
+        QTemporaryDir dir;
+        BoundModule dm(0xF7, dir.path() + QLatin1Char('/'));
+        const bool data = what == QLatin1String("data");
+        const QString target = dir.filePath(data ? QStringLiteral("f.dat") : QStringLiteral("SysInfo.Ini"));
+        if (data)
+            QVERIFY(WriteDataFile(dm.All, target).ok());
+        else
+            QVERIFY(SaveSettings(dm.All));
+        const QByteArray before = fileBytes(target);
+        const QList<QByteArray> listing = names(dir.path());
+
+        SafeFileTesting::injectWriteFailure(after, EIO);
+        dm.All.PortName = QStringLiteral("COM9");
+        EncodeChannelField(dm.All, 2, 0, QStringLiteral("460.00000"));
+        QString message;
+        if (data) {
+            const FileResult r = WriteDataFile(dm.All, target);
+            QVERIFY(!r.ok());
+            message = DescribeFileResult(r, target, dm.Texts);
+        } else {
+            QVERIFY(!SaveSettings(dm.All, &message));
+        }
+        QVERIFY2(message.contains(target) && message.contains(QString::fromLocal8Bit(std::strerror(EIO))),
+            qPrintable(message));
+        QCOMPARE(fileBytes(target), before);
+        QCOMPARE(names(dir.path()), listing);
+
+        // The next save, on a sound disk, lands.
+        SafeFileTesting::injectWriteFailure(0, 0);
+        if (data)
+            QVERIFY(WriteDataFile(dm.All, target).ok());
+        else
+            QVERIFY(SaveSettings(dm.All));
+        QVERIFY(fileBytes(target) != before);
+        QCOMPARE(names(dir.path()), listing);
+    }
+
+    // A pipe, a folder or a device is refused at once, never opened waiting for a writer.
+    void notRegularFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "fifo"
+                              << "pipe (FIFO)";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+        QTest::newRow("device") << "/dev/null"
+                                << "device";
+    }
+    void notRegularFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        if (path == QLatin1String("fifo")) {
+            path = m_dir.filePath(path);
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0 || errno == EEXIST);
+        } else if (path == QLatin1String("folder")) {
+            path = m_dir.filePath(path);
+            QVERIFY(QDir().mkpath(path));
+        }
+        BoundModule dm;
+        const RadioImageBytes image = dm.All.RadioImage;
+        QElapsedTimer clock;
+        clock.start();
+        const FileResult read = ReadDataFile(dm.All, path);
+        QCOMPARE(int(read.status), int(FileResult::IoError));
+        QVERIFY2(read.reason.contains(reason), qPrintable(read.reason));
+        QCOMPARE(dm.All.RadioImage, image);
+        const FileResult written = WriteDataFile(dm.All, path);
+        QCOMPARE(int(written.status), int(FileResult::IoError));
+        QVERIFY2(written.reason.contains(reason), qPrintable(written.reason));
+        IniFile ini;
+        QVERIFY(!ini.load(path));
+        QVERIFY(!ini.exists());
+        QVERIFY(clock.elapsed() < 2000);
+        struct stat st {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(!S_ISREG(st.st_mode)); // still what it was
+    }
+
+    // Names go to the system as they came: UTF-8 as Qt has it, other bytes each as one escape.
+    void fileNames_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ascii") << QByteArray("fleet-1.dat") << true;
+        QTest::newRow("chinese") << QByteArray("\xE9\xA2\x91\xE9\x81\x93.dat") << true;
+        QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x93\xBB.dat") << true;
+        QTest::newRow("latin-1") << QByteArray("caf\xE9.dat") << false;
+        QTest::newRow("gbk") << QByteArray("\xC6\xB5\xB5\xC0.dat") << false;
+        QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF"
+                                                      "b")
+                                        << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80x") << false;
+        QTest::newRow("cut at the end") << QByteArray("x\xE4\xB8") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("every high byte") << [] {
+            QByteArray all;
+            for (int b = 0x80; b <= 0xFF; ++b)
+                all += char(b);
+            return all;
+        }() << false;
+    }
+    void fileNames()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        const QString name = DecodeFileName(bytes);
+        QCOMPARE(EncodeFileName(name), bytes);
+        if (utf8)
+            QCOMPARE(name, QFile::decodeName(bytes));
+        else
+            QVERIFY(!name.contains(QChar(QChar::ReplacementCharacter)));
+        QCOMPARE(EncodeFileName(QFile::decodeName(bytes)) == bytes, utf8);
+
+        // And the file functions use them: a data file under that name reads back.
+        QTemporaryDir dir;
+        const QString path = DecodeFileName(QFile::encodeName(dir.path()) + '/' + bytes + ".dat");
+        BoundModule dm;
+        QVERIFY(WriteDataFile(dm.All, path).ok());
+        QVERIFY(names(dir.path()).size() == 1);
+        struct stat st {
+        };
+        QCOMPARE(::stat((QFile::encodeName(dir.path()) + '/' + bytes + ".dat").constData(), &st), 0);
+        QVERIFY(ReadDataFile(dm.All, path).ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"
