@@ -214,12 +214,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("pipe") << "fifo"
-                              << "pipe (FIFO)";
-        QTest::newRow("folder") << "folder"
-                                << "folder";
-        QTest::newRow("device") << "/dev/null"
-                                << "device";
+        QTest::addColumn<QString>("chinese"); // the message in the shipped Chinese language file
+        QTest::newRow("pipe") << "fifo" << "pipe (FIFO)" << "这是管道（FIFO），不是文件";
+        QTest::newRow("folder") << "folder" << "folder" << "这是文件夹，不是文件";
+        QTest::newRow("device") << "/dev/null" << "device" << "这是设备或其他特殊文件，不是文件";
     }
     void notRegularFiles()
     {
@@ -240,6 +238,11 @@ private slots:
         QCOMPARE(int(read.status), int(FileResult::IoError));
         QVERIFY2(read.reason.contains(reason), qPrintable(read.reason));
         QCOMPARE(dm.All.RadioImage, image);
+        QFETCH(QString, chinese);
+        TLanguage texts;
+        texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        QCOMPARE(
+            DescribeFileResult(read, path, texts), QDir::toNativeSeparators(path) + QStringLiteral(": ") + chinese);
         const FileResult written = WriteDataFile(dm.All, path);
         QCOMPARE(int(written.status), int(FileResult::IoError));
         QVERIFY2(written.reason.contains(reason), qPrintable(written.reason));

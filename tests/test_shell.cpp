@@ -12,6 +12,7 @@
 #include "i18n/SetLanguage.h"
 #include "i18n/TranslateForm.h"
 #include "image/DataFile.h"
+#include "image/SafeFile.h"
 #include "link/Ports.h"
 #include "models/Model.h"
 
@@ -34,6 +35,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -471,6 +475,9 @@ private slots:
         unknown.replace(0, 16, QByteArray("P9999\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16));
         QTest::newRow("unknown model") << unknown << false << "Model Type Wrong.";
         QTest::newRow("missing") << QByteArray() << true << "";
+        // Refused at once, never opened waiting for a writer.
+        QTest::newRow("pipe") << QByteArray("FIFO") << true << "it is a pipe (FIFO), not a file";
+        QTest::newRow("folder") << QByteArray("FOLDER") << true << "it is a folder, not a file";
     }
 
     void refusedFiles()
@@ -483,7 +490,11 @@ private slots:
         r.main.RunCommand(Cmd::Save); // the image now has a file
         const RadioImageBytes before = r.all().RadioImage;
         const QString path = dataPath("other.dat");
-        if (!bytes.isEmpty())
+        if (bytes == "FIFO")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        else if (bytes == "FOLDER")
+            QVERIFY(QDir().mkdir(path));
+        else if (!bytes.isEmpty())
             writeFile(path, bytes);
         r.chosen = QStringList({ path });
         r.main.RunCommand(Cmd::Open);
@@ -496,6 +507,26 @@ private slots:
         QVERIFY(r.all().RadioImage == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.CurrentFileName, nameKept ? dataPath("a.dat") : QString());
+        QFile::remove(path);
+        QDir().rmdir(path);
+    }
+
+    // A name the system holds that is no UTF-8 (a file from a GBK system) saves and opens as it is.
+    void nameThatIsNoUtf8()
+    {
+        Run r(folder());
+        const QByteArray bytes = QFile::encodeName(folder()) + "\xC6\xB5\xB5\xC0.dat";
+        const QString path = DecodeFileName(bytes);
+        r.chosen = QStringList({ path });
+        r.main.RunCommand(Cmd::SaveAs);
+        struct stat st {
+        };
+        QCOMPARE(::stat(bytes.constData(), &st), 0);
+        r.chosen = QStringList({ path });
+        r.main.RunCommand(Cmd::Open);
+        QVERIFY(r.prompter.shown.isEmpty());
+        QCOMPARE(r.main.CurrentFileName, path);
+        QCOMPARE(::unlink(bytes.constData()), 0);
     }
 
     void failedSaveKeepsChangesAndSays()

@@ -104,7 +104,14 @@ QString DescribeFileResult(const FileResult &result, const QString &path, const 
     const QString name = QDir::toNativeSeparators(path);
     switch (result.status) {
     case FileResult::Ok: return QString();
-    case FileResult::IoError: return QStringLiteral("%1: %2").arg(name, result.reason);
+    case FileResult::IoError: {
+        // What is no file is said in the user's language; the system's reasons come as the system gives them.
+        QString reason = result.reason;
+        for (const FileReasonText &r : { FileReason::Folder, FileReason::Pipe, FileReason::Device })
+            if (reason == QLatin1String(r.english))
+                reason = texts.Text(r.key, r.english);
+        return QStringLiteral("%1: %2").arg(name, reason);
+    }
     case FileResult::TooShort:
         return QStringLiteral("%1: the file is shorter than %2 bytes, so it is no data file of this radio.")
             .arg(name)

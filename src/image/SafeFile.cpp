@@ -149,10 +149,10 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing)
     if (S_ISREG(st.st_mode))
         return QString();
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("it is a folder, not a file");
+        return QString::fromLatin1(FileReason::Folder.english);
     if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("it is a pipe (FIFO), not a file");
-    return QStringLiteral("it is a device or other special file, not a file");
+        return QString::fromLatin1(FileReason::Pipe.english);
+    return QString::fromLatin1(FileReason::Device.english);
 #else
     const QFileInfo info(path);
     if (!info.exists())
@@ -176,9 +176,9 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = errno;
         ::close(fd);
-        *error = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder, not a file")
-            : S_ISFIFO(st.st_mode)   ? QStringLiteral("it is a pipe (FIFO), not a file")
-            : st.st_mode             ? QStringLiteral("it is a device or other special file, not a file")
+        *error = S_ISDIR(st.st_mode) ? QString::fromLatin1(FileReason::Folder.english)
+            : S_ISFIFO(st.st_mode)   ? QString::fromLatin1(FileReason::Pipe.english)
+            : st.st_mode             ? QString::fromLatin1(FileReason::Device.english)
                                      : systemReason(e);
         return false;
     }

@@ -12,6 +12,19 @@
 // gone and false comes back with the system's reason in *error.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
+// The reasons for what is no regular file, with their language-file keys
+// (DescribeFileResult shows them in the user's language).
+struct FileReasonText {
+    const char *key;
+    const char *english;
+};
+namespace FileReason
+{
+constexpr FileReasonText Folder { "FileIsFolder", "it is a folder, not a file" };
+constexpr FileReasonText Pipe { "FileIsPipe", "it is a pipe (FIFO), not a file" };
+constexpr FileReasonText Device { "FileIsDevice", "it is a device or other special file, not a file" };
+} // namespace FileReason
+
 // Empty when path names a regular file (or nothing yet, when mayBeMissing),
 // otherwise why it cannot be used: a FIFO, device or folder would block or
 // make no sense as a data or settings file.
