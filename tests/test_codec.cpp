@@ -219,6 +219,11 @@ private slots:
                                      << "400.00000" << QStringList { err };
         QTest::newRow("no number") << "4.4.6"
                                    << "470.00000" << QStringList { out };
+        // Not-a-number and infinity passed every range check (found by the fuzzer).
+        QTest::newRow("nan") << "nan"
+                             << "470.00000" << QStringList { out };
+        QTest::newRow("infinity") << "-inf"
+                                  << "470.00000" << QStringList { out };
     }
     void frequencyEntry()
     {

@@ -27,6 +27,8 @@ bool ParseDecimal(const QString &text, double *value)
 {
     bool ok = false;
     const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    // "nan" and "inf" read as numbers, but no range check can hold them.
+    ok = ok && std::isfinite(v);
     if (ok && value)
         *value = v;
     return ok;

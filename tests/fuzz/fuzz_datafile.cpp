@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int n = 1; n <= Image::ChannelCount; ++n)
         FUZZ_CHECK(ChannelRowTexts(dm.All, n).size() == GridColumn::Count);
     for (const OptionControl &c : OptionControls())
-        (void)OptionValueText(c, dm.All.RadioImage[size_t(c.offset)]);
+        if (c.offset >= 0)
+            (void)OptionValueText(c, dm.All.RadioImage[size_t(c.offset)]);
     (void)FormatWriteTime(dm.All.RadioImage.data() + Image::WriteTime);
 
     const QByteArray saved = EncodeDataFile(dm.All, SaveTime);
