@@ -217,6 +217,10 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
 
 TfMainFrm::~TfMainFrm()
 {
+    // Windows closed or replaced but not yet deleted go with the main window's
+    // children, when it is a TfMainFrm no more: their end must not call back.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     // Editor windows call back into the host while they are destroyed.
     for (const auto &[tag, editor] : m_editors)
         if (EditorWindow *e = asEditor(editor.data()))
