@@ -543,6 +543,11 @@ QWidget *TfMainFrm::bringUp(int tag)
         sub = sub ? (Mdi->addSubWindow(sub), sub) : Mdi->addSubWindow(editor);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->installEventFilter(this); // its close ends the editing first
+        // Ctrl+W of the frame's menu would shadow Write To Radio: desktop MDI
+        // programs close a document window with Ctrl+F4.
+        for (QAction *a : sub->systemMenu()->actions())
+            if (a->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+W"))))
+                a->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
         m_editors[tag] = editor;
         connect(editor, &QObject::destroyed, this, [this, editor] { EditorDestroyed(editor); });
     }
