@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -78,9 +79,10 @@ class TestEditing : public QObject
         QStringList chosen;
         bool readRuns = false;
 
-        explicit Shell(const QString &folder)
+        // realBoxes: the program's own message boxes instead of the script.
+        explicit Shell(const QString &folder, bool realBoxes = false)
             : data(folder)
-            , main((data.LoadSettingsAndTexts(), data), &prompter)
+            , main((data.LoadSettingsAndTexts(), data), realBoxes ? nullptr : &prompter)
         {
             main.ChooseFile = [this](bool) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); };
             // A read that brings channel 2 only.
@@ -260,6 +262,50 @@ private slots:
                 QCoreApplication::processEvents();
             }
             QVERIFY2(ran.contains(a->property("tag").toInt()), qPrintable(key + " did not run"));
+        }
+    }
+
+    // After a frequency message the keyboard works at once where the user was:
+    // the box closed with Enter, the arrows move in the grid, typing goes on in the form.
+    void keyboardAfterAMessage_data()
+    {
+        QTest::addColumn<bool>("inGrid");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("grid, out of range") << true << "500";
+        QTest::newRow("form, out of range") << false << "500";
+        QTest::newRow("form, no number") << false << "4.4.6";
+    }
+    void keyboardAfterAMessage()
+    {
+        QFETCH(bool, inGrid);
+        QFETCH(QString, typed);
+        Shell s(m_dir.path() + QLatin1Char('/'), true);
+        int boxes = 0;
+        std::function<void()> answer = [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++boxes;
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                QTimer::singleShot(20, answer);
+            }
+        };
+        QTimer::singleShot(20, answer);
+        if (inGrid) {
+            auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+            ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, typed);
+            QCOMPARE(boxes, 1);
+            QCOMPARE(QApplication::focusWidget(), grid->gvData);
+            const int row = grid->gvData->currentRow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(grid->gvData->currentRow(), row + 1);
+        } else {
+            TfBInfoEdit *form = s.openForm();
+            ui::enterField(form->eRx, typed);
+            QCOMPARE(boxes, 1);
+            QCOMPARE(QApplication::focusWidget(), form->eRx);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("451"));
+            QCOMPARE(form->eRx->text(), QStringLiteral("451"));
         }
     }
 
