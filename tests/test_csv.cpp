@@ -259,6 +259,13 @@ private slots:
         note("TX outside the band", "1,,446.000000,split,390.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
             "TX frequency 390.000000 MHz lies outside the band 400 - 470MHz; stored as given",
             "1|446.00000|390.00000|None|None|High|Wide|Yes|No|No|No");
+        note("simplex outside the band: one note",
+            "1,,480.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "Frequency 480.000000 MHz lies outside the band 400 - 470MHz; stored as given",
+            "1|480.00000|480.00000|None|None|High|Wide|Yes|No|No|No");
+        note("TX off the raster", "1,,446.000000,+,5.003000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "TX frequency 451.003000 MHz moved down to the channel raster: 451.000000 MHz",
+            "1|446.00000|451.00000|None|None|High|Wide|Yes|No|No|No");
         note("off the raster", "1,,446.007500,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
             "Frequency 446.007500 MHz moved down to the channel raster: 446.006250 MHz",
             "1|446.00625||None|None|High|Wide|Yes|No|No|No");
@@ -447,7 +454,6 @@ private slots:
                                                "stored as given");
         QCOMPARE(r.reportTexts(),
             QStringList({ outside.arg(13).arg(12).arg("Frequency", "480.000000"),
-                outside.arg(13).arg(12).arg("TX frequency", "480.000000"),
                 outside.arg(14).arg(13).arg("Frequency", "300.000000"),
                 outside.arg(14).arg(13).arg("TX frequency", "650.000000") }));
         QCOMPARE(ExportChannelsCsv(again.All), first);

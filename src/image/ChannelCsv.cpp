@@ -30,7 +30,11 @@ enum Column {
     Skip,
     Power,
     Comment,
-    ColumnCount = 21
+    UrCall,
+    Rpt1Call,
+    Rpt2Call,
+    DvCode,
+    ColumnCount
 };
 
 // Switch words that have no column of their own travel in Comment.
@@ -254,7 +258,7 @@ private:
 
     // The grid's range rule: a frequency the model refuses cannot be stored;
     // one outside the band but inside the model is kept, with a note.
-    bool checkRange(qint64 hz, bool tx)
+    bool checkRange(qint64 hz, bool tx, bool noted = true)
     {
         const double v = double(hz) / 1e6;
         bool warned = false;
@@ -262,7 +266,7 @@ private:
             return refuse(m_texts.Text("CsvModelRange", "%1 %2 MHz lies outside the range of the %3 (%4 - %5 MHz)")
                               .arg(what(tx), mhzText(hz), m_all.ModelName, QString::number(m_all.ModelMinFreq),
                                   QString::number(m_all.ModelMaxFreq)));
-        if (warned)
+        if (warned && noted)
             m_notes << m_texts.Text("CsvOutOfBand", "%1 %2 MHz lies outside the band %3; stored as given")
                            .arg(what(tx), mhzText(hz), m_all.BandText.trimmed());
         return true;
@@ -406,7 +410,8 @@ private:
             tx = offset;
         else if (duplex != QLatin1String("off"))
             return refuse(m_texts.Text("CsvBadDuplex", "unknown Duplex \"%1\"").arg(row.at(Duplex)));
-        if (tx && !checkRange(*tx, true))
+        // A simplex channel's TX frequency has already been noted as its frequency.
+        if (tx && !checkRange(*tx, true, *tx != rx))
             return false;
 
         ToneSide enc, dec;
@@ -440,7 +445,7 @@ private:
 
         const DecodedChannel d = DecodeChannel(m_all.channelRecord(channel));
         noteSnap(rx, d.rx, false);
-        if (tx)
+        if (tx && *tx != rx)
             noteSnap(*tx, d.tx, true);
         return true;
     }

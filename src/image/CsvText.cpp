@@ -3,6 +3,7 @@
 CsvDocument ReadCsv(const QByteArray &bytes)
 {
     QString text = QString::fromUtf8(bytes);
+    // Qt drops the byte order mark itself today; the check keeps that from mattering.
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
