@@ -179,6 +179,15 @@ int verbSet(DataModule &dm, const QStringList &args)
     if (field < 0)
         return usageError(
             QStringLiteral("unknown field \"%1\"; use one of %2").arg(args[2], fields.join(QLatin1Char(' '))));
+    // The grid corrects a text that is no number into a band edge or a default
+    // tone; a script that typed one wants to hear of it, not a changed channel.
+    const QString text = args[3].trimmed();
+    const bool none = text.isEmpty() || text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
+    if ((field == 0 || field == 1) && !text.isEmpty() && !ParseDecimal(text, nullptr))
+        return usageError(QStringLiteral("\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
+    if ((field == 2 || field == 3) && !none && !IsWellFormedTone(text))
+        return usageError(
+            QStringLiteral("\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)").arg(args[3]));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     CliPrompter prompt;
