@@ -6,7 +6,6 @@
 #include "image/SafeFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 

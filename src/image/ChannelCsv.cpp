@@ -214,6 +214,8 @@ struct Row {
     }
 };
 
+// Turns one row into one channel record on a scratch copy of the working
+// state, through the channel grid's entry rules.
 class RowImporter
 {
 public:
