@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "cli/CliCommon.h"
+#include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
 #include "image/ChannelCodec.h"
@@ -33,6 +34,11 @@ Data files:
         TEXT "" clears rx (deletes the channel), tx, dec or enc
   print FILE.dat OUT.pdf [--language NAME]
                                         the printout as PDF, in a language file's language
+  export-csv FILE.dat OUT.csv           the channels as CSV for spreadsheets and other
+                                        programming tools ("-" for standard output)
+  import-csv FILE.dat IN.csv            replace all 16 channels from such a CSV and save;
+                                        rows that cannot be stored are reported on
+                                        standard error ("-" reads standard input)
 
 Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   ports                                 present serial ports
@@ -231,6 +237,8 @@ int main(int argc, char *argv[])
         return verbSet(dm, args);
     if (verb == QLatin1String("print"))
         return RunPrintVerb(args, dm);
+    if (const int rc = RunCsvVerb(verb, args, dm); rc >= 0)
+        return rc;
     if (const int rc = RunRadioVerb(verb, args, dm); rc >= 0)
         return rc;
     return usageError(QStringLiteral("unknown verb \"%1\"").arg(verb));
