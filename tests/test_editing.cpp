@@ -21,7 +21,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QDialogButtonBox>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -406,6 +411,104 @@ private slots:
         ui::whenPickerOpens([](TfToneOption &picker) { picker.reject(); }, &opened);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
         QVERIFY(opened);
+    }
+
+    // Files the user names in other ways than the open dialog: the recent list
+    // (kept in the settings file, a missing file taken off with a message), a
+    // drop on the window; and channel plans in and out as CSV, the import
+    // shown before it changes anything and undone in one step.
+    void recentFilesDropAndCsv()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString a = dir.filePath(QStringLiteral("a.dat"));
+        const QString b = dir.filePath(QStringLiteral("b & c.dat"));
+        {
+            DataModule other(QString {});
+            other.BindStartModel();
+            LoadDefaults(other.All);
+            EncodeChannelField(other.All, 1, Field::RxFreq, QStringLiteral("451"));
+            QVERIFY(WriteDataFile(other.All, a).ok());
+        }
+        {
+            Shell s(folder);
+            QVERIFY(s.main.OpenDataFile(a));
+            QCOMPARE(rxOf(s.all(), 1), QStringLiteral("451.00000"));
+            s.chosen = { b };
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+A")));
+            QCOMPARE(s.main.action("nRecent1")->text(), QStringLiteral("&1 b && c.dat"));
+            QCOMPARE(s.main.action("nRecent2")->text(), QStringLiteral("&2 a.dat"));
+            QVERIFY(!s.main.action("nRecent3")->isVisible());
+
+            // A file gone since: a message, and off the list.
+            QVERIFY(QFile::remove(a));
+            s.main.action("nRecent2")->trigger();
+            QCOMPARE(s.prompter.texts().size(), 1);
+            QVERIFY(s.prompter.texts()[0].contains(QStringLiteral("a.dat is no longer there")));
+            QVERIFY(!s.main.action("nRecent2")->isVisible());
+
+            // A data file dropped on the window opens (after the save question).
+            EncodeChannelField(s.all(), 2, Field::RxFreq, QStringLiteral("452"));
+            s.main.RecordHistory();
+            s.all().Modified = true;
+            s.prompter.clear();
+            s.prompter.answer({ Prompt::No });
+            QMimeData mime;
+            mime.setUrls({ QUrl::fromLocalFile(b) });
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&s.main, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&s.main, &drop);
+            QTRY_COMPARE(rxOf(s.all(), 2), QString());
+            QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("Do you wish to save the changes?") });
+            QCOMPARE(s.main.CurrentFileName, b);
+
+            // Export, then import a changed plan: the report first, Cancel changes nothing.
+            const QString csv = dir.filePath(QStringLiteral("plan.csv"));
+            s.main.ChooseCsv = [csv](bool) { return csv; };
+            s.main.RunCommand(Cmd::ExportCsv);
+            QFile exported(csv);
+            QVERIFY(exported.open(QIODevice::ReadOnly));
+            QVERIFY(exported.readAll().startsWith("Location,Name,Frequency,Duplex,Offset,Tone,"));
+            exported.close();
+            QFile plan(csv);
+            QVERIFY(plan.open(QIODevice::WriteOnly));
+            plan.write("Location,Frequency,Duplex,Offset,Tone,rToneFreq,Mode\r\n"
+                       "3,462.125000,,0,Tone,88.5,NFM\r\n"
+                       "4,146.520000,,0,,88.5,FM\r\n");
+            plan.close();
+            QString report;
+            bool accept = false;
+            s.main.ExecDialog = [&](QDialog &d) {
+                d.show();
+                if (auto *text = d.findChild<QPlainTextEdit *>())
+                    report = text->toPlainText();
+                auto *box = d.findChild<QDialogButtonBox *>();
+                QTest::mouseClick(box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+                return d.result();
+            };
+            const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448);
+            s.main.RunCommand(Cmd::ImportCsv);
+            QVERIFY2(report.contains(QStringLiteral("146.52")), qPrintable(report));
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+            accept = true;
+            s.main.RunCommand(Cmd::ImportCsv);
+            QCOMPARE(ChannelRowTexts(s.all(), 3).join(QLatin1Char('|')),
+                QStringLiteral("3|462.12500|462.12500|None|88.5|High|Narrow|Yes|No|No|No"));
+            QCOMPARE(rxOf(s.all(), 1), QString()); // import replaces all 16 channels
+            QVERIFY(s.main.isWindowModified());
+            QCOMPARE(s.main.History().undoName(), QStringLiteral("import of channels"));
+            s.main.RunCommand(Cmd::Undo);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+
+            s.prompter.answer({ Prompt::Yes }); // exit? yes; nothing unsaved
+            s.main.close();
+        }
+        // The list lives on in the settings file.
+        DataModule again(folder);
+        again.LoadSettingsAndTexts();
+        QCOMPARE(again.All.RecentFiles, QStringList { b });
     }
 
     // Undo and redo round-trip changes of each kind of window and a read;

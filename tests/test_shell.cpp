@@ -834,7 +834,9 @@ private slots:
         const auto chinese = texts();
         for (auto it = design.cbegin(); it != design.cend(); ++it) {
             // Only the product name and the tree's hide button stay as they are.
-            if (it.value() == "TL-5960s" || it.key().endsWith("TreeHide") || it.key().contains("/qt_"))
+            // Recent files show file names, which no language changes.
+            if (it.value() == "TL-5960s" || it.key().endsWith("TreeHide") || it.key().contains("/qt_")
+                || it.key().contains("/nRecent"))
                 continue;
             QVERIFY2(chinese.value(it.key()) != it.value(), qPrintable(it.key() + " = " + it.value()));
         }

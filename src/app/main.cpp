@@ -19,5 +19,12 @@ int main(int argc, char *argv[])
     TfMainFrm window(data);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/tl5960s.svg")));
     window.showMaximized();
+    // A data file named on the command line (or by the desktop's "open with") opens at once.
+    const QStringList args = QApplication::arguments().mid(1);
+    for (const QString &arg : args)
+        if (!arg.startsWith(QLatin1Char('-'))) {
+            window.OpenDataFile(arg, false);
+            break;
+        }
     return app.exec();
 }

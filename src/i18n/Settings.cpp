@@ -77,6 +77,26 @@ void LoadSettings(TALL &all)
         = SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
     all.LanguageName
         = (all.LanguageIndex >= 0 && all.LanguageIndex < languages.size()) ? languages[all.LanguageIndex] : QString();
+    all.RecentFiles.clear();
+    for (int i = 1; i <= MaxRecentFiles; ++i) {
+        const QString path = ini.readString(QStringLiteral("Recent"), QStringLiteral("File%1").arg(i), QString());
+        if (!path.isEmpty() && !all.RecentFiles.contains(path))
+            all.RecentFiles << path;
+    }
+}
+
+void AddRecentFile(TALL &all, const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    all.RecentFiles.removeAll(absolute);
+    all.RecentFiles.prepend(absolute);
+    while (all.RecentFiles.size() > MaxRecentFiles)
+        all.RecentFiles.removeLast();
+}
+
+void RemoveRecentFile(TALL &all, const QString &path)
+{
+    all.RecentFiles.removeAll(path);
 }
 
 bool SaveSettings(const TALL &all, QString *error)
@@ -89,6 +109,8 @@ bool SaveSettings(const TALL &all, QString *error)
     ini.writeString(section, QStringLiteral("Com"), all.PortName);
     ini.writeString(section, QStringLiteral("DefaultLanguage"), QString::number(all.LanguageIndex));
     ini.writeString(section, QStringLiteral("PicID"), QString::number(all.PictureId - 1));
+    for (int i = 1; i <= MaxRecentFiles; ++i)
+        ini.writeString(QStringLiteral("Recent"), QStringLiteral("File%1").arg(i), all.RecentFiles.value(i - 1));
     QDir().mkpath(QFileInfo(target).absolutePath());
     return ini.save(target, error);
 }

@@ -27,6 +27,10 @@ QString WritePath(const QString &appFolder);
 QStringList SplitList(const QString &value);
 
 void LoadSettings(TALL &all);
-// Writes Com, DefaultLanguage and PicID. Returns false with a reason on failure.
+// The recent-files list: a path goes to the top, at most MaxRecentFiles kept.
+constexpr int MaxRecentFiles = 8;
+void AddRecentFile(TALL &all, const QString &path);
+void RemoveRecentFile(TALL &all, const QString &path);
+// Writes Com, DefaultLanguage, PicID and the recent files. Returns false with a reason on failure.
 bool SaveSettings(const TALL &all, QString *error = nullptr);
 void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList);
