@@ -109,8 +109,12 @@ bool SaveSettings(const TALL &all, QString *error)
     ini.writeString(section, QStringLiteral("Com"), all.PortName);
     ini.writeString(section, QStringLiteral("DefaultLanguage"), QString::number(all.LanguageIndex));
     ini.writeString(section, QStringLiteral("PicID"), QString::number(all.PictureId - 1));
-    for (int i = 1; i <= MaxRecentFiles; ++i)
-        ini.writeString(QStringLiteral("Recent"), QStringLiteral("File%1").arg(i), all.RecentFiles.value(i - 1));
+    // Keys of entries that went are emptied; a file without recent files gets none.
+    for (int i = 1; i <= MaxRecentFiles; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= all.RecentFiles.size() || ini.value(QStringLiteral("Recent"), key))
+            ini.writeString(QStringLiteral("Recent"), key, all.RecentFiles.value(i - 1));
+    }
     QDir().mkpath(QFileInfo(target).absolutePath());
     return ini.save(target, error);
 }
