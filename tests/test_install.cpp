@@ -156,7 +156,7 @@ private slots:
         QTemporaryDir copy;
         if (where == QLatin1String("build")) {
             program = QStringLiteral(BUILD_DIR "/bin/tl5960s");
-            folder = QStringLiteral(BUILD_DIR "/bin/");
+            folder = QDir(QStringLiteral(BUILD_DIR "/bin")).canonicalPath() + QLatin1Char('/');
         } else if (where == QLatin1String("incomplete")) {
             QVERIFY(QDir(copy.path()).mkpath(QStringLiteral("bin")));
             QVERIFY(QDir(copy.path()).mkpath(QStringLiteral("share/tl5960s")));
