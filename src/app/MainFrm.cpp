@@ -7,11 +7,13 @@
 #include "app/MessagePrompter.h"
 #include "app/Print.h"
 #include "app/StartupPort.h"
+#include "i18n/IniFile.h"
 #include "i18n/SetLanguage.h"
 #include "i18n/Settings.h"
 #include "i18n/TranslateForm.h"
 #include "image/DataFile.h"
 #include "image/Defaults.h"
+#include "image/OptionTable.h"
 #include "models/Model.h"
 
 #include <QAction>
@@ -75,6 +77,9 @@ const MenuDef Menus[] = {
             { "P2", "&Print", "Ctrl+P", Cmd::Print, true, nullptr },
             { "V2", "Print Pre&view", "Ctrl+V", Cmd::Preview, true, nullptr }, Sep,
             { "nExit", "&Exit", "Ctrl+X", Cmd::Exit, true, nullptr } } },
+    { "nEdit", "&Edit", true,
+        { { "nUndo", "&Undo", "Ctrl+Z", Cmd::Undo, true, nullptr },
+            { "nRedo", "&Redo", "Ctrl+Y", Cmd::Redo, true, nullptr } } },
     { "nEdit", "&Edit", true,
         { { "nChInfo", "C&hannel Information", nullptr, Cmd::ChannelInfo, true, "Channel Information" },
             { "nChEdit", "&Channel Edit", nullptr, Cmd::ChannelEdit, true, nullptr }, Sep,
@@ -270,6 +275,13 @@ void TfMainFrm::buildMenus()
             }
         }
     }
+    action("nRedo")->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
+    // The captions name the change, so they are set anew when the menu opens.
+    connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
+        RecordHistory();
+        refreshUndoActions();
+    });
+    refreshUndoActions();
 }
 
 void TfMainFrm::buildToolBar()
@@ -447,6 +459,9 @@ void TfMainFrm::FormShow()
     RefreshStatus();
     ShowChannelInformation();
     all.Modified = false;
+    m_history.reset(all);
+    refreshUndoActions();
+    setWindowModified(false);
     cxTL5960->expandAll();
     cxTL5960->setCurrentItem(m_root);
 }
@@ -460,9 +475,10 @@ void TfMainFrm::RefreshStatus()
     m_panels[3]->setText(lCom->text() + all.PortName);
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
-    setWindowTitle(CurrentFileName.isEmpty()
+    setWindowTitle((CurrentFileName.isEmpty()
             ? all.ProductName
-            : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']'));
+            : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']')) + QStringLiteral("[*]"));
+    setWindowModified(all.Modified);
 }
 
 void TfMainFrm::timerTick()
@@ -527,6 +543,11 @@ QWidget *TfMainFrm::bringUp(int tag)
         sub = sub ? (Mdi->addSubWindow(sub), sub) : Mdi->addSubWindow(editor);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->installEventFilter(this); // its close ends the editing first
+        // Ctrl+W of the frame's menu would shadow Write To Radio: desktop MDI
+        // programs close a document window with Ctrl+F4.
+        for (QAction *a : sub->systemMenu()->actions())
+            if (a->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+W"))))
+                a->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
         m_editors[tag] = editor;
         connect(editor, &QObject::destroyed, this, [this, editor] { EditorDestroyed(editor); });
     }
@@ -593,8 +614,81 @@ void TfMainFrm::CloseEditorWindows()
     }
 }
 
+void TfMainFrm::RecordHistory()
+{
+    m_recordQueued = false;
+    const TALL &all = m_data.All;
+    const QString name = NameOfChange(m_history.current(), ImageHistory::snapshot(all), m_data.Texts,
+        [this](const OptionControl &c) { return optionLabel(c); });
+    if (m_history.record(all, name))
+        refreshUndoActions();
+    setWindowModified(all.Modified);
+}
+
+QString TfMainFrm::optionLabel(const OptionControl &c) const
+{
+    const TALL &all = m_data.All;
+    const QString name = QString::fromLatin1(*c.labelName ? c.labelName : c.control);
+    QString label = QString::fromLatin1(c.label);
+    if (all.LanguageIndex > 0)
+        label = IniFile(all.AppFolder + all.LanguageName + QStringLiteral(".Ini"))
+                    .readString(QString::fromLatin1(c.form), name + QStringLiteral(".Caption"), label);
+    label.remove(QLatin1Char('&'));
+    while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(' ')))
+        label.chop(1);
+    return label;
+}
+
+void TfMainFrm::refreshUndoActions()
+{
+    const TLanguage &t = m_data.Texts;
+    QAction *undo = action("nUndo");
+    QAction *redo = action("nRedo");
+    if (!undo || !redo)
+        return;
+    undo->setEnabled(m_history.canUndo());
+    redo->setEnabled(m_history.canRedo());
+    undo->setText(m_history.canUndo() ? t.Text("UndoNamed", "&Undo %1").arg(m_history.undoName())
+                                      : t.Text("UndoNothing", "&Undo"));
+    redo->setText(m_history.canRedo() ? t.Text("RedoNamed", "&Redo %1").arg(m_history.redoName())
+                                      : t.Text("RedoNothing", "&Redo"));
+    for (QAction *a : { undo, redo }) {
+        a->setStatusTip(a->text().remove(QLatin1Char('&')));
+        a->setToolTip(a->statusTip());
+    }
+}
+
+void TfMainFrm::refreshOpenWindows()
+{
+    for (const auto &[tag, editor] : m_editors)
+        if (EditorWindow *e = asEditor(editor.data()))
+            e->RefreshFromImage();
+    if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)))
+        edit->ShowCurrentChannel();
+}
+
+void TfMainFrm::undoRedo(bool undo)
+{
+    TALL &all = m_data.All;
+    if (!(undo ? m_history.undo(all) : m_history.redo(all)))
+        return;
+    refreshOpenWindows();
+    RefreshStatus();
+    refreshUndoActions();
+}
+
 void TfMainFrm::NotifyImageChanged(int mode)
 {
+    // All an action changes (a new channel stores every cell) is one step,
+    // taken once the action is over.
+    if (mode != 1 && !m_recordQueued) {
+        m_recordQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_recordQueued)
+                RecordHistory();
+        });
+    }
+    setWindowModified(m_data.All.Modified);
     switch (mode) {
     case 0:
         if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)))
@@ -623,6 +717,8 @@ void TfMainFrm::SelectChannelNode(int mode)
 
 void TfMainFrm::ImageLoadedFromRadio()
 {
+    m_history.record(m_data.All, m_data.Texts.Text("ChangeRead", "read from the radio"));
+    refreshUndoActions();
     CurrentFileName.clear();
     RefreshStatus();
     NotifyImageChanged(1);
@@ -633,6 +729,7 @@ void TfMainFrm::ImageLoadedFromRadio()
 void TfMainFrm::RunCommand(int tag)
 {
     EndAllEditing();
+    RecordHistory();
 
     switch (tag) {
     case Cmd::New: FileNew(); break;
@@ -656,8 +753,14 @@ void TfMainFrm::RunCommand(int tag)
     case Cmd::RadioInfo:
     case Cmd::PassWord: bringUp(tag); break;
     case Cmd::TestFrequency:
-    case Cmd::EmbeddedMessage:
-    case Cmd::Write: runModal(tag); break;
+    case Cmd::EmbeddedMessage: runModal(tag); break;
+    case Cmd::Write:
+        runModal(tag);
+        // The identification and write time a write stores are no edit.
+        m_history.absorb(m_data.All);
+        break;
+    case Cmd::Undo: undoRedo(true); break;
+    case Cmd::Redo: undoRedo(false); break;
     case Cmd::Read:
         if (runModal(tag))
             ImageLoadedFromRadio();
@@ -751,9 +854,11 @@ void TfMainFrm::loadNewImage()
 {
     LoadDefaults(m_data.All);
     CurrentFileName.clear();
+    m_data.All.Modified = false;
+    m_history.reset(m_data.All);
+    refreshUndoActions();
     RefreshStatus();
     NotifyImageChanged(1);
-    m_data.All.Modified = false;
 }
 
 void TfMainFrm::FileNew()
@@ -797,9 +902,11 @@ void TfMainFrm::FileOpen()
     CurrentFileName = path;
     const FileResult result = ReadDataFile(m_data.All, path);
     if (result.ok()) {
+        m_data.All.Modified = false;
+        m_history.reset(m_data.All);
+        refreshUndoActions();
         RefreshStatus();
         NotifyImageChanged(1);
-        m_data.All.Modified = false;
     } else {
         // The image stays; so does the name of the file it belongs to, except
         // for a file of an unknown model, after which the image has no file.
@@ -818,6 +925,8 @@ bool TfMainFrm::FileSave()
     if (!CurrentFileName.isEmpty()) {
         const FileResult result = WriteDataFile(m_data.All, CurrentFileName);
         written = result.ok();
+        if (written)
+            m_history.markSaved(m_data.All);
         if (!written) {
             showFileError(DescribeFileResult(result, CurrentFileName, m_data.Texts));
             CurrentFileName = previous; // a file that was not written is not the image's file
@@ -863,6 +972,7 @@ void TfMainFrm::ChangeLanguage()
     CloseEditorWindows();
     RefreshTreeTexts();
     ShowChannelInformation();
+    refreshUndoActions();
     // The image is unchanged, so unsaved changes stay unsaved.
 }
 

@@ -3,6 +3,7 @@
 // for the editor windows, and the one command dispatcher.
 
 #include "app/EditorHost.h"
+#include "image/ImageHistory.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -61,6 +62,8 @@ enum : int {
     TileVertically = 52,
     ArrangeIcons = 53,
     CloseAll = 54,
+    Undo = 80,
+    Redo = 81,
     HelpTopics = 60,
     About = 61
 };
@@ -83,6 +86,9 @@ public:
     QWidget *FindEditor(int tag) override;
 
     void RunCommand(int tag);
+    // Takes what the editors changed since the last step as one undo step.
+    void RecordHistory();
+    const ImageHistory &History() const { return m_history; }
     // Stores what was typed and not yet confirmed in every open editor window.
     void EndAllEditing();
     void CloseEditorWindows();
@@ -159,6 +165,11 @@ private:
     int execDialog(QDialog &dialog);
     bool runModal(int tag);
     void timerTick();
+    void undoRedo(bool undo);
+    void refreshUndoActions();
+    // The open windows show the image as it is now, each where it was.
+    void refreshOpenWindows();
+    QString optionLabel(const OptionControl &c) const;
 
     DataModule &m_data;
     TPrompter *m_prompter;
@@ -169,4 +180,6 @@ private:
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional
+    ImageHistory m_history;
+    bool m_recordQueued = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "cli/CliCommon.h"
+#include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
 #include "i18n/Settings.h"
@@ -34,6 +35,11 @@ Data files:
         TEXT "" clears rx (deletes the channel), tx, dec or enc
   print FILE.dat OUT.pdf [--language NAME]
                                         the printout as PDF, in a language file's language
+  export-csv FILE.dat OUT.csv           the channels as CSV for spreadsheets and other
+                                        programming tools ("-" for standard output)
+  import-csv FILE.dat IN.csv            replace all 16 channels from such a CSV and save;
+                                        rows that cannot be stored are reported on
+                                        standard error ("-" reads standard input)
 
 Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   ports                                 present serial ports
@@ -178,6 +184,15 @@ int verbSet(DataModule &dm, const QStringList &args)
     if (field < 0)
         return usageError(
             QStringLiteral("unknown field \"%1\"; use one of %2").arg(args[2], fields.join(QLatin1Char(' '))));
+    // The grid corrects a text that is no number into a band edge or a default
+    // tone; a script that typed one wants to hear of it, not a changed channel.
+    const QString text = args[3].trimmed();
+    const bool none = text.isEmpty() || text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
+    if ((field == 0 || field == 1) && !text.isEmpty() && !ParseDecimal(text, nullptr))
+        return usageError(QStringLiteral("\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
+    if ((field == 2 || field == 3) && !none && !IsWellFormedTone(text))
+        return usageError(
+            QStringLiteral("\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)").arg(args[3]));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     CliPrompter prompt;
@@ -231,6 +246,8 @@ int main(int argc, char *argv[])
         return verbSet(dm, args);
     if (verb == QLatin1String("print"))
         return RunPrintVerb(args, dm);
+    if (const int rc = RunCsvVerb(verb, args, dm); rc >= 0)
+        return rc;
     if (const int rc = RunRadioVerb(verb, args, dm); rc >= 0)
         return rc;
     return usageError(QStringLiteral("unknown verb \"%1\"").arg(verb));

@@ -1,0 +1,375 @@
+// Editing through the real main window and its real editor windows, typed
+// and clicked as a user does: a half-typed value and the commands, short cuts
+// with every window focused, undo and redo.
+
+#include "ChannelUi.h"
+#include "app/DataModule.h"
+#include "app/MainFrm.h"
+#include "app/ScriptedPrompter.h"
+#include "editors/BInfoEdit.h"
+#include "editors/ChInfo.h"
+#include "editors/OptFun.h"
+#include "image/ChannelCodec.h"
+#include "image/DataFile.h"
+#include "image/Defaults.h"
+#include "models/Model.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+namespace
+{
+
+// Closes whatever modal window a command opens (print dialog, preview) as
+// the user's Escape would, until the guard goes.
+struct ModalCloser {
+    std::shared_ptr<bool> done = std::make_shared<bool>(false);
+    ModalCloser() { poll(done); }
+    ~ModalCloser() { *done = true; }
+    static void poll(std::shared_ptr<bool> done)
+    {
+        QTimer::singleShot(50, [done] {
+            if (*done)
+                return;
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+            poll(done);
+        });
+    }
+};
+
+QString rxOf(const TALL &all, int channel)
+{
+    const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
+    return d.valid ? FormatFrequency(d.rx) : QString();
+}
+
+// The RX frequency of a channel as a data file holds it.
+QString rxInFile(const QString &path, int channel)
+{
+    DataModule other(QString {});
+    other.BindStartModel();
+    if (!ReadDataFile(other.All, path).ok())
+        return QStringLiteral("unreadable");
+    return rxOf(other.All, channel);
+}
+
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // The program as a user starts it, with real windows; questions answered
+    // by the scripted prompter, files by the `chosen` list.
+    struct Shell {
+        DataModule data;
+        ScriptedPrompter prompter;
+        TfMainFrm main;
+        QStringList chosen;
+        bool readRuns = false;
+
+        // realBoxes: the program's own message boxes instead of the script.
+        explicit Shell(const QString &folder, bool realBoxes = false)
+            : data(folder)
+            , main((data.LoadSettingsAndTexts(), data), realBoxes ? nullptr : &prompter)
+        {
+            main.ChooseFile = [this](bool) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); };
+            // A read that brings channel 2 only.
+            main.RunModal = [this](int tag, EditorHost &, QWidget *) {
+                if (tag != Cmd::Read || !readRuns)
+                    return false;
+                LoadDefaults(data.All);
+                EncodeChannelField(data.All, 2, Field::RxFreq, QStringLiteral("446.00625"));
+                data.All.Modified = true;
+                return true;
+            };
+            ui::showActive(main);
+            main.FormShow();
+        }
+        TALL &all() { return data.All; }
+        template <class T> T *editor(int tag) { return dynamic_cast<T *>(main.FindEditor(tag)); }
+        TfBInfoEdit *openForm()
+        {
+            main.RunCommand(Cmd::ChannelEdit);
+            QCoreApplication::processEvents();
+            return editor<TfBInfoEdit>(Cmd::ChannelEdit);
+        }
+    };
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // A value typed into the form without Enter, then a command: it lands in
+    // the image it was typed for (and counts as a change there) or nowhere,
+    // never in the image that comes next.
+    void halfTypedValue_data()
+    {
+        QTest::addColumn<QString>("command"); // a short cut, or the name of a menu item clicked
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("image"); // RX of channel 1 in the image afterwards
+        QTest::addColumn<QString>("saved"); // RX of channel 1 in the saved file, "-" for no file
+
+        const int Y = Prompt::Yes;
+        QTest::newRow("New, saved first") << "Ctrl+N" << QList<int> { Y } << "" << "451.00000";
+        QTest::newRow("Open, saved first") << "Ctrl+O" << QList<int> { Y } << "" << "451.00000";
+        QTest::newRow("Save") << "Ctrl+S" << QList<int> {} << "451.00000" << "451.00000";
+        QTest::newRow("Preview") << "V2" << QList<int> {} << "451.00000" << "-";
+        QTest::newRow("Print") << "Ctrl+P" << QList<int> {} << "451.00000" << "-";
+        QTest::newRow("model change, saved first") << "N4" << QList<int> { Y, Y } << "" << "451.00000";
+        QTest::newRow("Read") << "Ctrl+R" << QList<int> {} << "" << "-";
+        QTest::newRow("Exit, saved first") << "nExit" << QList<int> { Y, Y } << "451.00000" << "451.00000";
+    }
+
+    void halfTypedValue()
+    {
+        QFETCH(QString, command);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, image);
+        QFETCH(QString, saved);
+
+        const QString savedFile = path(QStringLiteral("typed-%1.dat").arg(QTest::currentDataTag()));
+        const QString otherFile = path(QStringLiteral("other.dat"));
+        {
+            DataModule other(QString {});
+            other.BindStartModel();
+            LoadDefaults(other.All);
+            QVERIFY(WriteDataFile(other.All, otherFile).ok());
+        }
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        s.readRuns = true;
+        s.chosen = { savedFile, otherFile };
+        s.prompter.answers = answers;
+        s.main.ExecDialog = [](QDialog &d) {
+            auto &m = static_cast<TfModel &>(d);
+            d.show();
+            m.cbCopmut->setCurrentIndex(m.cbCopmut->findText(QStringLiteral("TL-5960s(VHF)")));
+            m.btnOk->click();
+            return d.result();
+        };
+        TfBInfoEdit *form = s.openForm();
+        QVERIFY(form);
+        ui::clickField(form->eRx);
+        QTest::keyClicks(form->eRx, QStringLiteral("451"));
+        QVERIFY(!s.all().Modified);
+
+        {
+            ModalCloser closer;
+            if (command.startsWith(QLatin1String("Ctrl+")))
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence(command));
+            else
+                s.main.action(command)->trigger(); // a click on the menu item
+            QCoreApplication::processEvents();
+        }
+
+        QCOMPARE(rxOf(s.all(), 1), image);
+        if (saved != QLatin1String("-"))
+            QCOMPARE(rxInFile(savedFile, 1), saved);
+        QCOMPARE(s.prompter.unanswered, 0);
+        if (command == QLatin1String("Ctrl+R")) {
+            // The read is one step: undoing it gives back the image with the typed value.
+            QCOMPARE(rxOf(s.all(), 2), QStringLiteral("446.00625"));
+            s.main.RunCommand(Cmd::Undo);
+            QCOMPARE(rxOf(s.all(), 1), QStringLiteral("451.00000"));
+        }
+        if (!image.isEmpty() && saved == QLatin1String("-"))
+            QVERIFY(s.all().Modified);
+    }
+
+    // A typed text the rules refuse is not stored; the command still runs after the message.
+    void refusedTextStillRunsTheCommand()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        TfBInfoEdit *form = s.openForm();
+        ui::clickField(form->eRx);
+        QTest::keyClicks(form->eRx, QStringLiteral("4.4.6"));
+        QTest::keySequence(form->eRx, QKeySequence(QStringLiteral("Ctrl+N")));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("The frequecy number come amiss!") });
+        QVERIFY(!s.all().Modified);
+        QCOMPARE(rxOf(s.all(), 1), QString());
+        // New ran: a fresh form replaced the old one.
+        QVERIFY(s.main.FindEditor(Cmd::ChannelEdit) != form);
+    }
+
+    // Every short cut of the menu runs its command whatever editor window has
+    // the focus. Text fields and the grid keep their editing keys (select all,
+    // cut, paste, undo of typing) and pass on every other.
+    void everyShortcutWithEveryWindowFocused_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("inTextField");
+        for (int tag : { Cmd::ChannelInfo, Cmd::ChannelEdit, Cmd::KeyFunction, Cmd::VoxFunction,
+                 Cmd::OptionalFunction, Cmd::RadioInfo, Cmd::PassWord })
+            for (bool field : { false, true })
+                if (!(field && tag != Cmd::ChannelEdit && tag != Cmd::RadioInfo && tag != Cmd::PassWord))
+                    QTest::addRow("window %d%s", tag, field ? " in a field" : "") << tag << field;
+    }
+
+    void everyShortcutWithEveryWindowFocused()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, inTextField);
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        // The menu's commands with a short cut (the windows' own menus come and go).
+        QList<QAction *> commands;
+        for (const char *name : { "nUndo", "nRedo", "N1", "O1", "S2", "A1", "P2", "V2", "nExit", "R1", "W2" }) {
+            QAction *a = s.main.action(QString::fromLatin1(name));
+            QVERIFY2(a && !a->shortcut().isEmpty(), name);
+            commands << a;
+        }
+        QList<int> ran;
+        for (QAction *a : commands)
+            connect(a, &QAction::triggered, &s.main, [&ran, a] { ran << a->property("tag").toInt(); });
+        // Something to undo, and then to redo.
+        EncodeChannelField(s.all(), 4, Field::RxFreq, QStringLiteral("451"));
+        s.main.RecordHistory();
+        const QSet<QString> editingKeys { "Ctrl+A", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z" };
+        const bool gridKeys = window == Cmd::ChannelInfo;
+        for (QAction *a : commands) {
+            const QString key = a->shortcut().toString();
+            if ((inTextField || gridKeys) && editingKeys.contains(key))
+                continue;
+            s.prompter.clear(); // Exit asks first; No keeps the program open
+            QVERIFY(ui::showActive(s.main)); // the user is back in the main window
+            s.main.RunCommand(window);
+            QWidget *w = s.main.FindEditor(window);
+            QVERIFY(w);
+            if (inTextField) {
+                QLineEdit *field = w->findChild<QLineEdit *>();
+                QVERIFY(field);
+                field->setFocus(Qt::MouseFocusReason);
+            }
+            QCoreApplication::processEvents();
+            QVERIFY2(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w,
+                qPrintable(key));
+            ran.clear();
+            {
+                ModalCloser closer;
+                QTest::keySequence(QApplication::focusWidget(), a->shortcut());
+                QCoreApplication::processEvents();
+            }
+            QVERIFY2(ran.contains(a->property("tag").toInt()), qPrintable(key + " did not run"));
+        }
+    }
+
+    // After a frequency message the keyboard works at once where the user was:
+    // the box closed with Enter, the arrows move in the grid, typing goes on in the form.
+    void keyboardAfterAMessage_data()
+    {
+        QTest::addColumn<bool>("inGrid");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("grid, out of range") << true << "500";
+        QTest::newRow("form, out of range") << false << "500";
+        QTest::newRow("form, no number") << false << "4.4.6";
+    }
+    void keyboardAfterAMessage()
+    {
+        QFETCH(bool, inGrid);
+        QFETCH(QString, typed);
+        Shell s(m_dir.path() + QLatin1Char('/'), true);
+        int boxes = 0;
+        std::function<void()> answer = [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++boxes;
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                QTimer::singleShot(20, answer);
+            }
+        };
+        QTimer::singleShot(20, answer);
+        if (inGrid) {
+            auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+            ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, typed);
+            QCOMPARE(boxes, 1);
+            QCOMPARE(QApplication::focusWidget(), grid->gvData);
+            const int row = grid->gvData->currentRow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(grid->gvData->currentRow(), row + 1);
+        } else {
+            TfBInfoEdit *form = s.openForm();
+            ui::enterField(form->eRx, typed);
+            QCOMPARE(boxes, 1);
+            QCOMPARE(QApplication::focusWidget(), form->eRx);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("451"));
+            QCOMPARE(form->eRx->text(), QStringLiteral("451"));
+        }
+    }
+
+    // Undo and redo round-trip changes of each kind of window and a read;
+    // undoing back to the saved image clears the unsaved mark.
+    void undoRedoRoundTrips()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        const QByteArray start(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
+        QVERIFY(!s.main.action("nUndo")->isEnabled());
+        QList<QByteArray> images { start };
+        const auto image = [&s] { return QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448); };
+
+        // The grid: a new channel is one step.
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, QStringLiteral("451.125"));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 3"));
+        images << image();
+        // The form: one field.
+        s.all().CurrentChannel = 3;
+        TfBInfoEdit *form = s.openForm();
+        ui::enterField(form->eTX, QStringLiteral("455"));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo TX Frequency of channel 3"));
+        QVERIFY(s.main.isWindowModified());
+        images << image();
+        // A radio-wide window: one option.
+        s.main.RunCommand(Cmd::OptionalFunction);
+        auto *opt = s.editor<TfOptFun>(Cmd::OptionalFunction);
+        QVERIFY(opt);
+        auto *squelch = qobject_cast<QComboBox *>(opt->Control("cbSQvelch"));
+        QVERIFY(squelch);
+        ui::pickFromList(squelch, (squelch->currentIndex() + 1) % squelch->count());
+        QCoreApplication::processEvents();
+        s.main.RecordHistory(); // as opening the Edit menu does
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo Squelch level"));
+        images << image();
+        // A read.
+        s.readRuns = true;
+        s.main.RunCommand(Cmd::Read);
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo read from the radio"));
+        images << image();
+
+        QCOMPARE(s.main.History().steps(), 4);
+        for (int i = int(images.size()) - 2; i >= 0; --i) {
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+Z")));
+            QCoreApplication::processEvents();
+            QVERIFY2(image() == images[i], qPrintable(QString::number(i)));
+        }
+        QVERIFY(!s.main.action("nUndo")->isEnabled());
+        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.main.isWindowModified());
+        // The windows still open show the restored image at once.
+        if (auto *openForm = s.editor<TfBInfoEdit>(Cmd::ChannelEdit))
+            QCOMPARE(openForm->eTX->text(), QString());
+        for (int i = 1; i < images.size(); ++i) {
+            s.main.RunCommand(Cmd::Redo);
+            QCOMPARE(image(), images[i]);
+        }
+        QVERIFY(s.all().Modified);
+        QCOMPARE(rxOf(s.all(), 2), QStringLiteral("446.00625"));
+    }
+};
+
+QTEST_MAIN(TestEditing)
+#include "test_editing.moc"
