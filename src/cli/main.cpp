@@ -5,6 +5,7 @@
 #include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
+#include "i18n/Settings.h"
 #include "image/ChannelCodec.h"
 #include "image/ChannelEntry.h"
 #include "image/DataFile.h"
@@ -45,6 +46,10 @@ Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   read --port PORT OUT.dat              read the radio into a data file
   write --port PORT IN.dat [--force]    write a data file into the radio;
         --force answers Yes when the radio reports the other model
+
+Other:
+  --version                             the version
+  --help                                this text
 
 Exit status: 0 done, 2 usage error, 3 file unreadable or refused, 4 link failure.
 )";
@@ -220,8 +225,12 @@ int main(int argc, char *argv[])
         out() << Usage;
         return Exit::Ok;
     }
+    if (verb == QLatin1String("--version")) {
+        out() << "tl5960s-cli " << TL5960S_VERSION << '\n';
+        return Exit::Ok;
+    }
 
-    DataModule dm(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     dm.BindStartModel();
     LoadDefaults(dm.All);
 

@@ -15,8 +15,13 @@ QString userSettingsPath()
         + QLatin1String(Settings::FileName);
 }
 
+// Beside the programs in bin/ when installed under a prefix.
+constexpr const char *InstalledFolder = "share/tl5960s";
+
 bool programFolderWritable(const QString &appFolder)
 {
+    if (Settings::IsInstalledFolder(appFolder))
+        return false;
     const QFileInfo folder(appFolder);
     const QFileInfo file(appFolder + QLatin1String(Settings::FileName));
     return folder.isWritable() && (!file.exists() || file.isWritable());
@@ -34,6 +39,18 @@ int toIntOrZero(const QString &text)
 QString Settings::DefaultDisplayList()
 {
     return QStringLiteral("中文|英文");
+}
+
+QString Settings::ProgramFolder(const QString &programDir)
+{
+    const QDir installed(programDir + QStringLiteral("/../") + QLatin1String(InstalledFolder));
+    const QString folder = installed.exists() ? installed.canonicalPath() : QDir::cleanPath(programDir);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool Settings::IsInstalledFolder(const QString &appFolder)
+{
+    return QDir::cleanPath(appFolder).endsWith(QLatin1Char('/') + QLatin1String(InstalledFolder));
 }
 
 QString Settings::ReadPath(const QString &appFolder)

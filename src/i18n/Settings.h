@@ -15,6 +15,14 @@ constexpr const char *DefaultLanguageList = "Chinese|English";
 // "中文|英文", the language names written in Chinese.
 QString DefaultDisplayList();
 
+// The folder of the language, help and default settings files for programs
+// in programDir: ../share/tl5960s beside an installed program, else
+// programDir itself (the build folder). The result ends with a "/".
+QString ProgramFolder(const QString &programDir);
+// True for the installed folder of ProgramFolder: the package owns its files,
+// so settings are never written there, not even by an administrator.
+bool IsInstalledFolder(const QString &appFolder);
+
 // Where the settings are read from: the user's copy when the program folder
 // is not writable and the user has one, else the program folder's file.
 QString ReadPath(const QString &appFolder);
