@@ -2,6 +2,7 @@
 // program and the command-line tool without a radio or a cable.
 
 #include "app/DataModule.h"
+#include "i18n/Settings.h"
 #include "image/DataFile.h"
 #include "image/Defaults.h"
 #include "sim/RadioSim.h"
@@ -40,6 +41,8 @@ line of its output; point the program or tl5960s-cli at that path.
   --log               every frame received and sent on standard error
   --fault NAME[:N]    silent, stray, unknown-model, other-model,
                       no-reply:N, short:N, garbled:N, hangup:N (N = block 1..46)
+  --version           the version
+  --help              this text
 
 Exit status: 0 done, 2 usage error, 3 memory file unusable, 4 line closed by a fault,
 5 pseudo-terminal unavailable.
@@ -105,6 +108,9 @@ int parseOptions(const QStringList &args, Options &o)
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(Usage, stdout);
+            return Exit::Ok;
+        } else if (a == QLatin1String("--version")) {
+            std::printf("tl5960s-sim %s\n", TL5960S_VERSION);
             return Exit::Ok;
         } else if (a == QLatin1String("--memory")) {
             if (!value(o.memory))
@@ -310,7 +316,7 @@ int main(int argc, char *argv[])
     if (const int rc = parseOptions(app.arguments(), o); rc >= 0)
         return rc;
 
-    DataModule dm(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     dm.Texts.LoadTexts(dm.All.AppFolder, QStringLiteral("English"));
     dm.BindStartModel();
     if (const int rc = loadMemory(dm, o); rc >= 0)
