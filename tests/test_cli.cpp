@@ -215,7 +215,9 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QList<QStringList> verbs { { "info", "PATH" }, { "channels", "PATH" }, { "options", "PATH" },
             { "set", "PATH", "1", "rx", "451" }, { "print", "PATH", "out.pdf" }, { "print", "good.dat", "PATH" },
-            { "new", "PATH" }, { "write", "--port", "/dev/nonexistent-tl5960s", "PATH" } };
+            { "new", "PATH" }, { "write", "--port", "/dev/nonexistent-tl5960s", "PATH" },
+            { "export-csv", "PATH", "out.csv" }, { "export-csv", "good.dat", "PATH" },
+            { "import-csv", "good.dat", "PATH" } };
         const QList<QPair<QString, QString>> things { { "fifo", "pipe (FIFO)" }, { "folder", "folder" },
             { "/dev/null", "device" } };
         for (const auto &thing : things)
@@ -240,7 +242,8 @@ private slots:
         for (QString &a : args) {
             if (a == QLatin1String("PATH"))
                 a = thing;
-            else if (a.endsWith(QLatin1String(".dat")) || a.endsWith(QLatin1String(".pdf")))
+            else if (a.endsWith(QLatin1String(".dat")) || a.endsWith(QLatin1String(".pdf"))
+                || a.endsWith(QLatin1String(".csv")))
                 a = m_dir.filePath(a);
         }
         QElapsedTimer clock;

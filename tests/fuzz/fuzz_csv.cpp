@@ -1,0 +1,59 @@
+// CSV channel plans: any bytes read as records that write and read back the
+// same; an import stores only records the entry rules allow, and exporting
+// what was imported imports the same channels again.
+
+#include "FuzzChannels.h"
+
+#include "app/DataModule.h"
+#include "image/ChannelCsv.h"
+#include "image/CsvText.h"
+#include "image/Defaults.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static DataModule &dm = *[] {
+        auto *m = new DataModule(QString());
+        m->BindStartModel();
+        LoadDefaults(m->All, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+        return m;
+    }();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    const CsvDocument doc = ReadCsv(bytes);
+    int previousLine = 0;
+    QString written;
+    QList<QStringList> kept;
+    for (const CsvRecord &r : doc.records) {
+        FUZZ_CHECK(r.line > previousLine);
+        previousLine = r.line;
+        FUZZ_CHECK(!r.fields.isEmpty());
+        // A record of one empty field is an empty line, which is left out.
+        if (r.fields.size() == 1 && r.fields[0].isEmpty())
+            continue;
+        written += CsvLine(r.fields);
+        kept.append(r.fields);
+    }
+    if (doc.ok()) {
+        const CsvDocument again = ReadCsv(written.toUtf8());
+        FUZZ_CHECK(again.ok() && again.records.size() == kept.size());
+        for (int i = 0; i < kept.size(); ++i)
+            FUZZ_CHECK(again.records[i].fields == kept[i]);
+    }
+
+    TALL all = dm.All;
+    const CsvImportResult result = ImportChannelsCsv(bytes, all, dm.Texts);
+    if (!result.ok)
+        return 0;
+    FUZZ_CHECK(result.imported >= 0 && result.imported <= Image::ChannelCount);
+    for (const CsvReportLine &line : result.report)
+        FUZZ_CHECK(line.channel >= 0 && line.channel <= Image::ChannelCount);
+    ApplyChannelsCsv(all, result);
+    for (int n = 1; n <= Image::ChannelCount; ++n)
+        CheckChannelRecord(all, all.channelRecord(n));
+
+    const CsvImportResult back = ImportChannelsCsv(ExportChannelsCsv(all), all, dm.Texts);
+    FUZZ_CHECK(back.ok);
+    for (int n = 0; n < Image::ChannelCount; ++n)
+        FUZZ_CHECK(back.channels[size_t(n)] == result.channels[size_t(n)]);
+    return 0;
+}
