@@ -101,6 +101,18 @@ private slots:
                        "\r\n[New]\r\nKey=v\r\n"));
     }
 
+    // A carriage return left at a line's end (found by the fuzzer): what is written reads back the same.
+    void strayCarriageReturn()
+    {
+        IniFile ini;
+        ini.loadBytes("[S]\nK=v\n; note\r");
+        const QByteArray written = ini.toBytes();
+        QCOMPARE(written, QByteArray("\xEF\xBB\xBF[S]\nK=v\n; note\n"));
+        IniFile back;
+        back.loadBytes(written);
+        QCOMPARE(back.toBytes(), written);
+    }
+
     void encodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
