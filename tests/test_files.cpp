@@ -215,9 +215,15 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("chinese"); // the message in the shipped Chinese language file
-        QTest::newRow("pipe") << "fifo" << "pipe (FIFO)" << "这是管道（FIFO），不是文件";
-        QTest::newRow("folder") << "folder" << "folder" << "这是文件夹，不是文件";
-        QTest::newRow("device") << "/dev/null" << "device" << "这是设备或其他特殊文件，不是文件";
+        QTest::newRow("pipe") << "fifo"
+                              << "pipe (FIFO)"
+                              << "这是管道（FIFO），不是文件";
+        QTest::newRow("folder") << "folder"
+                                << "folder"
+                                << "这是文件夹，不是文件";
+        QTest::newRow("device") << "/dev/null"
+                                << "device"
+                                << "这是设备或其他特殊文件，不是文件";
     }
     void notRegularFiles()
     {
