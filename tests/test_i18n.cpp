@@ -105,9 +105,9 @@ private slots:
     void strayCarriageReturn()
     {
         IniFile ini;
-        ini.loadBytes("[S]\nK=v\n; note\r");
+        ini.loadBytes("[S]\nK=v\r\r\n; note\r\r");
         const QByteArray written = ini.toBytes();
-        QCOMPARE(written, QByteArray("\xEF\xBB\xBF[S]\nK=v\n; note\n"));
+        QCOMPARE(written, QByteArray("\xEF\xBB\xBF[S]\r\nK=v\r\n; note\r\n"));
         IniFile back;
         back.loadBytes(written);
         QCOMPARE(back.toBytes(), written);

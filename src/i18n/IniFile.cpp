@@ -111,10 +111,10 @@ void IniFile::loadBytes(const QByteArray &bytes)
     m_lines = normal.split(QLatin1Char('\n'));
     if (!m_lines.isEmpty() && m_lines.back().isEmpty())
         m_lines.removeLast();
-    // A carriage return left at a line's end (a file of mixed line ends) would
+    // Carriage returns left at a line's end (a file of mixed line ends) would
     // be written back as the first half of a CRLF and read again as a line end.
     for (QString &line : m_lines)
-        if (line.endsWith(QLatin1Char('\r')))
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     m_exists = true;
 }
