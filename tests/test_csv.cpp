@@ -62,6 +62,10 @@ private slots:
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
                                                        "Location,Name\r\n1,x\r\n")
                                          << QStringList { "1:Location|Name", "2:1|x" };
+        // A second mark is text (found by the fuzzer: written back it was lost).
+        QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                            "a,b\n")
+                                              << QStringList { QString::fromUtf8("1:\xEF\xBB\xBF" "a|b") };
         QTest::newRow("quoted comma and doubled quote")
             << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"\"\n") << QStringList { "1:a,b|say \"hi\"|" };
         QTest::newRow("line break inside quotes keeps line numbers")

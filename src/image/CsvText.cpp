@@ -1,11 +1,14 @@
 #include "image/CsvText.h"
 
+#include <QStringDecoder>
+
 CsvDocument ReadCsv(const QByteArray &bytes)
 {
-    QString text = QString::fromUtf8(bytes);
-    // Qt drops the byte order mark itself today; the check keeps that from mattering.
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // Exactly one byte order mark goes: a second one is the first field's text
+    // (QString::fromUtf8 drops one of its own, and then a check would drop another).
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(marked ? bytes.mid(3) : bytes);
 
     CsvDocument doc;
     CsvRecord record;
