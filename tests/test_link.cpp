@@ -626,21 +626,49 @@ private slots:
         QCOMPARE(PortNumber(QStringLiteral("COM12")), 12);
         QCOMPARE(PortNumber(QStringLiteral("COMx")), -1);
 
+#ifdef Q_OS_LINUX
+        QCOMPARE(UsbSerialPorts(present), (QStringList { "COM4", "COM9", "COM1" }));
+        QCOMPARE(PortDisplayName(QStringLiteral("COM4")), QStringLiteral("COM4 (/dev/ttyUSB3)"));
+#endif
+        QCOMPARE(PortDisplayName(QStringLiteral("/tmp/radio")), QStringLiteral("/tmp/radio"));
         BoundModule dm;
-        dm.All.PortName = QStringLiteral("Com4");
-        SettlePort(dm.All, { "COM1", "COM4" });
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM4"));
-        dm.All.PortName = QStringLiteral("COM7");
-        SettlePort(dm.All, { "COM2" });
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM2"));
-        dm.All.PortName = QStringLiteral("COM7");
-        SettlePort(dm.All, {});
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM7"));
-        dm.All.PortName = QStringLiteral("/tmp/radio");
-        SettlePort(dm.All, { "COM2" });
-        QCOMPARE(dm.All.PortName, QStringLiteral("/tmp/radio"));
+        QVERIFY(PortOpenFailureDetail(dm.Texts, QStringLiteral("/dev/nonexistent"), 0)
+                    .contains(QStringLiteral("not there")));
+    }
 
-        QVERIFY(PortOpenFailureDetail(QStringLiteral("/dev/nonexistent"), 0).contains(QStringLiteral("not there")));
+    void settlePort_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("usb");
+        QTest::addColumn<QString>("settled");
+        QTest::newRow("stored present") << "Com4" << QStringList { "COM1", "COM4" } << QStringList() << "COM4";
+        QTest::newRow("stored gone") << "COM7" << QStringList { "COM2" } << QStringList() << "COM2";
+        QTest::newRow("none present") << "COM7" << QStringList() << QStringList() << "COM7";
+        QTest::newRow("USB adapter before built-in port")
+            << "COM7" << QStringList { "COM1", "COM13" } << QStringList { "COM13" } << "COM13";
+        QTest::newRow("USB adapter without a COM name")
+            << "COM7" << QStringList { "COM13" } << QStringList { "/dev/ttyUSB9" } << "/dev/ttyUSB9";
+        QTest::newRow("stored adapter without a COM name")
+            << "/dev/ttyUSB9" << QStringList { "COM13" } << QStringList { "/dev/ttyUSB9" } << "/dev/ttyUSB9";
+        QTest::newRow("gone path, no adapter")
+            << "/tmp/no-such-radio-tl5960s" << QStringList { "COM2" } << QStringList() << "/tmp/no-such-radio-tl5960s";
+        QTest::newRow("gone path, adapter present")
+            << "/tmp/no-such-radio-tl5960s" << QStringList { "COM1" } << QStringList { "COM1" } << "COM1";
+        QTest::newRow("present path kept")
+            << "/dev/null" << QStringList { "COM1" } << QStringList { "COM1" } << "/dev/null";
+    }
+
+    void settlePort()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, usb);
+        QFETCH(QString, settled);
+        BoundModule dm;
+        dm.All.PortName = stored;
+        SettlePort(dm.All, present, usb);
+        QCOMPARE(dm.All.PortName, settled);
     }
 };
 

@@ -7,6 +7,8 @@
 #include "link/SetPort.h"
 #include "link/TransferDialogs.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -148,10 +150,37 @@ private slots:
         QVERIFY(prompt.shown[0].text.contains(QStringLiteral("/dev/nonexistent-tl5960s")));
     }
 
+    // What the user sees and picks in the port dialog: the present ports
+    // enabled with their device beside them, the stored port selected, a
+    // device path in the "Other device" field.
+    void portDialog_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // typed into the device field; empty: none
+        QTest::addColumn<int>("click"); // port button clicked; 0: none
+        QTest::addColumn<int>("checkedAtShow"); // 0: none, -1: Other device
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("stored port not present") << "COM7"
+                                                 << "" << 4 << 7 << "COM4";
+        QTest::newRow("stored path") << "/dev/serial/by-id/usb-cable"
+                                     << "" << 0 << -1 << "/dev/serial/by-id/usb-cable";
+        QTest::newRow("path typed") << "COM1"
+                                    << "/tmp/ttyRadio" << 0 << 1 << "/tmp/ttyRadio";
+        QTest::newRow("path typed, then a button") << "COM1"
+                                                   << "/tmp/ttyRadio" << 14 << 1 << "COM14";
+        QTest::newRow("port beyond the buttons") << "COM25"
+                                                 << "" << 0 << -1 << "COM25";
+    }
+
     void portDialog()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, click);
+        QFETCH(int, checkedAtShow);
+        QFETCH(QString, chosen);
         BoundModule dm;
-        dm.All.PortName = QStringLiteral("COM7");
+        dm.All.PortName = stored;
         const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS1" };
         TfSetPort dialog(dm.All, nullptr, &devices);
         dialog.show();
@@ -160,13 +189,55 @@ private slots:
         for (int n = 1; n <= 20; ++n)
             if (dialog.cxPorts[n - 1]->isEnabled())
                 enabled << n;
+#ifdef Q_OS_LINUX
         QCOMPARE(enabled, (QList<int> { 1, 4, 14 }));
-        // The stored port is selected even though it is not present.
-        QVERIFY(dialog.cxPorts[6]->isChecked());
-        QCOMPARE(dialog.cxPorts[3]->toolTip().section(QLatin1Char('\n'), 0, 0), QStringLiteral("/dev/ttyUSB3"));
-        QTest::mouseClick(dialog.cxPorts[3], Qt::LeftButton);
+        // The device is shown beside its button, not only in a tool tip.
+        QVERIFY(dialog.lbDevices[3]->isVisible());
+        QCOMPARE(dialog.lbDevices[3]->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("/dev/ttyUSB3"));
+        QCOMPARE(dialog.lbDevices[13]->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("/dev/ttyS1"));
+        QVERIFY(dialog.lbDevices[6]->text().isEmpty());
+        const QRect button = dialog.cxPorts[3]->geometry();
+        const QRect label = dialog.lbDevices[3]->geometry();
+        QVERIFY(label.left() >= button.right() && label.top() < button.bottom());
+#endif
+        if (checkedAtShow > 0)
+            QVERIFY(dialog.cxPorts[checkedAtShow - 1]->isChecked());
+        QCOMPARE(dialog.cxPortOther->isChecked(), checkedAtShow == -1);
+        QCOMPARE(dialog.edDevice->text(), checkedAtShow == -1 ? stored : QString());
+        if (!typed.isEmpty()) {
+            QTest::mouseClick(dialog.edDevice, Qt::LeftButton);
+            QTest::keyClicks(dialog.edDevice, typed);
+            QVERIFY(dialog.cxPortOther->isChecked());
+        }
+        if (click)
+            QTest::mouseClick(dialog.cxPorts[click - 1], Qt::LeftButton);
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM4"));
+        QCOMPARE(dm.All.PortName, chosen);
+    }
+
+    // The virtual radio's path, picked in the port dialog, is what a read uses.
+    void pickedPathReads()
+    {
+        Sim sim({});
+        QVERIFY(!sim.path.isEmpty());
+        BoundModule dm(0xF1);
+        dm.All.PortName = QStringLiteral("COM1");
+        const QStringList devices;
+        TfSetPort port(dm.All, nullptr, &devices);
+        port.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&port));
+        QTest::mouseClick(port.cxPortOther, Qt::LeftButton);
+        QTest::keyClicks(port.edDevice, sim.path);
+        QTest::mouseClick(port.btnOk, Qt::LeftButton);
+        QCOMPARE(dm.All.PortName, sim.path);
+
+        ScriptedPrompter prompt;
+        TfReadRadio dialog(dm, prompt);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
+        QCOMPARE(prompt.texts(), QStringList { "Reading Completed." });
     }
 };
 

@@ -14,6 +14,7 @@
 #include "image/DataFile.h"
 #include "image/Defaults.h"
 #include "image/OptionTable.h"
+#include "link/Ports.h"
 #include "models/Model.h"
 
 #include <QAction>
@@ -275,7 +276,8 @@ void TfMainFrm::buildMenus()
             }
         }
     }
-    action("nRedo")->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
+    action("nRedo")->setShortcuts(
+        { QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
     // The captions name the change, so they are set anew when the menu opens.
     connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
         RecordHistory();
@@ -472,12 +474,15 @@ void TfMainFrm::RefreshStatus()
     m_panels[0]->clear();
     m_panels[1]->setText(dateText(QDate::currentDate()));
     timerTick();
-    m_panels[3]->setText(lCom->text() + all.PortName);
+    // The device behind a "COM" name tells which cable the panel means.
+    m_panels[3]->setText(lCom->text() + PortDisplayName(all.PortName));
+    m_panels[3]->setFixedWidth(qMax(120, m_panels[3]->sizeHint().width()));
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
-    setWindowTitle((CurrentFileName.isEmpty()
-            ? all.ProductName
-            : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']')) + QStringLiteral("[*]"));
+    setWindowTitle(
+        (CurrentFileName.isEmpty() ? all.ProductName
+                                   : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']'))
+        + QStringLiteral("[*]"));
     setWindowModified(all.Modified);
 }
 

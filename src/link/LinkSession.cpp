@@ -55,7 +55,7 @@ bool Session::open(const QString &device)
     m_device = device;
     if (openPort())
         return true;
-    m_machine.portOpenFailed(PortOpenFailureDetail(m_device, m_openError, m_openErrorText));
+    m_machine.portOpenFailed(PortOpenFailureDetail(m_texts, m_device, m_openError, m_openErrorText));
     m_queue += m_machine.takeActions();
     runActions();
     return false;
@@ -152,7 +152,7 @@ void Session::runActions()
                 m_queue.clear();
                 for (QTimer &t : m_timers)
                     t.stop();
-                m_machine.portFailed(PortOpenFailureDetail(m_device, error, text));
+                m_machine.portFailed(PortOpenFailureDetail(m_texts, m_device, error, text));
                 m_queue += m_machine.takeActions();
             }
             break;
