@@ -8,6 +8,7 @@
 #include "app/Print.h"
 #include "app/StartupPort.h"
 #include "i18n/IniFile.h"
+#include "i18n/QtTranslations.h"
 #include "i18n/SetLanguage.h"
 #include "i18n/Settings.h"
 #include "i18n/TranslateForm.h"
@@ -972,6 +973,7 @@ void TfMainFrm::ChangeLanguage()
     if (!dialog.LanguageChanged)
         return;
     m_data.Texts.LoadTexts(all.AppFolder, all.LanguageName);
+    InstallQtTranslations(m_data.Texts.QtLocale());
     TranslateForm(this, all.AppFolder, all.LanguageName, true);
     RefreshStatus();
     CloseEditorWindows();

@@ -10,7 +10,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tl5960s")); // names the user's settings folder
-    QApplication::setApplicationDisplayName(QStringLiteral("TL-5960s"));
     QApplication::setDesktopFileName(QStringLiteral("tl5960s"));
 
     DataModule data(QApplication::applicationDirPath() + QLatin1Char('/'));

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -201,7 +202,22 @@ void TfChInfo::BuildColumns()
     int sum = 0;
     for (int c = 0; c < n; ++c) {
         titles << BColText->item(c)->text();
-        const int width = BColText->item(n + c)->text().toInt();
+        // The designed width is the least: a longer title or picker entry of
+        // the language widens its column instead of being cut off.
+        int width = BColText->item(n + c)->text().toInt();
+        const QFontMetrics header(gvData->horizontalHeader()->font());
+        width = qMax(width, header.horizontalAdvance(titles.last()) + 12);
+        if (const QComboBox *box = boxFor(c + 1)) {
+            int entry = 0;
+            for (int i = 0; i < box->count(); ++i)
+                entry = qMax(entry, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            width = qMax(width,
+                box->style()
+                    ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(entry, box->fontMetrics().height()), box)
+                    .width());
+        }
         gvData->setColumnWidth(c, width);
         sum += width;
     }
