@@ -81,8 +81,15 @@ QByteArray chineseFile()
 // The stored "com3" as the start-up port step settles it on this machine.
 QString settledCom3()
 {
-    const QStringList present = ListSerialPorts(PresentSerialDevices());
-    return present.isEmpty() || present.contains(QStringLiteral("COM3")) ? QStringLiteral("COM3") : present.first();
+    // A USB adapter is preferred over a built-in port.
+    const QStringList devices = PresentSerialDevices();
+    const QStringList present = ListSerialPorts(devices);
+    const QStringList usb = UsbSerialPorts(devices);
+    if (present.contains(QStringLiteral("COM3")))
+        return QStringLiteral("COM3");
+    if (!usb.isEmpty())
+        return usb.first();
+    return present.isEmpty() ? QStringLiteral("COM3") : present.first();
 }
 
 } // namespace
@@ -170,7 +177,7 @@ private slots:
         QCOMPARE(r.main.windowTitle(), QString("TL-5960s[*]"));
         QVERIFY(!r.main.isWindowModified());
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo)); // the grid is open from the start
-        QCOMPARE(r.main.Panel(3)->text(), QString("Port: ") + settledCom3());
+        QCOMPARE(r.main.Panel(3)->text(), QString("Port: ") + PortDisplayName(settledCom3()));
         QCOMPARE(r.main.Panel(4)->text(), QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.Panel(5)->text(), QString("450 - 470MHz"));
         QVERIFY(QRegularExpression("^\\d{4}.\\d\\d.\\d\\d$").match(r.main.Panel(1)->text()).hasMatch());
@@ -689,7 +696,7 @@ private slots:
         QCOMPARE(r.main.findChild<QToolButton *>("tbNew")->toolTip(), QString::fromUtf8("新建"));
         QCOMPARE(r.main.ChannelItem(2)->text(0), QString::fromUtf8("信道 2"));
         QCOMPARE(r.main.cxTL5960->topLevelItem(0)->child(0)->text(0), QString::fromUtf8("电台信息"));
-        QCOMPARE(r.main.Panel(3)->text(), QString::fromUtf8("端口: ") + settledCom3());
+        QCOMPARE(r.main.Panel(3)->text(), QString::fromUtf8("端口: ") + PortDisplayName(settledCom3()));
         QVERIFY(!r.main.FindEditor(Cmd::OptionalFunction));
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo));
         QCOMPARE(r.created, QList<int>({ 14, 10 }));
@@ -775,12 +782,17 @@ private slots:
                  "fEmbeddedMessage", "fSetLanguage", "fFrmAbout" })
             QVERIFY2(ini.value(form, QString(form) + ".Caption"), form);
         if (language == "English") {
+            // The file mends the built-in texts' misspellings; the built-in
+            // texts stay as they were for files without the key.
             TLanguage defaults;
             TLanguage loaded;
             loaded.LoadTexts(LANG_DIR, language);
             QCOMPARE(loaded.ExitProgram, defaults.ExitProgram);
             QCOMPARE(loaded.Info, defaults.Info);
-            QCOMPARE(loaded.LPortError, defaults.LPortError);
+            QCOMPARE(defaults.LPortError, QStringLiteral("Cannot Open Commcmication Port."));
+            QCOMPARE(loaded.LPortError, QStringLiteral("Cannot Open Communication Port."));
+            QCOMPARE(loaded.OutRange, QStringLiteral("Frequency is Out of range."));
+            QCOMPARE(loaded.ErrRange, QStringLiteral("The frequency number went wrong!"));
         }
     }
 

@@ -61,7 +61,7 @@ TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *p
     gvData = new QTableWidget(16, 3, this);
     gvData->setObjectName(QStringLiteral("gvData"));
     gvData->setHorizontalHeaderLabels(
-        { QStringLiteral("信道"), QStringLiteral("接收[MHz]"), QStringLiteral("发射[MHz]") });
+        { QStringLiteral("Channel"), QStringLiteral("RX[MHz]"), QStringLiteral("TX[MHz]") });
     gvData->verticalHeader()->hide();
     gvData->setContextMenuPolicy(Qt::NoContextMenu);
     gvData->setColumnWidth(0, 60);
@@ -98,9 +98,10 @@ TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *p
 void TfTestFrequency::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Always from the language file, also the first language's: the titles
+    // were designed in Chinese and must not show in another language.
     const TALL &all = m_dm.All;
-    if (all.LanguageIndex > 0)
-        TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateForm(this, all.AppFolder, all.LanguageName, true);
     Edited = false;
 }
 
@@ -129,7 +130,7 @@ void TfTestFrequency::gvDataSetForeText(QTableWidgetItem *item)
 void TfTestFrequency::done(int r)
 {
     if (Edited)
-        m_prompter.ShowPrompt(m_dm.Texts.Confirmation, Label1->text(), Prompt::Info);
+        m_prompter.ShowPrompt(m_dm.Texts.Confirmation, TLanguage::LineBreaks(Label1->text()), Prompt::Info);
     Edited = false;
     QDialog::done(r);
 }

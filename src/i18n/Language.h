@@ -20,6 +20,9 @@ public:
     // Any other text of section Language by its key; english when the file
     // has no such key or leaves it empty. "#10#13" in a text is a line break.
     QString Text(const char *key, const char *english) const;
+    // "#10#13" or "#13#10" (character codes, as the files write a line
+    // break) become a line break.
+    static QString LineBreaks(QString text);
     // The locale a language file names for Qt's own texts (QtLocale=), or empty.
     QString QtLocale() const { return m_qtLocale; }
 
