@@ -53,7 +53,7 @@ private slots:
         QVERIFY(set.err.isEmpty());
         const Run warn = cli({ "set", f, "3", "rx", "100" });
         QCOMPARE(warn.code, 0);
-        QCOMPARE(warn.err.trimmed(), QStringLiteral("Caution: Frequecy is Out of range."));
+        QCOMPARE(warn.err.trimmed(), QStringLiteral("Caution: Frequency is Out of range."));
         QCOMPARE(cli({ "set", f, "2", "dec", "D023n" }).code, 0);
         QCOMPARE(cli({ "set", f, "2", "wn", "narrow" }).code, 0);
         QCOMPARE(cli({ "set", f, "2", "tx", "" }).code, 0);
@@ -165,6 +165,18 @@ private slots:
             << QStringList { "new", "--band", " 27 -  72MHz", "x.dat" } << 2 << "no model";
         QTest::newRow("bad channel") << QStringList { "set", "x.dat", "17", "rx", "446" } << 2 << "1 to 16";
         QTest::newRow("bad field") << QStringList { "set", "x.dat", "1", "volume", "4" } << 2 << "unknown field";
+        // --language anywhere on the line: the tool's own messages in that language.
+        QTest::newRow("no verb, Chinese")
+            << QStringList { "--language", "Chinese" } << 2 << "tl5960s-cli：没有给出命令";
+        QTest::newRow("unknown verb, Chinese")
+            << QStringList { "frobnicate", "--language", "Chinese" } << 2 << "未知命令";
+        QTest::newRow("missing file, Chinese") << QStringList { "--language", "Chinese", "info", "/nonexistent/x.dat" }
+                                               << 3 << "无法使用 /nonexistent/x.dat";
+        QTest::newRow("bad field, Chinese") << QStringList { "set", "x.dat", "1", "volume", "4", "--language",
+            "Chinese" } << 2 << "未知字段 \"volume\"";
+        QTest::newRow("no language name") << QStringList { "info", "x.dat", "--language" } << 2 << "--language needs";
+        QTest::newRow("unknown language")
+            << QStringList { "--language", "Klingon", "info", "x.dat" } << 2 << "no language file";
     }
     void failures()
     {

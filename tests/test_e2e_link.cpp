@@ -208,7 +208,7 @@ private slots:
         const Run r = runCli({ "read", "--port", sim.path, path(QStringLiteral("held.dat")) });
         QCOMPARE(r.code, 4);
         QVERIFY2(r.err.contains(
-                     QStringLiteral("Cannot Open Commcmication Port.\n%1 is held by another program (").arg(sim.path)),
+                     QStringLiteral("Cannot Open Communication Port.\n%1 is held by another program (").arg(sim.path)),
             qPrintable(r.err));
         QVERIFY2(
             r.err.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())), qPrintable(r.err));
@@ -239,8 +239,14 @@ private slots:
     {
         const Run r = runCli({ "read", "--port", "/dev/nonexistent-tl5960s", path(QStringLiteral("x.dat")) });
         QCOMPARE(r.code, 4);
-        QVERIFY(r.err.contains(QStringLiteral("Cannot Open Commcmication Port.")));
+        QVERIFY(r.err.contains(QStringLiteral("Cannot Open Communication Port.")));
         QVERIFY(r.err.contains(QStringLiteral("/dev/nonexistent-tl5960s")));
+        const Run zh = runCli(
+            { "--language", "Chinese", "read", "--port", "/dev/nonexistent-tl5960s", path(QStringLiteral("x.dat")) });
+        QCOMPARE(zh.code, 4);
+        QVERIFY2(zh.err.contains(
+                     QStringLiteral("确认：无法打开通信端口。\n找不到 /dev/nonexistent-tl5960s：写频线插好了吗？")),
+            qPrintable(zh.err));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "image/DataFile.h"
 #include "image/Defaults.h"
 #include "image/OptionTable.h"
+#include "image/SafeFile.h"
 #include "link/Ports.h"
 #include "models/Model.h"
 
@@ -1019,6 +1020,9 @@ void TfMainFrm::closeEvent(QCloseEvent *event)
     }
     QString error;
     if (!SaveSettings(all, &error))
-        m_prompter->ShowPrompt(t.Confirmation, error, Prompt::Info);
+        m_prompter->ShowPrompt(t.Confirmation,
+            t.Text("SettingsNotSaved", "The settings could not be saved in %1: %2")
+                .arg(QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)), LocalFileReason(error, t)),
+            Prompt::Info);
     event->accept();
 }

@@ -5,7 +5,7 @@
 
 int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
 {
-    printError(caption + QStringLiteral(": ") + text);
+    printError(CliText("CliPrompt", "%1: %2").arg(caption, text));
     if (kind == Prompt::YesNo)
         return m_answerYes ? Prompt::Yes : Prompt::No;
     return Prompt::Ok;
@@ -14,6 +14,17 @@ int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kin
 namespace
 {
 bool progressLineOpen = false;
+const TLanguage *cliTexts = nullptr;
+} // namespace
+
+void SetCliTexts(const TLanguage *texts)
+{
+    cliTexts = texts;
+}
+
+QString CliText(const char *key, const char *english)
+{
+    return cliTexts ? cliTexts->Text(key, english) : QString::fromUtf8(english);
 }
 
 void printProgress(const char *what, int value, int maximum)

@@ -28,6 +28,11 @@ private:
     bool m_answerYes;
 };
 
+// The tool's own messages in the chosen language: the texts SetCliTexts
+// named, English until then.
+void SetCliTexts(const TLanguage *texts);
+QString CliText(const char *key, const char *english);
+
 // Writes one line to standard error, below a progress line if one is open.
 void printError(const QString &line);
 // Rewrites the progress line on standard error.

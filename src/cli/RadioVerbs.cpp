@@ -15,7 +15,7 @@ namespace
 
 int usage(const QString &why)
 {
-    printError(QStringLiteral("tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
+    printError(CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
     return Exit::Usage;
 }
 
@@ -75,14 +75,15 @@ int verbRead(QStringList args, DataModule &dm)
 {
     const QString port = takePort(args);
     if (port.isEmpty() || args.size() != 1)
-        return usage(QStringLiteral("read takes --port PORT and one output file"));
+        return usage(CliText("CliReadArgs", "read takes --port PORT and one output file"));
     Link::ReadMachine machine(dm.All, dm.Texts);
     if (!runTransfer(machine, dm, port, false, "Reading") || !machine.success())
         return Exit::Link;
     const FileResult r = WriteDataFile(dm.All, args[0]);
     if (r.ok())
         return Exit::Ok;
-    printError(QStringLiteral("tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
+    printError(
+        CliText("CliPrefixCannotSave", "tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
     return Exit::File;
 }
 
@@ -91,10 +92,11 @@ int verbWrite(QStringList args, DataModule &dm)
     const QString port = takePort(args);
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     if (port.isEmpty() || args.size() != 1)
-        return usage(QStringLiteral("write takes --port PORT, one data file and maybe --force"));
+        return usage(CliText("CliWriteArgs", "write takes --port PORT, one data file and maybe --force"));
     const FileResult r = ReadDataFile(dm.All, args[0]);
     if (!r.ok()) {
-        printError(QStringLiteral("tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
+        printError(
+            CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
         return Exit::File;
     }
     Link::WriteMachine machine(dm.All, dm.Texts);
@@ -106,7 +108,7 @@ int verbWrite(QStringList args, DataModule &dm)
 int RunRadioVerb(const QString &verb, const QStringList &args, DataModule &dm)
 {
     if (verb == QLatin1String("ports"))
-        return args.isEmpty() ? verbPorts() : usage(QStringLiteral("ports takes no arguments"));
+        return args.isEmpty() ? verbPorts() : usage(CliText("CliPortsArgs", "ports takes no arguments"));
     if (verb == QLatin1String("read"))
         return verbRead(args, dm);
     if (verb == QLatin1String("write"))

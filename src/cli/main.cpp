@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <memory>
 
@@ -32,8 +34,7 @@ Data files:
   set FILE.dat CHANNEL FIELD TEXT       edit one channel field and save
         FIELD: rx tx dec enc power wn scan compander scrambler busylock
         TEXT "" clears rx (deletes the channel), tx, dec or enc
-  print FILE.dat OUT.pdf [--language NAME]
-                                        the printout as PDF, in a language file's language
+  print FILE.dat OUT.pdf                the printout as PDF
   export-csv FILE.dat OUT.csv           the channels as CSV for spreadsheets and other
                                         programming tools ("-" for standard output)
   import-csv FILE.dat IN.csv            replace all 16 channels from such a CSV and save;
@@ -46,6 +47,9 @@ Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   write --port PORT IN.dat [--force]    write a data file into the radio;
         --force answers Yes when the radio reports the other model
 
+Any verb takes --language NAME: messages (and the printout) in the language of
+the language file NAME.Ini; without it, the language chosen in the program.
+
 Exit status: 0 done, 2 usage error, 3 file unreadable or refused, 4 link failure.
 )";
 
@@ -57,7 +61,7 @@ QTextStream &out()
 
 int usageError(const QString &why)
 {
-    printError(QStringLiteral("tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
+    printError(CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
     return Exit::Usage;
 }
 
@@ -66,7 +70,7 @@ int readFile(DataModule &dm, const QString &path)
     const FileResult r = ReadDataFile(dm.All, path);
     if (r.ok())
         return Exit::Ok;
-    printError(QStringLiteral("tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
+    printError(CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
     return Exit::File;
 }
 
@@ -75,7 +79,8 @@ int writeFile(DataModule &dm, const QString &path)
     const FileResult r = WriteDataFile(dm.All, path);
     if (r.ok())
         return Exit::Ok;
-    printError(QStringLiteral("tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, path, dm.Texts)));
+    printError(
+        CliText("CliPrefixCannotSave", "tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, path, dm.Texts)));
     return Exit::File;
 }
 
@@ -85,17 +90,18 @@ int verbNew(DataModule &dm, QStringList args)
     const int at = args.indexOf(QStringLiteral("--band"));
     if (at >= 0) {
         if (at + 1 >= args.size())
-            return usageError(QStringLiteral("--band needs a band text such as \"450 - 470MHz\""));
+            return usageError(CliText("CliBandArg", "--band needs a band text such as \"450 - 470MHz\""));
         band = args.takeAt(at + 1);
         args.removeAt(at);
     }
     if (args.size() != 1)
-        return usageError(QStringLiteral("new takes one output file"));
+        return usageError(CliText("CliNewArgs", "new takes one output file"));
     if (!band.isEmpty()) {
         switch (BindBandText(dm.All, band)) {
-        case BandTextBinding::UnknownBand: return usageError(QStringLiteral("unknown band \"%1\"").arg(band));
+        case BandTextBinding::UnknownBand:
+            return usageError(CliText("CliUnknownBand", "unknown band \"%1\"").arg(band));
         case BandTextBinding::NoModel:
-            return usageError(QStringLiteral("no model is made for the band \"%1\"").arg(band));
+            return usageError(CliText("CliNoModelForBand", "no model is made for the band \"%1\"").arg(band));
         case BandTextBinding::Bound: break;
         }
     }
@@ -106,7 +112,7 @@ int verbNew(DataModule &dm, QStringList args)
 int verbInfo(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(QStringLiteral("info takes one data file"));
+        return usageError(CliText("CliInfoArgs", "info takes one data file"));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     QFile f(args[0]);
@@ -131,7 +137,7 @@ int verbInfo(DataModule &dm, const QStringList &args)
 int verbChannels(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(QStringLiteral("channels takes one data file"));
+        return usageError(CliText("CliChannelsArgs", "channels takes one data file"));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     for (int n = 1; n <= Image::ChannelCount; ++n) {
@@ -144,7 +150,7 @@ int verbChannels(DataModule &dm, const QStringList &args)
 int verbOptions(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(QStringLiteral("options takes one data file"));
+        return usageError(CliText("CliOptionsArgs", "options takes one data file"));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     for (int offset = Image::OptionFirst; offset <= Image::OptionLast; ++offset) {
@@ -167,27 +173,29 @@ int verbOptions(DataModule &dm, const QStringList &args)
 int verbSet(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 4)
-        return usageError(QStringLiteral("set takes FILE CHANNEL FIELD TEXT"));
+        return usageError(CliText("CliSetArgs", "set takes FILE CHANNEL FIELD TEXT"));
     static const QStringList fields { QStringLiteral("rx"), QStringLiteral("tx"), QStringLiteral("dec"),
         QStringLiteral("enc"), QStringLiteral("power"), QStringLiteral("wn"), QStringLiteral("scan"),
         QStringLiteral("compander"), QStringLiteral("scrambler"), QStringLiteral("busylock") };
     bool ok = false;
     const int channel = args[1].toInt(&ok);
     if (!ok || channel < 1 || channel > Image::ChannelCount)
-        return usageError(QStringLiteral("channel must be a number from 1 to %1").arg(Image::ChannelCount));
+        return usageError(CliText("CliChannelRange", "channel must be a number from 1 to %1").arg(Image::ChannelCount));
     const int field = fields.indexOf(args[2].toLower());
     if (field < 0)
-        return usageError(
-            QStringLiteral("unknown field \"%1\"; use one of %2").arg(args[2], fields.join(QLatin1Char(' '))));
+        return usageError(CliText("CliUnknownField", "unknown field \"%1\"; use one of %2")
+                              .arg(args[2], fields.join(QLatin1Char(' '))));
     // The grid corrects a text that is no number into a band edge or a default
     // tone; a script that typed one wants to hear of it, not a changed channel.
     const QString text = args[3].trimmed();
     const bool none = text.isEmpty() || text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
     if ((field == 0 || field == 1) && !text.isEmpty() && !ParseDecimal(text, nullptr))
-        return usageError(QStringLiteral("\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
+        return usageError(
+            CliText("CliNoFrequency", "\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
     if ((field == 2 || field == 3) && !none && !IsWellFormedTone(text))
         return usageError(
-            QStringLiteral("\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)").arg(args[3]));
+            CliText("CliNoTone", "\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)")
+                .arg(args[3]));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     CliPrompter prompt;
@@ -213,15 +221,32 @@ int main(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app(printing ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
     QStringList args = QCoreApplication::arguments().mid(1);
+
+    DataModule dm(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    // Messages in the settings file's language unless --language names another.
+    dm.LoadSettingsAndTexts();
+    SetCliTexts(&dm.Texts);
+    const int language = args.indexOf(QStringLiteral("--language"));
+    if (language >= 0) {
+        if (language + 1 >= args.size())
+            return usageError(CliText("CliLanguageArg", "--language needs a language name such as Chinese"));
+        dm.All.LanguageName = args.takeAt(language + 1);
+        args.removeAt(language);
+        // Without its file every message and the printout would silently be English.
+        const QString file = dm.All.AppFolder + dm.All.LanguageName + QStringLiteral(".Ini");
+        if (!QFileInfo(file).isFile())
+            return usageError(CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file)));
+        dm.All.LanguageIndex = 1; // a named language translates every window of the printout
+        dm.Texts.LoadTexts(dm.All.AppFolder, dm.All.LanguageName);
+    }
+
     if (args.isEmpty())
-        return usageError(QStringLiteral("no verb given"));
+        return usageError(CliText("CliNoVerb", "no verb given"));
     const QString verb = args.takeFirst();
     if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
         out() << Usage;
         return Exit::Ok;
     }
-
-    DataModule dm(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     dm.BindStartModel();
     LoadDefaults(dm.All);
 
@@ -241,5 +266,5 @@ int main(int argc, char *argv[])
         return rc;
     if (const int rc = RunRadioVerb(verb, args, dm); rc >= 0)
         return rc;
-    return usageError(QStringLiteral("unknown verb \"%1\"").arg(verb));
+    return usageError(CliText("CliUnknownVerb", "unknown verb \"%1\"").arg(verb));
 }

@@ -1,4 +1,5 @@
 #include "image/SafeFile.h"
+#include "i18n/Language.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,8 @@ void SafeFileTesting::injectWriteFailure(qint64 afterBytes, int error)
 QString NotRegularFileReason(const QString &path, bool mayBeMissing)
 {
 #ifdef Q_OS_UNIX
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT && mayBeMissing)
             return QString();
@@ -75,15 +77,15 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing)
     if (S_ISREG(st.st_mode))
         return QString();
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("it is a folder, not a file");
+        return QString::fromLatin1(FileReason::Folder);
     if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("it is a pipe (FIFO), not a file");
-    return QStringLiteral("it is a device or other special file, not a file");
+        return QString::fromLatin1(FileReason::Fifo);
+    return QString::fromLatin1(FileReason::Special);
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return mayBeMissing ? QString() : QStringLiteral("No such file or directory");
-    return info.isFile() ? QString() : QStringLiteral("it is not a regular file");
+        return mayBeMissing ? QString() : QString::fromLatin1(FileReason::Missing);
+    return info.isFile() ? QString() : QString::fromLatin1(FileReason::NotRegular);
 #endif
 }
 
@@ -97,13 +99,14 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
         *error = systemReason(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = errno;
         ::close(fd);
-        *error = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder, not a file")
-            : S_ISFIFO(st.st_mode)   ? QStringLiteral("it is a pipe (FIFO), not a file")
-            : st.st_mode            ? QStringLiteral("it is a device or other special file, not a file")
+        *error = S_ISDIR(st.st_mode) ? QString::fromLatin1(FileReason::Folder)
+            : S_ISFIFO(st.st_mode)   ? QString::fromLatin1(FileReason::Fifo)
+            : st.st_mode             ? QString::fromLatin1(FileReason::Special)
                                      : systemReason(e);
         return false;
     }
@@ -161,7 +164,8 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     const QByteArray base = ::basename(baseCopy.data());
 
     mode_t mode = 0666;
-    struct stat st {};
+    struct stat st {
+    };
     const bool existed = ::stat(target.constData(), &st) == 0;
     if (existed) {
         mode = st.st_mode & 07777;
@@ -205,4 +209,17 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     f.cancelWriting();
     return false;
 #endif
+}
+
+QString LocalFileReason(const QString &reason, const TLanguage &texts)
+{
+    const struct {
+        const char *key, *english;
+    } own[] = { { "FileIsFolder", FileReason::Folder }, { "FileIsFifo", FileReason::Fifo },
+        { "FileIsSpecial", FileReason::Special }, { "FileMissing", FileReason::Missing },
+        { "FileNotRegular", FileReason::NotRegular } };
+    for (const auto &r : own)
+        if (reason == QLatin1String(r.english))
+            return texts.Text(r.key, r.english);
+    return reason;
 }

@@ -20,6 +20,19 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing);
 // the reason in *error.
 bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes = 1 << 20);
 
+// The reasons of this program's own (the system gives the others), and the
+// same reason in the user's language.
+namespace FileReason
+{
+constexpr const char *Folder = "it is a folder, not a file";
+constexpr const char *Fifo = "it is a pipe (FIFO), not a file";
+constexpr const char *Special = "it is a device or other special file, not a file";
+constexpr const char *Missing = "No such file or directory";
+constexpr const char *NotRegular = "it is not a regular file";
+} // namespace FileReason
+class TLanguage;
+QString LocalFileReason(const QString &reason, const TLanguage &texts);
+
 namespace SafeFileTesting
 {
 // The next writes fail with errno error once afterBytes bytes are written;
