@@ -157,8 +157,8 @@ QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data 
         return texts.Text("ChangeOptions", "options");
     }
     if (channels.empty() && options.empty()) {
-        const bool serial
-            = std::equal(before.begin(), before.begin() + (Image::Serial - ImageHistory::First), after.begin())
+        const bool serial = std::equal(before.begin(), before.begin() + (Image::Serial - ImageHistory::First),
+                                after.begin())
             && std::equal(before.begin() + (Image::Serial + Image::SerialSize - ImageHistory::First), before.end(),
                 after.begin() + (Image::Serial + Image::SerialSize - ImageHistory::First));
         if (serial)
