@@ -55,7 +55,9 @@ public:
     {
         for (QObject *child : parent->children()) {
             const QString name = child->objectName();
-            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            // A control tagged -2 shows data: it needs no key of its own.
+            const bool data = m_keys && tagOf(child) == Tag::NoEntries;
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !data)
                 apply(child, name);
             if (!isOtherWindow(child))
                 walk(child);

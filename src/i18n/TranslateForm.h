@@ -33,5 +33,6 @@ constexpr int FirstEntryOnly = -3;
 void TranslateForm(QWidget *form, const QString &appFolder, const QString &languageName, bool includeCombos);
 
 // The keys TranslateForm reads for the texts of a window that hold a letter
-// (numbers and codes need none), the window caption first.
+// (numbers and codes need none), the window caption first. Controls tagged
+// -2 show data and are left out.
 QStringList TranslationKeys(QWidget *form, bool includeCombos);

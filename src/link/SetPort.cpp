@@ -30,6 +30,7 @@ TfSetPort::TfSetPort(TALL &all, QWidget *parent, const QStringList *presentDevic
         auto *b = new QRadioButton(QStringLiteral("COM%1").arg(n), cxPort);
         b->setObjectName(QStringLiteral("cxPort%1").arg(n));
         b->setEnabled(false);
+        b->setProperty(Tag::Property, Tag::NoEntries); // "COM" + n, whatever the language
         // Four columns of five, top to bottom; the device sits right of its button.
         grid->addWidget(b, (n - 1) % 5, 2 * ((n - 1) / 5), Qt::AlignTop);
         auto *device = new QLabel(cxPort);
