@@ -5,6 +5,7 @@
 #include "app/DataModule.h"
 #include "app/EditorFactories.h"
 #include "app/FrmAbout.h"
+#include "app/Help.h"
 #include "app/MainFrm.h"
 #include "app/ScriptedPrompter.h"
 #include "editors/TestFrequency.h"
@@ -96,6 +97,7 @@ private slots:
         windows.emplace_back(new TfEmbeddedMessage(data));
         windows.emplace_back(new TfSetLanguage(data.All));
         windows.emplace_back(new TfFrmAbout(data.All));
+        windows.emplace_back(new TfHelp(data.All));
 
         QStringList faults;
         QStringList seen;
@@ -111,7 +113,7 @@ private slots:
             check(w.get());
         for (const char *form : { "fMainFrm", "fChInfo", "fBInfoEdit", "fToneOption", "fOptFun", "fKeyFun", "fVoxFun",
                  "fInfoMsg", "fPassWord", "fSetPort", "fModel", "fReadRadio", "fWriteRadio", "fTestFrequency",
-                 "fEmbeddedMessage", "fSetLanguage", "fFrmAbout" })
+                 "fEmbeddedMessage", "fSetLanguage", "fFrmAbout", "fHelp" })
             QVERIFY2(seen.contains(QLatin1String(form)), form);
         windows.clear();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -25,10 +25,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -891,17 +893,19 @@ private slots:
         QVERIFY(!about.isVisible());
     }
 
+    // The compiled help where the desktop has a viewer for it, else the
+    // manual in the program's own window; a message only when it is missing.
     void help_data()
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("viewer");
-        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("opened"); // handed to the desktop
+        QTest::addColumn<bool>("window");
         QTest::newRow("compiled help with viewer")
-            << QStringList({ "TL_English.chm", "TL_English.html" }) << true << "TL_English.chm";
-        QTest::newRow("no viewer") << QStringList({ "TL_English.chm", "TL_English.html" }) << false
-                                   << "TL_English.html";
-        QTest::newRow("only html") << QStringList({ "TL_English.html" }) << true << "TL_English.html";
-        QTest::newRow("none") << QStringList() << true << "";
+            << QStringList({ "TL_English.chm", "TL_English.html" }) << true << "TL_English.chm" << false;
+        QTest::newRow("no viewer") << QStringList({ "TL_English.chm", "TL_English.html" }) << false << "" << true;
+        QTest::newRow("only html") << QStringList({ "TL_English.html" }) << true << "" << true;
+        QTest::newRow("none") << QStringList() << true << "" << false;
     }
 
     void help()
@@ -909,9 +913,10 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(bool, viewer);
         QFETCH(QString, opened);
+        QFETCH(bool, window);
         QTemporaryDir dir;
         for (const QString &f : files)
-            writeFile(dir.path() + '/' + f, "x");
+            writeFile(dir.path() + '/' + f, "<h1>Manual</h1><h2 id=\"ports\">Ports</h2><p>Cables</p>");
         writeFile(dir.path() + "/SysInfo.Ini", "[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\n");
         DataModule data(dir.path() + '/');
         data.LoadSettingsAndTexts();
@@ -924,9 +929,71 @@ private slots:
             return true;
         };
         main.CompiledHelpViewer = [=] { return viewer; };
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.findChild<QToolButton *>("tbHelp")->click();
         QCOMPARE(urls, opened.isEmpty() ? QStringList() : QStringList({ dir.path() + '/' + opened }));
-        QCOMPARE(prompter.shown.size(), opened.isEmpty() ? 1 : 0);
+        auto *help = main.findChild<TfHelp *>("fHelp");
+        QCOMPARE(help && help->isVisible(), window);
+        QCOMPARE(prompter.shown.size(), !window && opened.isEmpty() ? 1 : 0);
+        if (!window && opened.isEmpty())
+            QVERIFY(prompter.shown[0].text.contains(QStringLiteral("TL_English.html is missing")));
+        if (window) {
+            QCOMPARE(help->tvContents->topLevelItemCount(), 1);
+            QCOMPARE(help->tvContents->topLevelItem(0)->text(0), QStringLiteral("Ports"));
+            QVERIFY(help->tbText->toPlainText().contains(QStringLiteral("Cables")));
+        }
+    }
+
+    // F1 opens the shipped manual, in the language of the interface, with
+    // its contents; a click on a contents entry shows that part.
+    void helpWithF1_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("firstEntry");
+        QTest::newRow("English") << 0 << "Help"
+                                 << "Connecting the radio";
+        QTest::newRow("Chinese") << 1 << QString::fromUtf8("帮助") << QString::fromUtf8("连接电台");
+    }
+
+    void helpWithF1()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(QString, firstEntry);
+        QTemporaryDir dir;
+        const QString f = dir.path() + '/';
+        for (const char *n : { "English.Ini", "Chinese.Ini" })
+            QVERIFY(QFile::copy(QStringLiteral(LANG_DIR) + n, f + n));
+        for (const char *n : { "TL_English.html", "TL_Chinese.html" })
+            QVERIFY(QFile::copy(QStringLiteral(HELP_DIR) + n, f + n));
+        writeFile(f + "SysInfo.Ini",
+            QByteArray("[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\nDefaultLanguage=")
+                + QByteArray::number(index) + "\r\n");
+        DataModule data(f);
+        data.LoadSettingsAndTexts();
+        ScriptedPrompter prompter;
+        TfMainFrm main(data, &prompter);
+        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.CompiledHelpViewer = [] { return false; };
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTest::keyClick(&main, Qt::Key_F1);
+        auto *help = main.findChild<TfHelp *>("fHelp");
+        QVERIFY(help && help->isVisible());
+        QVERIFY(prompter.shown.isEmpty());
+        QCOMPARE(help->windowTitle(), title);
+        QVERIFY(help->tvContents->topLevelItemCount() >= 8);
+        QCOMPARE(help->tvContents->topLevelItem(0)->text(0), firstEntry);
+        // The last part is far down: a click on its entry scrolls there.
+        QTreeWidgetItem *last = help->tvContents->topLevelItem(help->tvContents->topLevelItemCount() - 1);
+        QTest::mouseClick(
+            help->tvContents->viewport(), Qt::LeftButton, {}, help->tvContents->visualItemRect(last).center());
+        QTRY_VERIFY(help->tbText->verticalScrollBar()->value() > 0);
+        // A second F1 brings the same window up again.
+        QTest::keyClick(&main, Qt::Key_F1);
+        QCOMPARE(main.findChildren<TfHelp *>().size(), 1);
     }
 };
 

@@ -113,7 +113,7 @@ const MenuDef Menus[] = {
             { "npl", "&Arrange Icons", nullptr, Cmd::ArrangeIcons, true, nullptr },
             { "nCloseAll", "Close All &Windows", nullptr, Cmd::CloseAll, true, nullptr } } },
     { "nHelp", "&Help", true,
-        { { "nHelpTopics", "&Help Topics", nullptr, Cmd::HelpTopics, true, nullptr }, Sep,
+        { { "nHelpTopics", "&Help Topics", "F1", Cmd::HelpTopics, true, nullptr }, Sep,
             { "nAbout", "About...", nullptr, Cmd::About, true, nullptr } } },
 };
 
@@ -981,6 +981,8 @@ void TfMainFrm::ChangeLanguage()
     RefreshTreeTexts();
     ShowChannelInformation();
     refreshUndoActions();
+    if (m_help && m_help->isVisible())
+        m_help->LoadManual(HtmlHelpPath(all));
     // The image is unchanged, so unsaved changes stay unsaved.
 }
 
@@ -991,9 +993,22 @@ void TfMainFrm::openHelp()
     const TALL &all = m_data.All;
     const bool viewer = CompiledHelpViewer ? CompiledHelpViewer() : HasCompiledHelpViewer();
     const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    if (OpenHelp(all, viewer, opener).isEmpty())
+    if (OpenCompiledHelp(all, viewer, opener))
+        return;
+    // No browser needed: the manual shows in the program's own window, one for the run.
+    const QString manual = HtmlHelpPath(all);
+    if (!m_help)
+        m_help = new TfHelp(all, this);
+    if (!m_help->LoadManual(manual)) {
         m_prompter->ShowPrompt(m_data.Texts.Confirmation,
-            QStringLiteral("%1: no help file found.").arg(QDir::toNativeSeparators(HtmlHelpPath(all))), Prompt::Info);
+            m_data.Texts.Text("HelpMissing", "The help file %1 is missing: reinstall the program.")
+                .arg(QDir::toNativeSeparators(manual)),
+            Prompt::Info);
+        return;
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void TfMainFrm::showAbout()

@@ -24,6 +24,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TfHelp;
 class QUrl;
 class TfModel;
 class TfSetLanguage;
@@ -177,6 +178,7 @@ private:
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};
     QPixmap m_imBack;
+    QPointer<TfHelp> m_help; // the help window, once opened
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional
