@@ -33,14 +33,27 @@ Data files:
         TEXT "" clears rx (deletes the channel), tx, dec or enc
   print FILE.dat OUT.pdf [--language NAME]
                                         the printout as PDF, in a language file's language
+  diff A.dat B.dat                      the fields where B differs from A (exit 1 when any)
 
 Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   ports                                 present serial ports
-  read --port PORT OUT.dat              read the radio into a data file
-  write --port PORT IN.dat [--force]    write a data file into the radio;
+  read --port PORT OUT.dat              read the radio into a data file; a copy goes
+                                        to the backup folder unless --no-backup
+  write --port PORT [--port PORT2 ...] IN.dat [--force] [--no-backup] [--no-verify]
+                                        write a data file into one radio or several at
+                                        once: each is backed up first (the backup's
+                                        path is printed) and read back afterwards to
+                                        check it; one line per radio as each ends;
         --force answers Yes when the radio reports the other model
+  verify --port PORT FILE.dat           read the radio and compare it with the file
+                                        (the write time aside), writing nothing
+  --backup-dir DIR                      backup folder for read and write (default:
+                                        ~/.local/share/tl5960s/backups)
 
-Exit status: 0 done, 2 usage error, 3 file unreadable or refused, 4 link failure.
+Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
+3 file unreadable or refused (or the backup could not be saved: nothing written),
+4 link failure, 5 the radio does not hold what the file holds. Several radios: the
+highest status of them.
 )";
 
 QTextStream &out()
