@@ -72,6 +72,9 @@ const MenuDef Menus[] = {
         { { "N1", "&New", "Ctrl+N", Cmd::New, true, nullptr }, { "O1", "&Open", "Ctrl+O", Cmd::Open, true, nullptr },
             { "S2", "&Save", "Ctrl+S", Cmd::Save, true, nullptr },
             { "A1", "Save &As", "Ctrl+A", Cmd::SaveAs, true, nullptr }, Sep,
+            { "nBackupFolder", "Open &Backup Folder", nullptr, Cmd::OpenBackupFolder, true, nullptr },
+            { "nCompareFile", "Compare With &File...", nullptr, Cmd::CompareWithFile, true, nullptr },
+            { "nCompareRadio", "Compare With &Radio", nullptr, Cmd::CompareWithRadio, true, nullptr }, Sep,
             { "P2", "&Print", "Ctrl+P", Cmd::Print, true, nullptr },
             { "V2", "Print Pre&view", "Ctrl+V", Cmd::Preview, true, nullptr }, Sep,
             { "nExit", "&Exit", "Ctrl+X", Cmd::Exit, true, nullptr } } },
@@ -718,6 +721,9 @@ void TfMainFrm::RunCommand(int tag)
             (*it)->close();
         break;
     }
+    case Cmd::OpenBackupFolder: OpenBackupFolder(); break;
+    case Cmd::CompareWithFile: CompareWithFile(); break;
+    case Cmd::CompareWithRadio: runModal(tag); break;
     case Cmd::HelpTopics: openHelp(); break;
     case Cmd::About: showAbout(); break;
     default: break;

@@ -62,7 +62,10 @@ enum : int {
     ArrangeIcons = 53,
     CloseAll = 54,
     HelpTopics = 60,
-    About = 61
+    About = 61,
+    OpenBackupFolder = 70,
+    CompareWithFile = 71,
+    CompareWithRadio = 72
 };
 }
 
@@ -97,6 +100,10 @@ public:
     void FileOpen();
     void ChangeModel();
     void ChangeLanguage();
+    // The backup folder in the desktop's file manager (made when missing).
+    void OpenBackupFolder();
+    // The differences of the open data and a chosen data file, in a window.
+    void CompareWithFile();
     // The model change once the dialog is confirmed with a band text.
     void ApplyModelChoice(const QString &bandText);
     // The start-up steps of the first showing; runs once.
