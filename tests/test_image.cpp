@@ -2,7 +2,9 @@
 // the data file and the password scrambling.
 
 #include "CoreFixture.h"
+#include "image/ChannelCodec.h"
 #include "image/DataFile.h"
+#include "image/ImageDiff.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +31,46 @@ class TestImage : public QObject
     }
 
 private slots:
+    // The comparison names each field as the windows do, in the current language.
+    void diffNamesTheFields_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("English") << "English"
+                                 << "Channel 14, W/N: expected Wide, found Narrow\n"
+                                    "Radio address 0x11C: expected 0xFF, found 0x12\n"
+                                    "Scan: expected Off, found On\n"
+                                    "Serial Number: expected (empty), found AB12";
+        QTest::newRow("Chinese") << "Chinese"
+                                 << QString::fromUtf8("信道 14,宽/窄带:应为 宽带,实为 窄带\n"
+                                                      "电台地址 0x11C:应为 0xFF,实为 0x12\n"
+                                                      "扫描:应为 关,实为 开\n"
+                                                      "序列号:应为 (空),实为 AB12");
+    }
+    void diffNamesTheFields()
+    {
+        QFETCH(QString, language);
+        BoundModule dm(0xF4);
+        dm.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
+        EncodeChannelField(dm.All, 14, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(dm.All, 14, Field::Wide, QStringLiteral("0"));
+        const QByteArray expected = RadioMemoryOf(dm.All.RadioImage.data());
+        QByteArray found = expected;
+        found[236] = char(uint8_t(found[236]) | 0x04); // channel 14: narrow
+        found[284] = char(0x12); // a byte no window shows
+        found[290] = char(1); // scan on
+        found.replace(336, 4, "AB12"); // serial number
+        const DiffNames names = DiffNames::Load(QStringLiteral(LANG_DIR), language, dm.Texts);
+        const QList<ImageDifference> diffs = DiffMemories(expected, found, dm.Bands, names);
+        QTEST(DiffReport(diffs, names), "report");
+        QCOMPARE(diffs[0].channel, 14);
+        QCOMPARE(diffs[0].address, 236);
+        QCOMPARE(diffs[1].field, QString());
+        // Nothing differs: the text says so; past the cap the rest is counted.
+        QCOMPARE(DiffReport(DiffMemories(expected, expected, dm.Bands, names), names), names.sameText);
+        QCOMPARE(DiffReport(diffs, names, 2).split(QLatin1Char('\n')).last(), names.moreLines.arg(2));
+    }
+
     void newImage()
     {
         BoundModule dm(0xF4);
