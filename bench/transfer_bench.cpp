@@ -15,8 +15,8 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -340,8 +340,8 @@ int main(int argc, char *argv[])
     }
 
     // The write as the program does it by default: back up, write, read back.
-    const QStringList full { QStringLiteral("write"), QStringLiteral("--port"), marker, image, QStringLiteral("--force"),
-        QStringLiteral("--backup-dir"), backups };
+    const QStringList full { QStringLiteral("write"), QStringLiteral("--port"), marker, image,
+        QStringLiteral("--force"), QStringLiteral("--backup-dir"), backups };
     auto timeFull = [&](int radios, const char *name) {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {

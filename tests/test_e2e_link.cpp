@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include <grp.h>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -208,9 +208,9 @@ private slots:
                                           << "short:7" << com;
         QTest::newRow("read cable pulled") << "read"
                                            << "hangup:10" << com + "\nThe read stopped at block 10 of 46.";
-        QTest::newRow("read garbled block") << "read"
-                                            << "garbled:5"
-                                            << com + "\nThe radio's reply to block 5 of 46 came back garbled 3 times.";
+        QTest::newRow("read garbled block")
+            << "read"
+            << "garbled:5" << com + "\nThe radio's reply to block 5 of 46 came back garbled 3 times.";
         QTest::newRow("read radio that keeps talking") << "read"
                                                        << "keeps-talking" << mod;
         QTest::newRow("write silent") << "write"
@@ -431,8 +431,7 @@ private slots:
         QCOMPARE(same.out.trimmed(), QStringLiteral("No differences: both hold the same data."));
         const Run differs = runCli({ "verify", "--port", sim.path, other });
         QCOMPARE(differs.code, 5);
-        QCOMPARE(differs.out.trimmed(),
-            QStringLiteral("Channel 9, RX Frequency: expected 456.25000, found 455.50000"));
+        QCOMPARE(differs.out.trimmed(), QStringLiteral("Channel 9, RX Frequency: expected 456.25000, found 455.50000"));
         QVERIFY(sim.finish());
         QCOMPARE(runCli({ "channels", saved }).out, runCli({ "channels", image }).out);
     }

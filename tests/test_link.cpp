@@ -162,8 +162,8 @@ struct FakeRadio {
         const int address = uint8_t(request[1]) * 256 + uint8_t(request[2]);
         const int block = address / 8 + 1;
         const int n = ++requests[block];
-        const QByteArray reply = (echoes ? QByteArray("W") + request.mid(1) : QByteArray("\x11\x22\x33\x44", 4))
-            + memory.mid(address, 8);
+        const QByteArray reply
+            = (echoes ? QByteArray("W") + request.mid(1) : QByteArray("\x11\x22\x33\x44", 4)) + memory.mid(address, 8);
         if (spoil)
             replies += spoil(block, n, reply);
         else
@@ -497,8 +497,8 @@ private slots:
             row("no identification") << 2 << "head" << com << true << false << true;
             // The writer gives Ok back after a time-out in the block exchange;
             // both say where the exchange stopped.
-            row("no reply in the block exchange") << 3 << "try" << com + (write ? partial : readStopped) << true << write
-                                                  << false;
+            row("no reply in the block exchange")
+                << 3 << "try" << com + (write ? partial : readStopped) << true << write << false;
         }
         QTest::newRow("read: first line error") << false << 3 << "line try"
                                                 << "" << false << false << false;
@@ -803,7 +803,8 @@ private slots:
         QTest::newRow("byte left over after block 12")
             << true << 12 << "left over" << 1 << 2 << int(ReadMachine::Echoes);
         // The first block cannot be checked against anything yet; the second tells.
-        QTest::newRow("block 1 garbled, block 2 echoes") << true << 1 << "garbled" << 1 << 2 << int(ReadMachine::Echoes);
+        QTest::newRow("block 1 garbled, block 2 echoes")
+            << true << 1 << "garbled" << 1 << 2 << int(ReadMachine::Echoes);
         QTest::newRow("block 9 garbled three times") << true << 9 << "garbled" << 3 << 0 << int(ReadMachine::Echoes);
     }
     void checkedBlocks()
@@ -932,10 +933,11 @@ private slots:
             << true << true << true << 0 << 0 << int(Job::BackupFailed) << QList<int> { Job::BackupStep }
             << "The radio's data could not be saved in the backup folder, so nothing was written to it.\n"
                "/nowhere/x.dat: No space left on device";
-        QTest::newRow("backup read fails") << true << true << false << 0 << 10 << int(Job::Failed)
-                                           << QList<int> { Job::BackupStep }
-                                           << com + "\nThe read stopped at block 11 of 46.\n"
-                                                    "The radio could not be backed up, so nothing was written to it.";
+        QTest::newRow("backup read fails")
+            << true << true << false << 0 << 10 << int(Job::Failed) << QList<int> { Job::BackupStep }
+            << com
+                + "\nThe read stopped at block 11 of 46.\n"
+                  "The radio could not be backed up, so nothing was written to it.";
         QTest::newRow("check read fails") << true << true << false << 0 << 46 + 10 << int(Job::Failed) << all
                                           << "Writing Completed.|" + com
                 + "\nThe read stopped at block 11 of 46.\n"
@@ -956,11 +958,13 @@ private slots:
         radio.silentAfterReads = silentAfterReads;
         const QByteArray previous = radio.memory;
         QList<QByteArray> saved;
-        Job job(Job::Write, dm.All, dm.Texts, DiffNames(),
+        Job job(
+            Job::Write, dm.All, dm.Texts, DiffNames(),
             [&](const QByteArray &memory) {
                 saved << memory;
                 if (saveFails)
-                    return Backup::Result { false, QString(), QStringLiteral("/nowhere/x.dat: No space left on device") };
+                    return Backup::Result { false, QString(),
+                        QStringLiteral("/nowhere/x.dat: No space left on device") };
                 return Backup::Result { true, QStringLiteral("/backups/b.dat"), QString() };
             },
             [] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)); });
@@ -1003,8 +1007,9 @@ private slots:
         QTest::addColumn<QString>("messages");
         QTest::newRow("copy saved") << false << "Reading Completed.";
         QTest::newRow("copy cannot be saved")
-            << true << "Reading Completed.|The read completed, but its copy could not be saved in the backup "
-                       "folder:\n/nowhere/x.dat: Permission denied";
+            << true
+            << "Reading Completed.|The read completed, but its copy could not be saved in the backup "
+               "folder:\n/nowhere/x.dat: Permission denied";
     }
     void readJobKeepsACopy()
     {
@@ -1037,12 +1042,14 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
         QTest::newRow("before the first frame") << -1 << com;
-        QTest::newRow("no answer to frame 1")
-            << 0 << com + "\nThe radio stopped answering at block 1 of 46 and now holds part of the new data.\n"
-                          "Write again, or restore the backup.";
-        QTest::newRow("no answer to frame 24")
-            << 23 << com + "\nThe radio stopped answering at block 24 of 46 and now holds part of the new data.\n"
-                           "Write again, or restore the backup.";
+        QTest::newRow("no answer to frame 1") << 0
+                                              << com
+                + "\nThe radio stopped answering at block 1 of 46 and now holds part of the new data.\n"
+                  "Write again, or restore the backup.";
+        QTest::newRow("no answer to frame 24") << 23
+                                               << com
+                + "\nThe radio stopped answering at block 24 of 46 and now holds part of the new data.\n"
+                  "Write again, or restore the backup.";
     }
     void partialWrite()
     {

@@ -191,8 +191,8 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.texts(),
-            (QStringList { "Writing Completed.", "The radio holds what was written." }), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            prompt.texts(), (QStringList { "Writing Completed.", "The radio holds what was written." }), 30000);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.btnOk->isEnabled());
         const QStringList files = QDir(folder).entryList({ QStringLiteral("*.dat") }, QDir::Files);

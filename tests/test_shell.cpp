@@ -269,7 +269,8 @@ private slots:
     {
         Run r(folder());
         const QString backups = dataPath("backup-folder");
-        writeFile(folder() + "SysInfo.Ini", QByteArray(SysInfo) + "BackupFolder=" + QFile::encodeName(backups) + "\r\n");
+        writeFile(
+            folder() + "SysInfo.Ini", QByteArray(SysInfo) + "BackupFolder=" + QFile::encodeName(backups) + "\r\n");
         QList<QUrl> opened;
         r.main.OpenUrl = [&](const QUrl &url) {
             opened << url;
@@ -281,8 +282,8 @@ private slots:
         QVERIFY(r.prompter.shown.isEmpty());
         r.main.OpenUrl = [](const QUrl &) { return false; };
         r.main.RunCommand(Cmd::OpenBackupFolder);
-        QCOMPARE(r.prompter.texts(),
-            QStringList { QStringLiteral("The backup folder %1 cannot be opened.").arg(backups) });
+        QCOMPARE(
+            r.prompter.texts(), QStringList { QStringLiteral("The backup folder %1 cannot be opened.").arg(backups) });
         r.prompter.clear();
 
         TALL &all = r.all();

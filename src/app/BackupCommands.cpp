@@ -41,7 +41,7 @@ void TfMainFrm::CompareWithFile()
         = DiffMemories(RadioMemoryOf(all.RadioImage.data()), RadioMemoryOf(other.RadioImage.data()), *all.Bands, names);
     const QString summary = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path),
         diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));
-    TfCompare window(m_data, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareFile", "File"), summary,
-        this);
+    TfCompare window(
+        m_data, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareFile", "File"), summary, this);
     execDialog(window);
 }

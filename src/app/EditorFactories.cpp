@@ -67,12 +67,13 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
             return false;
         DataModule &dm = host.Data();
         const TLanguage &t = dm.Texts;
-        const DiffNames names = DiffNames::Load(
-            dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), t);
+        const DiffNames names
+            = DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), t);
         const auto diffs = DiffMemories(RadioMemoryOf(dm.All.RadioImage.data()), dialog.Memory(), dm.Bands, names);
-        const QString summary = diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size());
-        TfCompare window(dm, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareRadio", "Radio"), summary,
-            parent);
+        const QString summary
+            = diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size());
+        TfCompare window(
+            dm, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareRadio", "Radio"), summary, parent);
         window.exec();
         return true;
     }

@@ -7,7 +7,8 @@ int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kin
 {
     QString shown = caption + QStringLiteral(": ") + text;
     if (!m_prefix.isEmpty())
-        shown = m_prefix + QStringLiteral(": ") + shown.replace(QLatin1Char('\n'), QLatin1Char('\n') + m_prefix + QStringLiteral(": "));
+        shown = m_prefix + QStringLiteral(": ")
+            + shown.replace(QLatin1Char('\n'), QLatin1Char('\n') + m_prefix + QStringLiteral(": "));
     printError(shown);
     if (!Prompt::IsQuestion(kind))
         return Prompt::Ok;

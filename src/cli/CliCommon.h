@@ -22,7 +22,8 @@ class CliPrompter : public TPrompter
 public:
     // prefix (a port) goes before every line when several transfers run at
     // once; refusalHint follows a question answered No.
-    explicit CliPrompter(bool answerYes = false, const QString &prefix = QString(), const QString &refusalHint = QString())
+    explicit CliPrompter(
+        bool answerYes = false, const QString &prefix = QString(), const QString &refusalHint = QString())
         : m_answerYes(answerYes)
         , m_prefix(prefix)
         , m_refusalHint(refusalHint)

@@ -47,8 +47,8 @@ int verbPorts()
                       .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
         const QString description
             = QStringList { info.manufacturer(), info.description() }.join(QLatin1Char(' ')).trimmed();
-        out() << (alias.isEmpty() ? QStringLiteral("-") : alias) << '\t' << info.systemLocation() << '\t'
-              << description << '\t' << ids << '\n';
+        out() << (alias.isEmpty() ? QStringLiteral("-") : alias) << '\t' << info.systemLocation() << '\t' << description
+              << '\t' << ids << '\n';
     }
     out().flush();
     return Exit::Ok;
@@ -132,8 +132,8 @@ const char *stepLabel(int step)
 
 // Runs every radio's job at once in one event loop; ended is told of each
 // radio as its job ends.
-void runAll(std::vector<std::unique_ptr<Radio>> &radios, const TLanguage &texts,
-    const std::function<void(Radio &)> &ended)
+void runAll(
+    std::vector<std::unique_ptr<Radio>> &radios, const TLanguage &texts, const std::function<void(Radio &)> &ended)
 {
     QEventLoop loop;
     int running = 0;
@@ -153,8 +153,7 @@ void runAll(std::vector<std::unique_ptr<Radio>> &radios, const TLanguage &texts,
         QObject::connect(r.session.get(), &Link::Session::closeRequested, &loop, [&end, &r] { end(r); });
         if (!several) {
             auto step = std::make_shared<int>(Link::Job::ReadStep);
-            QObject::connect(
-                r.session.get(), &Link::Session::stepChanged, &loop, [step](int value) { *step = value; });
+            QObject::connect(r.session.get(), &Link::Session::stepChanged, &loop, [step](int value) { *step = value; });
             QObject::connect(r.session.get(), &Link::Session::progressChanged, &loop, [step](int value) {
                 if (value > 0)
                     printProgress(stepLabel(*step), value, Link::ProgressMaximum);
@@ -302,8 +301,8 @@ int verbVerify(QStringList args, DataModule &dm)
     if (radio.job->outcome() != Link::Job::Done)
         return Exit::Link;
     // Every write stamps its own time, so the time tells nothing about the data.
-    const auto diffs = DiffMemories(memoryToWrite(file), radio.job->memory(), dm.Bands, names,
-        DiffOption::IgnoreWriteTime);
+    const auto diffs
+        = DiffMemories(memoryToWrite(file), radio.job->memory(), dm.Bands, names, DiffOption::IgnoreWriteTime);
     out() << DiffReport(diffs, names) << '\n';
     out().flush();
     return diffs.isEmpty() ? Exit::Ok : Exit::Mismatch;
@@ -322,8 +321,8 @@ int verbDiff(const QStringList &args, DataModule &dm)
         }
     }
     const DiffNames names = diffNames(dm);
-    const auto diffs = DiffMemories(RadioMemoryOf(a.RadioImage.data()), RadioMemoryOf(b.RadioImage.data()),
-        dm.Bands, names);
+    const auto diffs
+        = DiffMemories(RadioMemoryOf(a.RadioImage.data()), RadioMemoryOf(b.RadioImage.data()), dm.Bands, names);
     out() << DiffReport(diffs, names) << '\n';
     out().flush();
     return diffs.isEmpty() ? Exit::Ok : Exit::Different;

@@ -54,8 +54,8 @@ constexpr int IgnoreWriteTime = 1; // a write stamps the time anew, so it is no 
 
 // Compares radio addresses 0..367 of expected and found (368 bytes each),
 // field by field in address order.
-QList<ImageDifference> DiffMemories(
-    const QByteArray &expected, const QByteArray &found, const TFrqList &bands, const DiffNames &names, int options = 0);
+QList<ImageDifference> DiffMemories(const QByteArray &expected, const QByteArray &found, const TFrqList &bands,
+    const DiffNames &names, int options = 0);
 
 // The radio memory of an image (offsets 16..383).
 QByteArray RadioMemoryOf(const uint8_t *image);

@@ -30,9 +30,11 @@ TfCompare::TfCompare(DataModule &dm, const QList<ImageDifference> &diffs, const 
     const QString noField = t.Text("DiffNoField", "(shown in no window)");
     for (int r = 0; r < diffs.size(); ++r) {
         const ImageDifference &d = diffs[r];
-        const QStringList cells { d.channel ? QString::number(d.channel) : QString(),
-            d.field.isEmpty() ? noField : d.field, d.expected, d.found,
-            QStringLiteral("0x%1").arg(d.address, 3, 16, QLatin1Char('0')).toUpper().replace(0, 2, QStringLiteral("0x")) };
+        const QStringList cells {
+            d.channel ? QString::number(d.channel) : QString(), d.field.isEmpty() ? noField : d.field, d.expected,
+            d.found,
+            QStringLiteral("0x%1").arg(d.address, 3, 16, QLatin1Char('0')).toUpper().replace(0, 2, QStringLiteral("0x"))
+        };
         for (int c = 0; c < cells.size(); ++c)
             gvDiff->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -471,8 +471,8 @@ void WriteMachine::handleReply()
             m_state = 0; // bytes that still come in are not an answer
             // Both models named, and No the default: one Enter must not write
             // one model's data into the other.
-            const QString models
-                = m_texts.Text("ModforceModels", "The radio is a %1; the data is for a %2.").arg(radio->Name, bound->Name);
+            const QString models = m_texts.Text("ModforceModels", "The radio is a %1; the data is for a %2.")
+                                       .arg(radio->Name, bound->Name);
             m_actions.append({ Action::Ask, 1, {}, lines({ m_texts.Modforce, models }) });
         } else {
             refuseModel(OutputWaitWrite);

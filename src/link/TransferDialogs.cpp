@@ -19,8 +19,7 @@ namespace
 
 DiffNames diffNamesOf(const DataModule &dm)
 {
-    return DiffNames::Load(
-        dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
+    return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
 }
 
 } // namespace
@@ -188,9 +187,8 @@ TfWriteRadio::TfWriteRadio(DataModule &dm, TPrompter &prompter, QWidget *parent)
     body()->addWidget(chBackup);
     body()->addWidget(chVerify);
     for (QCheckBox *box : { chBackup, chVerify })
-        connect(box, &QCheckBox::toggled, this, [this] {
-            SaveTransferChecks(m_dm.All.AppFolder, chBackup->isChecked(), chVerify->isChecked());
-        });
+        connect(box, &QCheckBox::toggled, this,
+            [this] { SaveTransferChecks(m_dm.All.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
     setFixedSize(420, 170);
 }
 

@@ -18,8 +18,8 @@ Action messageAction(const QString &text)
 
 } // namespace
 
-Job::Job(Kind kind, TALL &all, const TLanguage &texts, const DiffNames &names, Saver saver,
-    std::function<QDateTime()> now)
+Job::Job(
+    Kind kind, TALL &all, const TLanguage &texts, const DiffNames &names, Saver saver, std::function<QDateTime()> now)
     : m_kind(kind)
     , m_all(all)
     , m_texts(texts)
@@ -131,7 +131,8 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
             if (saved.ok)
                 m_backupPath = saved.path;
             else
-                out.append(messageAction(m_texts
+                out.append(messageAction(
+                    m_texts
                         .Text("BackupCopyFailed",
                             "The read completed, but its copy could not be saved in the backup folder:#10#13%1")
                         .arg(saved.error)));
@@ -146,7 +147,8 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
         const Backup::Result saved = m_saver(m_memory);
         if (!saved.ok) {
             // Nothing has been written yet, and nothing will be without a backup.
-            out.append(messageAction(m_texts
+            out.append(messageAction(
+                m_texts
                     .Text("BackupFailed",
                         "The radio's data could not be saved in the backup folder, so nothing was written to "
                         "it.#10#13%1")
@@ -184,9 +186,8 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
             out.append(messageAction(m_texts.Text("VerifyOk", "The radio holds what was written.")));
             m_outcome = Done;
         } else {
-            out.append(
-                messageAction(m_texts.Text("VerifyMismatch", "The radio does not hold what was written:")
-                    + QLatin1Char('\n') + DiffReport(m_differences, m_names, ShownDifferences)));
+            out.append(messageAction(m_texts.Text("VerifyMismatch", "The radio does not hold what was written:")
+                + QLatin1Char('\n') + DiffReport(m_differences, m_names, ShownDifferences)));
             m_outcome = Mismatch;
         }
         m_running = false;
