@@ -2,11 +2,12 @@
 // check's message after a block stored wrong, and the comparison window, for
 // a look under Xvfb: link_screens <program folder> <language index> <out folder>.
 
+#include "ScreenSetup.h"
 #include "app/DataModule.h"
 #include "app/ScriptedPrompter.h"
 #include "i18n/Settings.h"
-#include "image/ChannelEntry.h"
 #include "image/ChannelCodec.h"
+#include "image/ChannelEntry.h"
 #include "image/ImageDiff.h"
 #include "link/CompareDialog.h"
 #include "link/TransferDialogs.h"
@@ -73,14 +74,7 @@ int main(int argc, char *argv[])
     QTemporaryDir tmp;
     qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.path()));
     DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
-    data.LoadSettingsAndTexts();
-    data.All.LanguageIndex = QString(argv[2]).toInt();
-    QStringList display, files;
-    ReadLanguageList(data.All, display, files);
-    data.All.LanguageName = files.value(data.All.LanguageIndex);
-    data.Texts.LoadTexts(data.All.AppFolder, data.All.LanguageName);
-    const QString out = QString::fromLocal8Bit(argv[3]) + '/';
-    QDir().mkpath(out);
+    const QString out = SetUpScreens(data, argv[2], argv[3]);
     const QString lang = data.All.LanguageName;
     data.BindStartModel();
     ScriptedPrompter quiet;
@@ -94,9 +88,9 @@ int main(int argc, char *argv[])
     prompter.lang = lang;
     {
         QProcess sim;
-        data.All.PortName = startRadio(
-            sim, { QStringLiteral("--pace"), QStringLiteral("--sessions"), QStringLiteral("3"),
-                     QStringLiteral("--fault"), QStringLiteral("altered:4") });
+        data.All.PortName = startRadio(sim,
+            { QStringLiteral("--pace"), QStringLiteral("--sessions"), QStringLiteral("3"), QStringLiteral("--fault"),
+                QStringLiteral("altered:4") });
         TfWriteRadio dialog(data, prompter);
         dialog.SetBackupFolder(tmp.filePath(QStringLiteral("backups")));
         dialog.chBackup->setChecked(true);
@@ -122,11 +116,14 @@ int main(int argc, char *argv[])
     ApplyChannelEntry(other, data.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("453"));
     other.RadioImage[321] = 3; // squelch level
     other.RadioImage[300] = 0x12;
-    const DiffNames names = DiffNames::Load(data.All.AppFolder, data.All.LanguageIndex > 0 ? lang : QString(), data.Texts);
+    const DiffNames names
+        = DiffNames::Load(data.All.AppFolder, data.All.LanguageIndex > 0 ? lang : QString(), data.Texts);
     const auto diffs = DiffMemories(
         RadioMemoryOf(data.All.RadioImage.data()), RadioMemoryOf(other.RadioImage.data()), data.Bands, names);
-    TfCompare window(data, diffs, data.Texts.Text("CompareOpenData", "Open data"), data.Texts.Text("CompareFile", "File"),
-        QStringLiteral("/home/user/fleet.dat\n") + data.Texts.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));
+    TfCompare window(data, diffs, data.Texts.Text("CompareOpenData", "Open data"),
+        data.Texts.Text("CompareFile", "File"),
+        QStringLiteral("/home/user/fleet.dat\n")
+            + data.Texts.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));
     window.show();
     save(&window, out + QStringLiteral("compare_%1.png").arg(lang));
     return 0;

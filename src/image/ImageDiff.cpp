@@ -188,43 +188,37 @@ void diffInformation(Collector &c, const TFrqList &bands, const DiffNames &names
 } // namespace
 
 DiffNames::DiffNames()
+    : DiffNames(TLanguage())
+{
+}
+
+DiffNames::DiffNames(const TLanguage &texts)
 {
     columns = { QStringLiteral("RX Frequency"), QStringLiteral("TX Frequency"), QStringLiteral("QT/DQT Dec"),
         QStringLiteral("QT/DQT Enc"), QStringLiteral("TX Power"), QStringLiteral("W/N"), QStringLiteral("Scan Add"),
         QStringLiteral("Compander"), QStringLiteral("Scrambler"), QStringLiteral("Busy Lock") };
-    modelCode = QStringLiteral("Model code");
-    band = QStringLiteral("Band");
-    passwordBlock = QStringLiteral("Password block");
     serial = QStringLiteral("Serial Number");
     writeTime = QStringLiteral("Write Time");
-    empty = QStringLiteral("(empty)");
-    checked = QStringLiteral("checked");
-    unchecked = QStringLiteral("unchecked");
-    channelLine = QStringLiteral("Channel %1, %2: expected %3, found %4");
-    fieldLine = QStringLiteral("%1: expected %2, found %3");
-    addressLine = QStringLiteral("Radio address %1: expected %2, found %3");
-    moreLines = QStringLiteral("... and %1 more differences.");
-    sameText = QStringLiteral("No differences: both hold the same data.");
     for (const OptionControl &o : OptionControls()) {
         optionLabels.insert(QLatin1String(o.control), QLatin1String(o.label));
         optionEntries.insert(QLatin1String(o.control), o.entries);
     }
+    modelCode = texts.Text("DiffModelCode", "Model code");
+    band = texts.Text("DiffBand", "Band");
+    passwordBlock = texts.Text("DiffPasswordBlock", "Password block");
+    empty = texts.Text("DiffEmpty", "(empty)");
+    checked = texts.Text("DiffChecked", "checked");
+    unchecked = texts.Text("DiffUnchecked", "unchecked");
+    channelLine = texts.Text("DiffChannelLine", "Channel %1, %2: expected %3, found %4");
+    fieldLine = texts.Text("DiffFieldLine", "%1: expected %2, found %3");
+    addressLine = texts.Text("DiffAddressLine", "Radio address %1: expected %2, found %3");
+    moreLines = texts.Text("DiffMore", "... and %1 more differences.");
+    sameText = texts.Text("DiffSame", "No differences: both hold the same data.");
 }
 
 DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName, const TLanguage &texts)
 {
-    DiffNames n;
-    n.modelCode = texts.Text("DiffModelCode", "Model code");
-    n.band = texts.Text("DiffBand", "Band");
-    n.passwordBlock = texts.Text("DiffPasswordBlock", "Password block");
-    n.empty = texts.Text("DiffEmpty", "(empty)");
-    n.checked = texts.Text("DiffChecked", "checked");
-    n.unchecked = texts.Text("DiffUnchecked", "unchecked");
-    n.channelLine = texts.Text("DiffChannelLine", "Channel %1, %2: expected %3, found %4");
-    n.fieldLine = texts.Text("DiffFieldLine", "%1: expected %2, found %3");
-    n.addressLine = texts.Text("DiffAddressLine", "Radio address %1: expected %2, found %3");
-    n.moreLines = texts.Text("DiffMore", "... and %1 more differences.");
-    n.sameText = texts.Text("DiffSame", "No differences: both hold the same data.");
+    DiffNames n(texts);
     if (languageName.isEmpty())
         return n;
 

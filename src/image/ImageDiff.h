@@ -43,6 +43,8 @@ struct DiffNames {
 
     // English throughout.
     DiffNames();
+    // The texts of section Language (English where it has none), the windows' English captions.
+    explicit DiffNames(const TLanguage &texts);
     // languageName empty: English (the language the windows are made in).
     static DiffNames Load(const QString &appFolder, const QString &languageName, const TLanguage &texts);
 };
