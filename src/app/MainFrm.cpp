@@ -904,13 +904,18 @@ QString TfMainFrm::chooseDataFile(bool forSave)
 {
     if (ChooseFile)
         return ChooseFile(forSave);
+    return runFileDialog(forSave ? "sdSave" : "odOpen", forSave, QString::fromLatin1(DataFile::Filter), "dat");
+}
+
+QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
+{
     QFileDialog dialog(this);
-    dialog.setObjectName(forSave ? "sdSave" : "odOpen");
+    dialog.setObjectName(QString::fromLatin1(name));
     dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!forSave)
         dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromLatin1(DataFile::Filter));
-    dialog.setDefaultSuffix("dat");
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QString::fromLatin1(suffix));
     if (!CurrentFileName.isEmpty())
         dialog.setDirectory(QFileInfo(CurrentFileName).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -1020,16 +1025,7 @@ QString TfMainFrm::chooseCsvFile(bool forSave)
 {
     if (ChooseCsv)
         return ChooseCsv(forSave);
-    QFileDialog dialog(this);
-    dialog.setObjectName(forSave ? "sdCsv" : "odCsv");
-    dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (!forSave)
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, QStringLiteral("CSV (*.csv)"), "csv");
 }
 
 void TfMainFrm::ImportChannels()

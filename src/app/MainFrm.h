@@ -169,6 +169,7 @@ private:
     // The open or save dialog; an empty text when the user cancels.
     QString chooseDataFile(bool forSave);
     QString chooseCsvFile(bool forSave);
+    QString runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix);
     void loadNewImage();
     void openHelp();
     void showAbout();

@@ -347,15 +347,7 @@ void TfChInfo::FillRow(int channel)
     const TALL &all = m_host.Data().All;
     const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
     if (d.valid) {
-        ChannelTexts t;
-        t.none = lNone->text();
-        t.low = cbfsgl->itemText(0);
-        t.high = cbfsgl->itemText(1);
-        t.wide = cbkz->itemText(0);
-        t.narrow = cbkz->itemText(1);
-        t.yes = cbHave->itemText(0);
-        t.no = cbHave->itemText(1);
-        const QStringList texts = ChannelRowTexts(all, channel, t);
+        const QStringList texts = ChannelRowTexts(all, channel, entryTexts());
         Cell(channel, ColNo)->setData(Qt::UserRole, QStringLiteral("1"));
         setTxEditable(channel, true);
         for (int c = ColRx; c <= ColEnc; ++c)
