@@ -246,6 +246,41 @@ private slots:
         QCOMPARE(bad.code, 2);
         QVERIFY(bad.err.contains(QStringLiteral("Low, High")));
     }
+
+    // Texts the number conversion would take but a frequency or tone cannot be:
+    // refused with exit 2, the file byte for byte as it was.
+    void refusedNumbers_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        for (const char *field : { "rx", "tx" })
+            for (const char *text : { "nan", "NaN", "NAN", "inf", "-inf", "Infinity", "4.5e2", "4.5E2", "+451", "-451",
+                     "451.1.2", "0x1C2", " . ", "451,125" })
+                QTest::addRow("%s %s", field, text) << field << text;
+        for (const char *text : { "nan", "inf", "-88.5", "+88.5", "8.85e1" })
+            QTest::addRow("dec %s", text) << "dec" << text;
+    }
+    void refusedNumbers()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        const QString f = path("numbers.dat");
+        QFile::remove(f);
+        QCOMPARE(cli({ "new", f }).code, 0);
+        QCOMPARE(cli({ "set", f, "1", "rx", "451.125" }).code, 0);
+        QCOMPARE(cli({ "set", f, "1", "enc", "67.0" }).code, 0);
+        QFile before(f);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const Run r = cli({ "set", f, "1", field, text });
+        QCOMPARE(r.code, 2);
+        QVERIFY(!r.err.isEmpty());
+        QFile after(f);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

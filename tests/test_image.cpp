@@ -5,6 +5,8 @@
 #include "image/ChannelCodec.h"
 #include "image/DataFile.h"
 #include "image/ImageDiff.h"
+#include "image/ImageHistory.h"
+#include "image/OptionTable.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +71,76 @@ private slots:
         // Nothing differs: the text says so; past the cap the rest is counted.
         QCOMPARE(DiffReport(DiffMemories(expected, expected, dm.Bands, names), names), names.sameText);
         QCOMPARE(DiffReport(diffs, names, 2).split(QLatin1Char('\n')).last(), names.moreLines.arg(2));
+    }
+
+    // Undo history: one step per record, at most its limit kept (oldest go
+    // first), the saved state tracked through undo, redo and a new branch.
+    void history()
+    {
+        BoundModule dm(0xF7);
+        ImageHistory h(200);
+        h.reset(dm.All);
+        QVERIFY(!h.record(dm.All, "nothing"));
+        for (int i = 0; i < 250; ++i) {
+            EncodeChannelField(dm.All, 1 + i % 16, Field::RxFreq, QString::number(450 + i * 0.0125, 'f', 5));
+            QVERIFY(h.record(dm.All, QString::number(i)));
+        }
+        QCOMPARE(h.steps(), 200);
+        QCOMPARE(h.undoName(), QStringLiteral("249"));
+        const auto last = ImageHistory::snapshot(dm.All);
+        int undone = 0;
+        while (h.undo(dm.All))
+            ++undone;
+        QCOMPARE(undone, 200);
+        // The start was dropped with the oldest steps: still unsaved work.
+        QVERIFY(dm.All.Modified);
+        QCOMPARE(h.redoName(), QStringLiteral("50"));
+        while (h.redo(dm.All)) { }
+        QVERIFY(ImageHistory::snapshot(dm.All) == last);
+
+        // Saved, one more change, undone: back at the saved state, not modified.
+        h.markSaved(dm.All);
+        EncodeChannelField(dm.All, 2, Field::TxFreq, QStringLiteral("455"));
+        QVERIFY(h.record(dm.All, "tx"));
+        QVERIFY(h.undo(dm.All));
+        QVERIFY(!dm.All.Modified);
+        QVERIFY(h.redo(dm.All));
+        QVERIFY(dm.All.Modified);
+        // Undone past the saved state, then a new change: the saved state is gone for good.
+        QVERIFY(h.undo(dm.All));
+        QVERIFY(h.undo(dm.All));
+        EncodeChannelField(dm.All, 3, Field::TxFreq, QStringLiteral("456"));
+        QVERIFY(h.record(dm.All, "other"));
+        QVERIFY(!h.canRedo());
+        QVERIFY(h.undo(dm.All));
+        QVERIFY(dm.All.Modified);
+    }
+
+    // Names of changes for the Undo and Redo captions.
+    void namesOfChanges_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("name");
+        const int ch3 = Image::channelOffset(3);
+        QTest::newRow("rx") << ch3 + 1 << 0x0F << "RX Frequency of channel 3";
+        QTest::newRow("encode tone") << ch3 + 10 << 0x01 << "QT/DQT Encode of channel 3";
+        QTest::newRow("power bit") << ch3 + 12 << 0x08 << "TX Power of channel 3";
+        QTest::newRow("two fields") << ch3 + 12 << 0x30 << "channel 3";
+        QTest::newRow("squelch") << 321 << 0x01 << "Squelch level";
+        QTest::newRow("serial") << Image::Serial + 2 << 0x01 << "serial number";
+    }
+    void namesOfChanges()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, mask);
+        BoundModule dm(0xF7);
+        EncodeChannelField(dm.All, 3, Field::RxFreq, QStringLiteral("451"));
+        const auto before = ImageHistory::snapshot(dm.All);
+        dm.All.RadioImage[size_t(offset)] ^= uint8_t(mask);
+        const QString name = NameOfChange(before, ImageHistory::snapshot(dm.All), dm.Texts,
+            [](const OptionControl &c) { return QString::fromLatin1(c.label); });
+        QTEST(name, "name");
     }
 
     void newImage()

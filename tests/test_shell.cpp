@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(all.PortName, settledCom3());
         QVERIFY(!all.Modified);
         QVERIFY(r.main.CurrentFileName.isEmpty());
-        QCOMPARE(r.main.windowTitle(), QString("TL-5960s"));
+        QCOMPARE(r.main.windowTitle(), QString("TL-5960s[*]"));
+        QVERIFY(!r.main.isWindowModified());
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo)); // the grid is open from the start
         QCOMPARE(r.main.Panel(3)->text(), QString("Port: ") + settledCom3());
         QCOMPARE(r.main.Panel(4)->text(), QString("TL-5960s(UHF)"));
@@ -503,7 +504,7 @@ private slots:
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(QFileInfo(dataPath("a.dat")).size(), qint64(448));
         QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
-        QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "]");
+        QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
         QVERIFY(!r.all().Modified);
 
         // Save As always asks, even with a name.
@@ -897,7 +898,9 @@ private slots:
         const auto chinese = texts();
         for (auto it = design.cbegin(); it != design.cend(); ++it) {
             // Only the product name and the tree's hide button stay as they are.
-            if (it.value() == "TL-5960s" || it.key().endsWith("TreeHide") || it.key().contains("/qt_"))
+            // Recent files show file names, which no language changes.
+            if (it.value() == "TL-5960s" || it.key().endsWith("TreeHide") || it.key().contains("/qt_")
+                || it.key().contains("/nRecent"))
                 continue;
             QVERIFY2(chinese.value(it.key()) != it.value(), qPrintable(it.key() + " = " + it.value()));
         }

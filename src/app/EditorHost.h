@@ -13,7 +13,8 @@ public:
     virtual DataModule &Data() = 0;
     virtual TPrompter &Prompter() = 0;
     // 0: the channel edit form changed a channel, redisplay the grid row of CurrentChannel;
-    // 1: the whole image was replaced; 2: the grid changed a cell, reload the edit form.
+    // 1: the whole image was replaced; 2: the grid changed a cell, reload the edit form;
+    // 3: a radio-wide window changed its bytes.
     virtual void NotifyImageChanged(int mode) = 0;
     // Selects the tree item of CurrentChannel; mode 2 also reloads the edit form.
     virtual void SelectChannelNode(int mode) = 0;

@@ -7,17 +7,27 @@
 #include "app/MessagePrompter.h"
 #include "app/Print.h"
 #include "app/StartupPort.h"
+#include "i18n/IniFile.h"
 #include "i18n/SetLanguage.h"
 #include "i18n/Settings.h"
 #include "i18n/TranslateForm.h"
+#include "image/ChannelCsv.h"
 #include "image/DataFile.h"
+#include "image/SafeFile.h"
 #include "image/Defaults.h"
+#include "image/OptionTable.h"
 #include "models/Model.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -72,6 +82,8 @@ const MenuDef Menus[] = {
         { { "N1", "&New", "Ctrl+N", Cmd::New, true, nullptr }, { "O1", "&Open", "Ctrl+O", Cmd::Open, true, nullptr },
             { "S2", "&Save", "Ctrl+S", Cmd::Save, true, nullptr },
             { "A1", "Save &As", "Ctrl+A", Cmd::SaveAs, true, nullptr }, Sep,
+            { "nImport", "&Import Channels...", nullptr, Cmd::ImportCsv, true, nullptr },
+            { "nExport", "E&xport Channels...", nullptr, Cmd::ExportCsv, true, nullptr }, Sep,
             { "nBackupFolder", "Open &Backup Folder", nullptr, Cmd::OpenBackupFolder, true, nullptr },
             { "nCompareFile", "Compare With &File...", nullptr, Cmd::CompareWithFile, true, nullptr },
             { "nCompareRadio", "Compare With &Radio", nullptr, Cmd::CompareWithRadio, true, nullptr }, Sep,
@@ -79,7 +91,9 @@ const MenuDef Menus[] = {
             { "V2", "Print Pre&view", "Ctrl+V", Cmd::Preview, true, nullptr }, Sep,
             { "nExit", "&Exit", "Ctrl+X", Cmd::Exit, true, nullptr } } },
     { "nEdit", "&Edit", true,
-        { { "nChInfo", "C&hannel Information", nullptr, Cmd::ChannelInfo, true, "Channel Information" },
+        { { "nUndo", "&Undo", "Ctrl+Z", Cmd::Undo, true, nullptr },
+            { "nRedo", "&Redo", "Ctrl+Y", Cmd::Redo, true, nullptr }, Sep,
+            { "nChInfo", "C&hannel Information", nullptr, Cmd::ChannelInfo, true, "Channel Information" },
             { "nChEdit", "&Channel Edit", nullptr, Cmd::ChannelEdit, true, nullptr }, Sep,
             { "nKey", "&Key Function", nullptr, Cmd::KeyFunction, true, "Key Function" },
             { "nVox", "&Vox Function", nullptr, Cmd::VoxFunction, true, "Vox Function" },
@@ -193,6 +207,7 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
     Splitter1->setChildrenCollapsible(false);
     buildTree();
     Mdi = new QMdiArea(Splitter1);
+    setAcceptDrops(true); // a data file dropped on the window opens
     Mdi->setObjectName("Mdi");
     Splitter1->addWidget(pTree);
     Splitter1->addWidget(Mdi);
@@ -273,6 +288,28 @@ void TfMainFrm::buildMenus()
             }
         }
     }
+    // The recent files stand above Exit, numbered as desktop programs do.
+    QAction *exitAction = action("nExit");
+    QMenu *fileMenu = findChild<QMenu *>(QStringLiteral("nFile"));
+    for (int i = 0; i < MaxRecentFiles; ++i) {
+        auto *a = new QAction(fileMenu);
+        a->setObjectName(QStringLiteral("nRecent%1").arg(i + 1));
+        a->setVisible(false);
+        fileMenu->insertAction(exitAction, a);
+        connect(a, &QAction::triggered, this, [this, i] { openRecent(i); });
+        m_recent << a;
+    }
+    QAction *recentSeparator = fileMenu->insertSeparator(exitAction);
+    recentSeparator->setObjectName(QStringLiteral("nRecentSep"));
+    recentSeparator->setVisible(false);
+    refreshRecentFiles();
+    action("nRedo")->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
+    // The captions name the change, so they are set anew when the menu opens.
+    connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
+        RecordHistory();
+        refreshUndoActions();
+    });
+    refreshUndoActions();
 }
 
 void TfMainFrm::buildToolBar()
@@ -450,6 +487,9 @@ void TfMainFrm::FormShow()
     RefreshStatus();
     ShowChannelInformation();
     all.Modified = false;
+    m_history.reset(all);
+    refreshUndoActions();
+    setWindowModified(false);
     cxTL5960->expandAll();
     cxTL5960->setCurrentItem(m_root);
 }
@@ -463,9 +503,10 @@ void TfMainFrm::RefreshStatus()
     m_panels[3]->setText(lCom->text() + all.PortName);
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
-    setWindowTitle(CurrentFileName.isEmpty()
+    setWindowTitle((CurrentFileName.isEmpty()
             ? all.ProductName
-            : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']'));
+            : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']')) + QStringLiteral("[*]"));
+    setWindowModified(all.Modified);
 }
 
 void TfMainFrm::timerTick()
@@ -530,6 +571,11 @@ QWidget *TfMainFrm::bringUp(int tag)
         sub = sub ? (Mdi->addSubWindow(sub), sub) : Mdi->addSubWindow(editor);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->installEventFilter(this); // its close ends the editing first
+        // Ctrl+W of the frame's menu would shadow Write To Radio: desktop MDI
+        // programs close a document window with Ctrl+F4.
+        for (QAction *a : sub->systemMenu()->actions())
+            if (a->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+W"))))
+                a->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
         m_editors[tag] = editor;
         connect(editor, &QObject::destroyed, this, [this, editor] { EditorDestroyed(editor); });
     }
@@ -596,8 +642,81 @@ void TfMainFrm::CloseEditorWindows()
     }
 }
 
+void TfMainFrm::RecordHistory()
+{
+    m_recordQueued = false;
+    const TALL &all = m_data.All;
+    const QString name = NameOfChange(m_history.current(), ImageHistory::snapshot(all), m_data.Texts,
+        [this](const OptionControl &c) { return optionLabel(c); });
+    if (m_history.record(all, name))
+        refreshUndoActions();
+    setWindowModified(all.Modified);
+}
+
+QString TfMainFrm::optionLabel(const OptionControl &c) const
+{
+    const TALL &all = m_data.All;
+    const QString name = QString::fromLatin1(*c.labelName ? c.labelName : c.control);
+    QString label = QString::fromLatin1(c.label);
+    if (all.LanguageIndex > 0)
+        label = IniFile(all.AppFolder + all.LanguageName + QStringLiteral(".Ini"))
+                    .readString(QString::fromLatin1(c.form), name + QStringLiteral(".Caption"), label);
+    label.remove(QLatin1Char('&'));
+    while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(' ')))
+        label.chop(1);
+    return label;
+}
+
+void TfMainFrm::refreshUndoActions()
+{
+    const TLanguage &t = m_data.Texts;
+    QAction *undo = action("nUndo");
+    QAction *redo = action("nRedo");
+    if (!undo || !redo)
+        return;
+    undo->setEnabled(m_history.canUndo());
+    redo->setEnabled(m_history.canRedo());
+    undo->setText(m_history.canUndo() ? t.Text("UndoNamed", "&Undo %1").arg(m_history.undoName())
+                                      : t.Text("UndoNothing", "&Undo"));
+    redo->setText(m_history.canRedo() ? t.Text("RedoNamed", "&Redo %1").arg(m_history.redoName())
+                                      : t.Text("RedoNothing", "&Redo"));
+    for (QAction *a : { undo, redo }) {
+        a->setStatusTip(a->text().remove(QLatin1Char('&')));
+        a->setToolTip(a->statusTip());
+    }
+}
+
+void TfMainFrm::refreshOpenWindows()
+{
+    for (const auto &[tag, editor] : m_editors)
+        if (EditorWindow *e = asEditor(editor.data()))
+            e->RefreshFromImage();
+    if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)))
+        edit->ShowCurrentChannel();
+}
+
+void TfMainFrm::undoRedo(bool undo)
+{
+    TALL &all = m_data.All;
+    if (!(undo ? m_history.undo(all) : m_history.redo(all)))
+        return;
+    refreshOpenWindows();
+    RefreshStatus();
+    refreshUndoActions();
+}
+
 void TfMainFrm::NotifyImageChanged(int mode)
 {
+    // All an action changes (a new channel stores every cell) is one step,
+    // taken once the action is over.
+    if (mode != 1 && !m_recordQueued) {
+        m_recordQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_recordQueued)
+                RecordHistory();
+        });
+    }
+    setWindowModified(m_data.All.Modified);
     switch (mode) {
     case 0:
         if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)))
@@ -626,6 +745,8 @@ void TfMainFrm::SelectChannelNode(int mode)
 
 void TfMainFrm::ImageLoadedFromRadio()
 {
+    m_history.record(m_data.All, m_data.Texts.Text("ChangeRead", "read from the radio"));
+    refreshUndoActions();
     CurrentFileName.clear();
     RefreshStatus();
     NotifyImageChanged(1);
@@ -636,6 +757,7 @@ void TfMainFrm::ImageLoadedFromRadio()
 void TfMainFrm::RunCommand(int tag)
 {
     EndAllEditing();
+    RecordHistory();
 
     switch (tag) {
     case Cmd::New: FileNew(); break;
@@ -659,8 +781,16 @@ void TfMainFrm::RunCommand(int tag)
     case Cmd::RadioInfo:
     case Cmd::PassWord: bringUp(tag); break;
     case Cmd::TestFrequency:
-    case Cmd::EmbeddedMessage:
-    case Cmd::Write: runModal(tag); break;
+    case Cmd::EmbeddedMessage: runModal(tag); break;
+    case Cmd::Write:
+        runModal(tag);
+        // The identification and write time a write stores are no edit.
+        m_history.absorb(m_data.All);
+        break;
+    case Cmd::ImportCsv: ImportChannels(); break;
+    case Cmd::ExportCsv: ExportChannels(); break;
+    case Cmd::Undo: undoRedo(true); break;
+    case Cmd::Redo: undoRedo(false); break;
     case Cmd::Read:
         if (runModal(tag))
             ImageLoadedFromRadio();
@@ -757,9 +887,11 @@ void TfMainFrm::loadNewImage()
 {
     LoadDefaults(m_data.All);
     CurrentFileName.clear();
+    m_data.All.Modified = false;
+    m_history.reset(m_data.All);
+    refreshUndoActions();
     RefreshStatus();
     NotifyImageChanged(1);
-    m_data.All.Modified = false;
 }
 
 void TfMainFrm::FileNew()
@@ -778,13 +910,18 @@ QString TfMainFrm::chooseDataFile(bool forSave)
 {
     if (ChooseFile)
         return ChooseFile(forSave);
+    return runFileDialog(forSave ? "sdSave" : "odOpen", forSave, QString::fromLatin1(DataFile::Filter), "dat");
+}
+
+QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
+{
     QFileDialog dialog(this);
-    dialog.setObjectName(forSave ? "sdSave" : "odOpen");
+    dialog.setObjectName(QString::fromLatin1(name));
     dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!forSave)
         dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromLatin1(DataFile::Filter));
-    dialog.setDefaultSuffix("dat");
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QString::fromLatin1(suffix));
     if (!CurrentFileName.isEmpty())
         dialog.setDirectory(QFileInfo(CurrentFileName).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -799,13 +936,31 @@ void TfMainFrm::FileOpen()
     const QString path = chooseDataFile(false);
     if (path.isEmpty())
         return;
+    loadDataFile(path);
+}
+
+bool TfMainFrm::OpenDataFile(const QString &path, bool askSave)
+{
+    EndAllEditing();
+    RecordHistory();
+    if (askSave && !querySave())
+        return false;
+    return loadDataFile(path);
+}
+
+bool TfMainFrm::loadDataFile(const QString &path)
+{
     const QString previous = CurrentFileName;
     CurrentFileName = path;
     const FileResult result = ReadDataFile(m_data.All, path);
     if (result.ok()) {
+        m_data.All.Modified = false;
+        m_history.reset(m_data.All);
+        refreshUndoActions();
+        AddRecentFile(m_data.All, path);
+        refreshRecentFiles();
         RefreshStatus();
         NotifyImageChanged(1);
-        m_data.All.Modified = false;
     } else {
         // The image stays; so does the name of the file it belongs to, except
         // for a file of an unknown model, after which the image has no file.
@@ -813,6 +968,129 @@ void TfMainFrm::FileOpen()
         showFileError(DescribeFileResult(result, path, m_data.Texts));
     }
     RefreshStatus();
+    return result.ok();
+}
+
+void TfMainFrm::refreshRecentFiles()
+{
+    const QStringList &files = m_data.All.RecentFiles;
+    for (int i = 0; i < m_recent.size(); ++i) {
+        QAction *a = m_recent[i];
+        a->setVisible(i < files.size());
+        if (i < files.size()) {
+            QString name = QFileInfo(files[i]).fileName();
+            name.replace(QLatin1Char('&'), QLatin1String("&&"));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+            a->setStatusTip(QDir::toNativeSeparators(files[i]));
+            a->setToolTip(a->statusTip());
+        }
+    }
+    if (auto *sep = findChild<QAction *>(QStringLiteral("nRecentSep")))
+        sep->setVisible(!files.isEmpty());
+}
+
+void TfMainFrm::openRecent(int index)
+{
+    EndAllEditing();
+    RecordHistory();
+    const QString path = m_data.All.RecentFiles.value(index);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        showFileError(m_data.Texts.Text("RecentMissing", "%1 is no longer there; it is taken off the list of recent files.")
+                          .arg(QDir::toNativeSeparators(path)));
+        RemoveRecentFile(m_data.All, path);
+        refreshRecentFiles();
+        return;
+    }
+    if (querySave())
+        loadDataFile(path);
+}
+
+void TfMainFrm::dragEnterEvent(QDragEnterEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void TfMainFrm::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            // After the drop has ended: the save question must not run inside it.
+            QTimer::singleShot(0, this, [this, path = url.toLocalFile()] { OpenDataFile(path); });
+            return;
+        }
+}
+
+QString TfMainFrm::chooseCsvFile(bool forSave)
+{
+    if (ChooseCsv)
+        return ChooseCsv(forSave);
+    return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, QStringLiteral("CSV (*.csv)"), "csv");
+}
+
+void TfMainFrm::ImportChannels()
+{
+    const TLanguage &t = m_data.Texts;
+    const QString path = chooseCsvFile(false);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, &bytes, &reason, 16 << 20)) {
+        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+        return;
+    }
+    const CsvImportResult result = ImportChannelsCsv(bytes, m_data.All, t);
+    if (!result.ok) {
+        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), result.error));
+        return;
+    }
+    // The report comes before anything changes; Cancel leaves the channels as they are.
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("fImportReport"));
+    dialog.setWindowTitle(t.Text("ImportReportTitle", "Import Channels"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *summary = new QLabel(t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?")
+                                   .arg(result.summary(t)),
+        &dialog);
+    summary->setObjectName(QStringLiteral("lSummary"));
+    summary->setWordWrap(true);
+    layout->addWidget(summary);
+    auto *lines = new QPlainTextEdit(result.reportTexts().join(QLatin1Char('\n')), &dialog);
+    lines->setObjectName(QStringLiteral("mReport"));
+    lines->setReadOnly(true);
+    lines->setVisible(!result.report.isEmpty());
+    layout->addWidget(lines);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(t.Text("ImportReportOk", "&Ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(t.Text("ImportReportCancel", "&Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(560, result.report.isEmpty() ? 140 : 380);
+    if (execDialog(dialog) != QDialog::Accepted)
+        return;
+    ApplyChannelsCsv(m_data.All, result);
+    m_history.record(m_data.All, t.Text("ChangeImport", "import of channels"));
+    refreshUndoActions();
+    refreshOpenWindows();
+    RefreshStatus();
+}
+
+void TfMainFrm::ExportChannels()
+{
+    const QString path = chooseCsvFile(true);
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!WriteFileAtomically(path, ExportChannelsCsv(m_data.All), &reason))
+        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 bool TfMainFrm::FileSave()
@@ -824,6 +1102,11 @@ bool TfMainFrm::FileSave()
     if (!CurrentFileName.isEmpty()) {
         const FileResult result = WriteDataFile(m_data.All, CurrentFileName);
         written = result.ok();
+        if (written) {
+            m_history.markSaved(m_data.All);
+            AddRecentFile(m_data.All, CurrentFileName);
+            refreshRecentFiles();
+        }
         if (!written) {
             showFileError(DescribeFileResult(result, CurrentFileName, m_data.Texts));
             CurrentFileName = previous; // a file that was not written is not the image's file
@@ -869,6 +1152,7 @@ void TfMainFrm::ChangeLanguage()
     CloseEditorWindows();
     RefreshTreeTexts();
     ShowChannelInformation();
+    refreshUndoActions();
     // The image is unchanged, so unsaved changes stay unsaved.
 }
 

@@ -3,6 +3,7 @@
 // for the editor windows, and the one command dispatcher.
 
 #include "app/EditorHost.h"
+#include "image/ImageHistory.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -61,6 +62,10 @@ enum : int {
     TileVertically = 52,
     ArrangeIcons = 53,
     CloseAll = 54,
+    Undo = 80,
+    Redo = 81,
+    ImportCsv = 82,
+    ExportCsv = 83,
     HelpTopics = 60,
     About = 61,
     OpenBackupFolder = 70,
@@ -86,6 +91,9 @@ public:
     QWidget *FindEditor(int tag) override;
 
     void RunCommand(int tag);
+    // Takes what the editors changed since the last step as one undo step.
+    void RecordHistory();
+    const ImageHistory &History() const { return m_history; }
     // Stores what was typed and not yet confirmed in every open editor window.
     void EndAllEditing();
     void CloseEditorWindows();
@@ -98,6 +106,11 @@ public:
     bool FileSave();
     void FileNew();
     void FileOpen();
+    // Opens a data file the user named another way (a recent file, the command
+    // line, a drop): the save question first unless askSave is false.
+    bool OpenDataFile(const QString &path, bool askSave = true);
+    void ImportChannels();
+    void ExportChannels();
     void ChangeModel();
     void ChangeLanguage();
     // The backup folder in the desktop's file manager (made when missing).
@@ -116,6 +129,7 @@ public:
     // Seams for tests and other desktops: the file chooser (empty = cancelled),
     // the URL opener of the help command and the compiled-help viewer check.
     std::function<QString(bool forSave)> ChooseFile;
+    std::function<QString(bool forSave)> ChooseCsv;
     std::function<bool(const QUrl &)> OpenUrl;
     std::function<bool()> CompiledHelpViewer;
     // Runs a modal dialog and returns its exec() result; tests answer the
@@ -146,6 +160,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenus();
@@ -159,6 +175,8 @@ private:
     bool querySave();
     // The open or save dialog; an empty text when the user cancels.
     QString chooseDataFile(bool forSave);
+    QString chooseCsvFile(bool forSave);
+    QString runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix);
     void loadNewImage();
     void openHelp();
     void showAbout();
@@ -166,6 +184,15 @@ private:
     int execDialog(QDialog &dialog);
     bool runModal(int tag);
     void timerTick();
+    void undoRedo(bool undo);
+    void refreshRecentFiles();
+    void openRecent(int index);
+    // Reads a data file into the image; the caller has asked to save.
+    bool loadDataFile(const QString &path);
+    void refreshUndoActions();
+    // The open windows show the image as it is now, each where it was.
+    void refreshOpenWindows();
+    QString optionLabel(const OptionControl &c) const;
 
     DataModule &m_data;
     TPrompter *m_prompter;
@@ -176,4 +203,7 @@ private:
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional
+    ImageHistory m_history;
+    QList<QAction *> m_recent;
+    bool m_recordQueued = false;
 };

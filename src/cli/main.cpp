@@ -2,8 +2,10 @@
 
 #include "app/DataModule.h"
 #include "cli/CliCommon.h"
+#include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
+#include "i18n/Settings.h"
 #include "image/ChannelCodec.h"
 #include "image/ChannelEntry.h"
 #include "image/DataFile.h"
@@ -34,6 +36,11 @@ Data files:
   print FILE.dat OUT.pdf [--language NAME]
                                         the printout as PDF, in a language file's language
   diff A.dat B.dat                      the fields where B differs from A (exit 1 when any)
+  export-csv FILE.dat OUT.csv           the channels as CSV for spreadsheets and other
+                                        programming tools ("-" for standard output)
+  import-csv FILE.dat IN.csv            replace all 16 channels from such a CSV and save;
+                                        rows that cannot be stored are reported on
+                                        standard error ("-" reads standard input)
 
 Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   ports                                 present serial ports
@@ -49,6 +56,10 @@ Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
                                         (the write time aside), writing nothing
   --backup-dir DIR                      backup folder for read and write (default:
                                         ~/.local/share/tl5960s/backups)
+
+Other:
+  --version                             the version
+  --help                                this text
 
 Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
 3 file unreadable or refused (or the backup could not be saved: nothing written),
@@ -186,6 +197,15 @@ int verbSet(DataModule &dm, const QStringList &args)
     if (field < 0)
         return usageError(
             QStringLiteral("unknown field \"%1\"; use one of %2").arg(args[2], fields.join(QLatin1Char(' '))));
+    // The grid corrects a text that is no number into a band edge or a default
+    // tone; a script that typed one wants to hear of it, not a changed channel.
+    const QString text = args[3].trimmed();
+    const bool none = text.isEmpty() || text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
+    if ((field == 0 || field == 1) && !text.isEmpty() && !ParseDecimal(text, nullptr))
+        return usageError(QStringLiteral("\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
+    if ((field == 2 || field == 3) && !none && !IsWellFormedTone(text))
+        return usageError(
+            QStringLiteral("\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)").arg(args[3]));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     CliPrompter prompt;
@@ -218,8 +238,12 @@ int main(int argc, char *argv[])
         out() << Usage;
         return Exit::Ok;
     }
+    if (verb == QLatin1String("--version")) {
+        out() << "tl5960s-cli " << TL5960S_VERSION << '\n';
+        return Exit::Ok;
+    }
 
-    DataModule dm(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     dm.BindStartModel();
     LoadDefaults(dm.All);
 
@@ -235,6 +259,8 @@ int main(int argc, char *argv[])
         return verbSet(dm, args);
     if (verb == QLatin1String("print"))
         return RunPrintVerb(args, dm);
+    if (const int rc = RunCsvVerb(verb, args, dm); rc >= 0)
+        return rc;
     if (const int rc = RunRadioVerb(verb, args, dm); rc >= 0)
         return rc;
     return usageError(QStringLiteral("unknown verb \"%1\"").arg(verb));

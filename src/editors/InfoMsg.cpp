@@ -154,7 +154,7 @@ void TfInfoMsg::StoreToImage()
     if (!all.SerialEditable)
         return;
     writePadded(all.RadioImage, Image::Serial, Image::SerialSize, cxSerial->text());
-    all.Modified = true;
+    all.Modified = true;    m_host.NotifyImageChanged(3);
 }
 
 void TfInfoMsg::AddPrintRows(PrintData &data)

@@ -159,7 +159,7 @@ void OptionEditor::StoreToImage()
                 byte = check->isChecked() ? 1 : 0;
         }
     }
-    all.Modified = true;
+    all.Modified = true;    m_host.NotifyImageChanged(3);
 }
 
 void OptionEditor::ComborPropertiesChange()

@@ -15,6 +15,14 @@ constexpr const char *DefaultLanguageList = "Chinese|English";
 // "中文|英文", the language names written in Chinese.
 QString DefaultDisplayList();
 
+// The folder of the language, help and default settings files for programs
+// in programDir: ../share/tl5960s beside an installed program, else
+// programDir itself (the build folder). The result ends with a "/".
+QString ProgramFolder(const QString &programDir);
+// True for the installed folder of ProgramFolder: the package owns its files,
+// so settings are never written there, not even by an administrator.
+bool IsInstalledFolder(const QString &appFolder);
+
 // Where the settings are read from: the user's copy when the program folder
 // is not writable and the user has one, else the program folder's file.
 QString ReadPath(const QString &appFolder);
@@ -40,6 +48,10 @@ bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QStr
 QStringList SplitList(const QString &value);
 
 void LoadSettings(TALL &all);
-// Writes Com, DefaultLanguage and PicID. Returns false with a reason on failure.
+// The recent-files list: a path goes to the top, at most MaxRecentFiles kept.
+constexpr int MaxRecentFiles = 8;
+void AddRecentFile(TALL &all, const QString &path);
+void RemoveRecentFile(TALL &all, const QString &path);
+// Writes Com, DefaultLanguage, PicID and the recent files. Returns false with a reason on failure.
 bool SaveSettings(const TALL &all, QString *error = nullptr);
 void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList);

@@ -25,11 +25,27 @@ QString bcdText(const uint8_t *four)
 
 bool ParseDecimal(const QString &text, double *value)
 {
+    // Digits with at most one point: no sign, exponent, NaN or infinity,
+    // which the number conversion would take and the BCD encoding cannot.
+    const QString t = text.trimmed();
+    int digits = 0, points = 0;
+    for (QChar c : t) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.'))
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1)
+        return false;
     bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok && value)
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (value)
         *value = v;
-    return ok;
+    return true;
 }
 
 QString FormatFrequency(double mhz)
@@ -205,6 +221,14 @@ QString NormaliseTone(const QString &text)
     return QStringLiteral("D777N");
 }
 
+bool IsWellFormedTone(const QString &text)
+{
+    if (ParseDecimal(text, nullptr))
+        return true;
+    const QString t = text.trimmed();
+    return t.size() == 5 && t[0].toUpper() == QLatin1Char('D') && NormaliseTone(t.toUpper()) == t.toUpper();
+}
+
 bool ContainsAnyOf(const QString &set, const QString &text)
 {
     for (const QChar c : set)
@@ -329,4 +353,18 @@ QStringList ToneBoxEntries(const QString &noneText)
     for (const QString &c : DcsCodes())
         list.append(QLatin1Char('D') + c + QLatin1Char('I'));
     return list;
+}
+
+bool RadioHasCtcssTone(int tenthsOfHz)
+{
+    for (const CtcssEntry &e : CtcssTable)
+        if (std::lround(QByteArray(e.tone).toDouble() * 10) == tenthsOfHz)
+            return true;
+    return false;
+}
+
+bool RadioHasDcsCode(const QString &octalDigits)
+{
+    static const QStringList all = dcsTable(false);
+    return all.contains(octalDigits);
 }

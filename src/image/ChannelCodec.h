@@ -41,6 +41,9 @@ double SnapToStep(double f);
 // the value to keep; *warned tells whether a warning was shown.
 double CheckFrequency(const TALL &all, const TLanguage &texts, TPrompter &prompt, double value, bool *warned = nullptr);
 QString NormaliseTone(const QString &text);
+// True for a tone text as written, before any correction: a number of hertz
+// (digits and one point) or D, three octal digits and N or I.
+bool IsWellFormedTone(const QString &text);
 
 // "0.00000" with a point whatever the locale.
 QString FormatFrequency(double mhz);
@@ -63,3 +66,7 @@ const QStringList &DcsCodes(); // "023" ... "754"
 const QStringList &ToneTableItems();
 // "None" (or the given first entry), the CTCSS tones, the DCS codes with N, then with I.
 QStringList ToneBoxEntries(const QString &noneText = QStringLiteral("None"));
+// Whether the radio has a tone: every CTCSS tone and DCS code of the tone
+// picker's table counts, including the few the tone boxes leave out.
+bool RadioHasCtcssTone(int tenthsOfHz);
+bool RadioHasDcsCode(const QString &octalDigits); // "023"

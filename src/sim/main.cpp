@@ -2,6 +2,7 @@
 // program and the command-line tool without a radio or a cable.
 
 #include "app/DataModule.h"
+#include "i18n/Settings.h"
 #include "image/DataFile.h"
 #include "image/Defaults.h"
 #include "sim/RadioSim.h"
@@ -42,6 +43,8 @@ line of its output; point the program or tl5960s-cli at that path.
   --fault NAME[:N]    silent, stray, unknown-model, other-model, no-echo,
                       keeps-talking, no-reply:N, short:N, garbled:N, hangup:N,
                       stray-block:N, altered:N (N = block 1..46)
+  --version           the version
+  --help              this text
 
 Faults: stray puts a byte before the program-mode acknowledgement; stray-block:N
 one byte before block N's read reply (once); no-echo answers reads with a header
@@ -113,6 +116,9 @@ int parseOptions(const QStringList &args, Options &o)
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(Usage, stdout);
+            return Exit::Ok;
+        } else if (a == QLatin1String("--version")) {
+            std::printf("tl5960s-sim %s\n", TL5960S_VERSION);
             return Exit::Ok;
         } else if (a == QLatin1String("--memory")) {
             if (!value(o.memory))
@@ -323,7 +329,7 @@ int main(int argc, char *argv[])
     if (const int rc = parseOptions(app.arguments(), o); rc >= 0)
         return rc;
 
-    DataModule dm(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     dm.Texts.LoadTexts(dm.All.AppFolder, QStringLiteral("English"));
     dm.BindStartModel();
     if (const int rc = loadMemory(dm, o); rc >= 0)

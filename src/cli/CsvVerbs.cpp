@@ -1,0 +1,97 @@
+#include "cli/CsvVerbs.h"
+#include "app/DataModule.h"
+#include "cli/CliCommon.h"
+#include "image/ChannelCsv.h"
+#include "image/DataFile.h"
+#include "image/SafeFile.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace
+{
+
+int usage(const QString &why)
+{
+    printError(QStringLiteral("tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
+    return Exit::Usage;
+}
+
+int fileError(const QString &why)
+{
+    printError(QStringLiteral("tl5960s-cli: %1").arg(why));
+    return Exit::File;
+}
+
+bool readDataFile(DataModule &dm, const QString &path)
+{
+    const FileResult r = ReadDataFile(dm.All, path);
+    if (!r.ok())
+        fileError(QStringLiteral("cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
+    return r.ok();
+}
+
+int exportCsv(DataModule &dm, const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(QStringLiteral("export-csv takes FILE.dat OUT.csv (\"-\" for standard output)"));
+    if (!readDataFile(dm, args[0]))
+        return Exit::File;
+    const QByteArray csv = ExportChannelsCsv(dm.All);
+    if (args[1] == QLatin1String("-")) {
+        if (std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout) != size_t(csv.size())
+            || std::fflush(stdout) != 0)
+            return fileError(QStringLiteral("cannot write the channels to standard output"));
+        return Exit::Ok;
+    }
+    QString error;
+    if (!WriteFileAtomically(args[1], csv, &error))
+        return fileError(QStringLiteral("cannot save %1: %2").arg(args[1], error));
+    return Exit::Ok;
+}
+
+int importCsv(DataModule &dm, const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(QStringLiteral("import-csv takes FILE.dat IN.csv (\"-\" for standard input)"));
+    if (!readDataFile(dm, args[0]))
+        return Exit::File;
+
+    QByteArray csv;
+    if (args[1] == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return fileError(QStringLiteral("cannot read standard input"));
+        csv = in.readAll();
+    } else {
+        QString error;
+        if (!ReadRegularFile(args[1], &csv, &error))
+            return fileError(QStringLiteral("cannot read %1: %2").arg(args[1], error));
+    }
+
+    // Everything is checked before the data file changes.
+    const CsvImportResult result = ImportChannelsCsv(csv, dm.All, dm.Texts);
+    if (!result.ok)
+        return fileError(QStringLiteral("%1: %2").arg(args[1], result.error));
+    for (const QString &line : result.reportTexts())
+        printError(line);
+    printError(result.summary(dm.Texts));
+
+    ApplyChannelsCsv(dm.All, result);
+    const FileResult w = WriteDataFile(dm.All, args[0]);
+    if (!w.ok())
+        return fileError(QStringLiteral("cannot save %1").arg(DescribeFileResult(w, args[0], dm.Texts)));
+    return Exit::Ok;
+}
+
+} // namespace
+
+int RunCsvVerb(const QString &verb, const QStringList &args, DataModule &dm)
+{
+    if (verb == QLatin1String("export-csv"))
+        return exportCsv(dm, args);
+    if (verb == QLatin1String("import-csv"))
+        return importCsv(dm, args);
+    return -1;
+}

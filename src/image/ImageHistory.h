@@ -1,0 +1,71 @@
+#pragma once
+// Undo and redo of the image as whole snapshots: 432 bytes a step is cheap,
+// and a snapshot undoes any change whatever path made it.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TALL;
+class TLanguage;
+struct OptionControl;
+
+class ImageHistory
+{
+public:
+    // Image offsets 16..447: the radio's memory and what follows it. The
+    // password bytes before them change without counting as an edit.
+    static constexpr int First = 16;
+    using Data = std::array<uint8_t, 448 - First>;
+
+    explicit ImageHistory(int limit = 200)
+        : m_limit(limit)
+    {
+    }
+
+    // A new start (a new image, a file opened): no steps, and this image is the saved one.
+    void reset(const TALL &all);
+    // What changed since the last step becomes one step; false when nothing did.
+    bool record(const TALL &all, const QString &name);
+    // Takes changes that are no edit (the write time a write stores) without a step.
+    void absorb(const TALL &all);
+    // The image was saved as it is now.
+    void markSaved(const TALL &all);
+
+    bool canUndo() const { return m_index > 0; }
+    bool canRedo() const { return m_index < int(m_steps.size()); }
+    QString undoName() const { return canUndo() ? m_steps[size_t(m_index - 1)].name : QString(); }
+    QString redoName() const { return canRedo() ? m_steps[size_t(m_index)].name : QString(); }
+    // Restores the image before (after) the step, binds its band and sets
+    // Modified unless the image is back at its saved state.
+    bool undo(TALL &all);
+    bool redo(TALL &all);
+    int steps() const { return int(m_steps.size()); }
+    // The image as of the last step: what the next step starts from.
+    const Data &current() const { return m_shadow; }
+
+    static Data snapshot(const TALL &all);
+
+private:
+    struct Step {
+        Data before, after;
+        QString name;
+    };
+    void restore(TALL &all, const Data &data);
+
+    std::vector<Step> m_steps;
+    int m_index = 0; // steps applied
+    std::optional<int> m_savedIndex = 0; // none when the saved state was dropped
+    Data m_shadow {};
+    int m_limit;
+};
+
+// A short name for what changed between two images, for "Undo …": the field
+// and channel when one field of one channel changed, the option's label when
+// one option byte did. label gives an option control's caption in the current
+// language.
+QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data &after, const TLanguage &texts,
+    const std::function<QString(const OptionControl &)> &label);

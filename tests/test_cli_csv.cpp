@@ -1,0 +1,210 @@
+// The command-line tool's channel plans: a CSV exported from another radio
+// imported into a UHF data file, a round trip through export and import, and
+// the refusals that leave the data file as it was.
+
+#include "CoreFixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+// As those tools export a dual-band handheld: memories counted from 0 with
+// gaps and beyond 16, 2 m, airband AM and UHF rows, names with commas.
+const char *OtherRadio
+    = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,CrossMode,"
+      "Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\n"
+      "0,CALL2M,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,\n"
+      "1,\"Rptr, North\",442.100000,+,5.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,25.00,,50W,,,,,\n"
+      "2,AIR-TWR,118.300000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,AM,25.00,,High,,,,,\n"
+      "5,GMRS1,462.562500,,0.000000,TSQL,88.5,141.3,023,NN,023,Tone->Tone,NFM,12.50,,Low,,,,,\n"
+      "6,GMRS2,462.587500,,0.000000,DTCS,88.5,88.5,023,NR,023,Tone->Tone,NFM,12.50,S,1.0W,,,,,\n"
+      "7,GMRS RPT,462.675000,+,5.000000,Cross,141.3,88.5,023,NN,754,Tone->DTCS,FM,12.50,,High,busylock,,,,\n"
+      "9,NOAA1,162.550000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,High,,,,,\n"
+      "10,UHF AM,460.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,AM,25.00,,High,,,,,\n"
+      "12,PMR 1,446.006250,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,6.25,,0.5W,,,,,\n"
+      "15,FRS 8,467.562500,,0.000000,Tone,159.8,88.5,023,NN,023,Tone->Tone,NFM,12.50,,Low,,,,,\n"
+      "16,Biz 1,464.500000,,0.000000,DTCS,88.5,88.5,025,NN,025,Tone->Tone,FM,12.50,,High,compander scrambler,,,,\n"
+      "20,Biz 2,469.500000,-,5.000000,Cross,88.5,88.5,411,RN,023,DTCS->,FM,12.50,,High,,,,,\n"
+      "21,Split,455.000000,split,460.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\n"
+      "30,Odd step,451.003000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\n"
+      "31,2m rpt,145.290000,-,0.600000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\n"
+      "32,Site 9,465.000000,,0.000000,Cross,88.5,88.5,023,NN,754,DTCS->DTCS,FM,5.00,,High,,,,,\n"
+      "40,Extra1,462.600000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\n"
+      "41,AIR2,121.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,AM,25.00,,High,,,,,\n"
+      "50,Extra3,463.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\n";
+
+} // namespace
+
+class TestCliCsv : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    struct Run {
+        int code;
+        QString out, err;
+    };
+    Run cli(const QStringList &args, const QByteArray &input = QByteArray())
+    {
+        QProcess p;
+        p.start(QStringLiteral(CLI_PATH), args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(20000))
+            return { -1, {}, {} };
+        return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError()) };
+    }
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray contents(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+private slots:
+    void importFromAnotherRadio()
+    {
+        const QString dat = path("fleet.dat");
+        const QString csv = path("other-radio.csv");
+        QCOMPARE(cli({ "new", dat }).code, 0); // the UHF model on its default band 450 - 470MHz
+        QCOMPARE(cli({ "set", dat, "3", "rx", "455.5" }).code, 0); // replaced by the import
+        const QString options = cli({ "options", dat }).out;
+        write(csv, OtherRadio);
+
+        const Run r = cli({ "import-csv", dat, csv });
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.isEmpty());
+        const QString outOfModel = QStringLiteral("MHz lies outside the range of the TL-5960s(UHF) (300 - 650 MHz); "
+                                                  "the channel stays empty");
+        const QString am = QStringLiteral("mode AM: the radio has only FM (wide) and NFM (narrow); the channel stays "
+                                          "empty");
+        const QString full = QStringLiteral("not imported: all 16 channels are taken by earlier rows");
+        const QStringList report {
+            "Line 2, channel 1: Frequency 146.520000 " + outOfModel,
+            "Line 3, channel 2: Frequency 442.100000 MHz lies outside the band 450 - 470MHz; stored as given",
+            "Line 3, channel 2: TX frequency 447.100000 MHz lies outside the band 450 - 470MHz; stored as given",
+            "Line 4, channel 3: " + am,
+            "Line 8, channel 7: Frequency 162.550000 " + outOfModel,
+            "Line 9, channel 8: " + am,
+            "Line 10, channel 9: Frequency 446.006250 MHz lies outside the band 450 - 470MHz; stored as given",
+            "Line 11, channel 10: the radio has no CTCSS tone 159.8 Hz; the channel stays empty",
+            "Line 15, channel 14: Frequency 451.003000 MHz moved down to the channel raster: 451.000000 MHz",
+            "Line 16, channel 15: Frequency 145.290000 " + outOfModel,
+            "Line 18: " + full,
+            "Line 19: " + full,
+            "Line 20: " + full,
+            "10 channels imported; 9 rows not taken.",
+        };
+        QCOMPARE(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), report);
+
+        const QStringList channels = cli({ "channels", dat }).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList expected {
+            "1",
+            "2\t442.10000\t447.10000\tNone\t100.0\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "3",
+            "4\t462.56250\t462.56250\t141.3\t141.3\tLow\tNarrow\tYes\tNo\tNo\tNo",
+            "5\t462.58750\t462.58750\tD023I\tD023N\tLow\tNarrow\tNo\tNo\tNo\tNo",
+            "6\t462.67500\t467.67500\tD754N\t141.3\tHigh\tWide\tYes\tNo\tNo\tYes",
+            "7",
+            "8",
+            "9\t446.00625\t446.00625\tNone\tNone\tLow\tNarrow\tYes\tNo\tNo\tNo",
+            "10",
+            "11\t464.50000\t464.50000\tD025N\tD025N\tHigh\tWide\tYes\tYes\tYes\tNo",
+            "12\t469.50000\t464.50000\tNone\tD411I\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "13\t455.00000\t460.00000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "14\t451.00000\t451.00000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "15",
+            "16\t465.00000\t465.00000\tD754N\tD023N\tHigh\tWide\tYes\tNo\tNo\tNo",
+        };
+        QCOMPARE(channels, expected);
+        QCOMPARE(cli({ "options", dat }).out, options); // the radio-wide options stay
+        QVERIFY(cli({ "info", dat }).out.contains(QStringLiteral("Band:\t450 - 470MHz\n")));
+    }
+
+    // Export to standard output, import from standard input into a new file,
+    // export again: the same text.
+    void roundTrip()
+    {
+        const QString a = path("a.dat");
+        const QString b = path("b.dat");
+        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", a }).code, 0);
+        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", b }).code, 0);
+        for (const QStringList &set : { QStringList { "1", "rx", "145.5" }, QStringList { "1", "dec", "D023I" },
+                 QStringList { "1", "enc", "88.5" }, QStringList { "4", "rx", "146.0125" },
+                 QStringList { "4", "tx", "" }, QStringList { "4", "scan", "Yes" }, QStringList { "4", "wn", "Narrow" },
+                 QStringList { "16", "rx", "150.0" }, QStringList { "16", "tx", "155.0" },
+                 QStringList { "16", "busylock", "Yes" }, QStringList { "16", "power", "Low" } })
+            QCOMPARE(cli(QStringList { "set", a } + set).code, 0);
+
+        const Run exported = cli({ "export-csv", a, "-" });
+        QCOMPARE(exported.code, 0);
+        QVERIFY(exported.err.isEmpty());
+        QCOMPARE(exported.out.count(QStringLiteral("\r\n")), 4);
+        QVERIFY(exported.out.contains(QStringLiteral(
+            "\r\n1,,145.500000,,0.000000,Cross,88.5,88.5,023,NR,023,Tone->DTCS,FM,5.00,S,High,,,,,\r\n")));
+
+        const Run imported = cli({ "import-csv", b, "-" }, exported.out.toUtf8());
+        QCOMPARE(imported.code, 0);
+        QCOMPARE(imported.err, QStringLiteral("3 channels imported; 0 rows not taken.\n"));
+        const QString csv = path("b.csv");
+        QCOMPARE(cli({ "export-csv", b, csv }).code, 0);
+        QCOMPARE(contents(csv), exported.out.toUtf8());
+        QCOMPARE(cli({ "channels", b }).out, cli({ "channels", a }).out);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("import without CSV")
+            << QStringList { "import-csv", "plan.dat" } << 2 << "import-csv takes FILE.dat IN.csv";
+        QTest::newRow("export with too much")
+            << QStringList { "export-csv", "plan.dat", "out.csv", "x" } << 2 << "export-csv takes FILE.dat OUT.csv";
+        QTest::newRow("CSV missing") << QStringList { "import-csv", "plan.dat", "missing.csv" } << 3 << "cannot read";
+        QTest::newRow("CSV is a folder") << QStringList { "import-csv", "plan.dat", "." } << 3 << "it is a folder";
+        QTest::newRow("CSV without Frequency column") << QStringList { "import-csv", "plan.dat", "semicolons.csv" } << 3
+                                                      << "semicolons.csv: The first line names no Frequency column";
+        QTest::newRow("CSV with an open quote") << QStringList { "import-csv", "plan.dat", "open-quote.csv" } << 3
+                                                << "open-quote.csv: Line 2: a quoted field is never closed.";
+        QTest::newRow("data file missing")
+            << QStringList { "import-csv", "missing.dat", "semicolons.csv" } << 3 << "cannot use";
+        QTest::newRow("export of a missing data file")
+            << QStringList { "export-csv", "missing.dat", "out.csv" } << 3 << "cannot use";
+        QTest::newRow("export into a folder") << QStringList { "export-csv", "plan.dat", "." } << 3 << "cannot save";
+    }
+    void refused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString dat = dir.filePath(QStringLiteral("plan.dat"));
+        QCOMPARE(cli({ "new", dat }).code, 0);
+        QCOMPARE(cli({ "set", dat, "1", "rx", "451.125" }).code, 0);
+        write(dir.filePath(QStringLiteral("semicolons.csv")), "Location;Frequency\r\n1;446.0\r\n");
+        write(dir.filePath(QStringLiteral("open-quote.csv")), "Location,Name,Frequency\n1,\"North,446.0\n");
+        const QByteArray before = contents(dat);
+        for (int i = 1; i < args.size(); ++i)
+            args[i] = dir.filePath(args[i]);
+
+        const Run r = cli(args);
+        QTEST(r.code, "code");
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(contents(dat), before);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliCsv)
+#include "test_cli_csv.moc"

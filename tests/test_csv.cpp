@@ -1,0 +1,511 @@
+// Channel plans as CSV: the RFC 4180 reader, the mapping of rows to channels
+// both ways, which channel a row fills, the import report and the file errors.
+
+#include "CoreFixture.h"
+#include "image/ChannelCodec.h"
+#include "image/ChannelCsv.h"
+#include "image/ChannelEntry.h"
+#include "image/CsvText.h"
+
+#include <QtTest>
+
+namespace
+{
+
+const QByteArray Header = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+                          "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
+
+QString gridRow(const TALL &all, int channel)
+{
+    return ChannelRowTexts(all, channel).join(QLatin1Char('|'));
+}
+
+// Every channel that holds a frequency, as the grid shows it.
+QStringList filledChannels(const TALL &all)
+{
+    QStringList out;
+    for (int n = 1; n <= Image::ChannelCount; ++n)
+        if (!ChannelRowTexts(all, n).value(1).isEmpty())
+            out << gridRow(all, n);
+    return out;
+}
+
+QStringList records(const CsvDocument &doc)
+{
+    QStringList out;
+    for (const CsvRecord &r : doc.records)
+        out << QString::number(r.line) + QLatin1Char(':') + r.fields.join(QLatin1Char('|'));
+    return out;
+}
+
+} // namespace
+
+class TestCsv : public QObject
+{
+    Q_OBJECT
+
+    // Imports into a UHF image on the band 400 - 470MHz and applies the result.
+    static CsvImportResult importInto(BoundModule &m, const QByteArray &csv)
+    {
+        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        ApplyChannelsCsv(m.All, r);
+        return r;
+    }
+
+private slots:
+    void reader_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("LF, last line without end") << QByteArray("a,b\nc,d") << QStringList { "1:a|b", "2:c|d" };
+        QTest::newRow("CRLF and CR") << QByteArray("a,b\r\nc\rd,\r\n") << QStringList { "1:a|b", "2:c", "3:d|" };
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "Location,Name\r\n1,x\r\n")
+                                         << QStringList { "1:Location|Name", "2:1|x" };
+        QTest::newRow("quoted comma and doubled quote")
+            << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"\"\n") << QStringList { "1:a,b|say \"hi\"|" };
+        QTest::newRow("line break inside quotes keeps line numbers")
+            << QByteArray("\"two\r\nlines\",x\r\nnext\r\n") << QStringList { "1:two\nlines|x", "3:next" };
+        QTest::newRow("empty lines left out, empty fields kept")
+            << QByteArray("\n\na,,\n\n,\n") << QStringList { "3:a||", "5:|" };
+        QTest::newRow("stray quotes taken as they stand")
+            << QByteArray("ab\"c,\"d\"e\n") << QStringList { "1:ab\"c|de" };
+        QTest::newRow("UTF-8 text") << QByteArray("\xE4\xB8\xAD,\xC3\xA9\n") << QStringList { "1:中|é" };
+    }
+    void reader()
+    {
+        QFETCH(QByteArray, text);
+        const CsvDocument doc = ReadCsv(text);
+        QVERIFY(doc.ok());
+        QTEST(records(doc), "records");
+    }
+
+    void unclosedQuote()
+    {
+        const CsvDocument doc = ReadCsv("a,b\n1,\"open\n2,3\n");
+        QVERIFY(!doc.ok());
+        QCOMPARE(doc.unclosedQuoteLine, 2);
+        QVERIFY(doc.records.isEmpty());
+    }
+
+    void writerQuotesWhatNeedsIt()
+    {
+        const QStringList fields { "plain", "a,b", "say \"hi\"", "two\nlines", "" };
+        const QString line = CsvLine(fields);
+        QCOMPARE(line, QStringLiteral("plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\r\n"));
+        const CsvDocument doc = ReadCsv(line.toUtf8());
+        QCOMPARE(doc.records.size(), 1);
+        QCOMPARE(doc.records[0].fields, fields);
+    }
+
+    void exportHeader()
+    {
+        BoundModule m;
+        QCOMPARE(ExportChannelsCsv(m.All), Header + "\r\n"); // an empty image: the header alone
+    }
+
+    // Each row is read into channel 1 and must show as the grid row; exporting
+    // that channel gives the exported row (the same row where it is empty).
+    void mapping_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QByteArray>("exported");
+        auto add = [](const char *name, const char *row, const char *grid, const char *exported = "") {
+            QTest::newRow(name) << QByteArray(row) << QString::fromLatin1(grid) << QByteArray(exported);
+        };
+        // Tone modes.
+        add("no tone", "1,,446.006250,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,6.25,,High,,,,,",
+            "1|446.00625|446.00625|None|None|High|Wide|Yes|No|No|No");
+        add("Tone", "1,,446.000000,,0.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|None|100.0|High|Wide|Yes|No|No|No");
+        add("TSQL", "1,,446.000000,,0.000000,TSQL,67.0,67.0,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|67.0|67.0|High|Wide|Yes|No|No|No");
+        add("TSQL takes cToneFreq", "1,,446.000000,,0.000000,TSQL,88.5,254.1,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|254.1|254.1|High|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,TSQL,254.1,254.1,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
+        add("DTCS NN", "1,,446.000000,,0.000000,DTCS,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D023N|D023N|High|Wide|Yes|No|No|No");
+        add("DTCS NR: transmit normal, receive inverted",
+            "1,,446.000000,,0.000000,DTCS,88.5,88.5,023,NR,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D023I|D023N|High|Wide|Yes|No|No|No");
+        add("DTCS RN", "1,,446.000000,,0.000000,DTCS,88.5,88.5,754,RN,754,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D754N|D754I|High|Wide|Yes|No|No|No");
+        add("DTCS RR", "1,,446.000000,,0.000000,DTCS,88.5,88.5,645,RR,645,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D645I|D645I|High|Wide|Yes|No|No|No");
+        add("DTCS code as a spreadsheet writes it",
+            "1,,446.000000,,0.000000,DTCS,88.5,88.5,23,nn,23,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D023N|D023N|High|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,DTCS,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
+        add("Cross Tone->Tone", "1,,446.000000,,0.000000,Cross,100.0,67.0,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|67.0|100.0|High|Wide|Yes|No|No|No");
+        add("Cross Tone->DTCS", "1,,446.000000,,0.000000,Cross,100.0,88.5,023,NR,155,Tone->DTCS,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D155I|100.0|High|Wide|Yes|No|No|No");
+        add("Cross DTCS->Tone", "1,,446.000000,,0.000000,Cross,88.5,71.9,031,RN,023,DTCS->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|71.9|D031I|High|Wide|Yes|No|No|No");
+        add("Cross DTCS->DTCS", "1,,446.000000,,0.000000,Cross,88.5,88.5,023,NN,754,DTCS->DTCS,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D754N|D023N|High|Wide|Yes|No|No|No");
+        add("Cross ->Tone", "1,,446.000000,,0.000000,Cross,88.5,123.0,023,NN,023,->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|123.0|None|High|Wide|Yes|No|No|No");
+        add("Cross ->DTCS", "1,,446.000000,,0.000000,Cross,88.5,88.5,023,NR,754,->DTCS,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D754I|None|High|Wide|Yes|No|No|No");
+        add("Cross DTCS->", "1,,446.000000,,0.000000,Cross,88.5,88.5,025,RN,023,DTCS->,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|None|D025I|High|Wide|Yes|No|No|No");
+        add("Cross Tone-> is Tone", "1,,446.000000,,0.000000,Cross,100.0,88.5,023,NN,023,Tone->,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|None|100.0|High|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
+        // Duplex.
+        add("Duplex +", "1,,445.000000,+,5.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|445.00000|450.00000|None|None|High|Wide|Yes|No|No|No");
+        add("Duplex -", "1,,445.012500,-,5.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,6.25,,High,,,,,",
+            "1|445.01250|440.01250|None|None|High|Wide|Yes|No|No|No");
+        add("Duplex split", "1,,445.000000,split,430.025000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|445.00000|430.02500|None|None|High|Wide|Yes|No|No|No",
+            "1,,445.000000,-,14.975000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
+        add("Duplex off", "1,,445.000000,off,0.000000,Cross,88.5,88.5,023,NN,754,->DTCS,FM,5.00,,High,,,,,",
+            "1|445.00000||D754N|None|High|Wide|Yes|No|No|No");
+        // Mode, Skip, Power and the switches in Comment.
+        add("NFM, skipped, low power", "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,5.00,S,Low,,,,,",
+            "1|446.00000|446.00000|None|None|Low|Narrow|No|No|No|No");
+        add("empty Mode and Power", "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,,5.00,,,,,,,",
+            "1|446.00000|446.00000|None|None|High|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
+        add("2 W is low", "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,P,2.0W,,,,,",
+            "1|446.00000|446.00000|None|None|Low|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,Low,,,,,");
+        add("500 mW is low", "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,500mW,,,,,",
+            "1|446.00000|446.00000|None|None|Low|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,Low,,,,,");
+        add("2.5 W is high", "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,2.5 W,,,,,",
+            "1|446.00000|446.00000|None|None|High|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
+        add("a level name starting with L",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,low2,,,,,",
+            "1|446.00000|446.00000|None|None|Low|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,Low,,,,,");
+        add("all three switches",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,busylock compander scrambler,,,,",
+            "1|446.00000|446.00000|None|None|High|Wide|Yes|Yes|Yes|Yes");
+        add("switch words among other words",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,\"Site 4, Compander\",,,,",
+            "1|446.00000|446.00000|None|None|High|Wide|Yes|Yes|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,compander,,,,");
+    }
+    void mapping()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, exported);
+        BoundModule m;
+        const CsvImportResult r = importInto(m, Header + "\n" + row + "\n");
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
+        QCOMPARE(r.imported, 1);
+        QTEST(gridRow(m.All, 1), "grid");
+        QCOMPARE(ExportChannelsCsv(m.All), Header + "\r\n" + (exported.isEmpty() ? row : exported) + "\r\n");
+    }
+
+    // Rows that cannot be stored leave their channel empty with a reason; rows
+    // stored with a change carry a note.
+    void report_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("grid"); // channel 1 afterwards
+        const QString empty = QStringLiteral("1||||||||||");
+        auto refused = [&](const char *name, const char *row, const char *reason) {
+            QTest::newRow(name) << QByteArray(row) << int(CsvReportLine::Refused)
+                                << QStringLiteral("Line 2, channel 1: %1; the channel stays empty").arg(reason)
+                                << empty;
+        };
+        refused("AM", "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,AM,5.00,,High,,,,,",
+            "mode AM: the radio has only FM (wide) and NFM (narrow)");
+        refused("VHF into UHF", "1,,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "Frequency 146.520000 MHz lies outside the range of the TL-5960s(UHF) (300 - 650 MHz)");
+        refused("TX beyond the model", "1,,446.000000,+,300.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
+            "TX frequency 746.000000 MHz lies outside the range of the TL-5960s(UHF) (300 - 650 MHz)");
+        refused("no frequency", "1,,,,,,,,,,,,FM,,,,,,,,", "no frequency");
+        refused("decimal comma", "1,,\"446,1\",,,,,,,,,,FM,,,,,,,,", "frequency \"446,1\" is not a number");
+        refused("offset no number", "1,,446.000000,+,five,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "Offset \"five\" is not a number");
+        refused("unknown duplex", "1,,446.000000,x,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "unknown Duplex \"x\"");
+        refused("unknown tone mode", "1,,446.000000,,0.000000,DCS,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "unknown Tone \"DCS\"");
+        refused("CTCSS tone the radio lacks",
+            "1,,446.000000,,0.000000,Tone,159.8,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "the radio has no CTCSS tone 159.8 Hz");
+        refused("DCS code the radio lacks",
+            "1,,446.000000,,0.000000,DTCS,88.5,88.5,017,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "the radio has no DCS code 017");
+        refused("DCS code not octal", "1,,446.000000,,0.000000,Cross,88.5,88.5,023,NN,089,->DTCS,FM,5.00,,High,,,,,",
+            "the radio has no DCS code 089");
+        refused("polarity", "1,,446.000000,,0.000000,DTCS,88.5,88.5,023,NX,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "DtcsPolarity \"NX\" is not two of the letters N and R");
+        refused("cross mode", "1,,446.000000,,0.000000,Cross,88.5,88.5,023,NN,023,->,FM,5.00,,High,,,,,",
+            "CrossMode \"->\" is not one the radio can do");
+        refused("cross mode unknown side",
+            "1,,446.000000,,0.000000,Cross,88.5,88.5,023,NN,023,DV->Tone,FM,5.00,,High,,,,,",
+            "CrossMode \"DV->Tone\" is not one the radio can do");
+
+        auto note = [](const char *name, const char *row, const char *text, const char *grid) {
+            QTest::newRow(name) << QByteArray(row) << int(CsvReportLine::Note)
+                                << QStringLiteral("Line 2, channel 1: %1").arg(text) << QString::fromLatin1(grid);
+        };
+        note("outside the band, inside the model",
+            "1,,480.000000,split,446.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "Frequency 480.000000 MHz lies outside the band 400 - 470MHz; stored as given",
+            "1|480.00000|446.00000|None|None|High|Wide|Yes|No|No|No");
+        note("TX outside the band", "1,,446.000000,split,390.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
+            "TX frequency 390.000000 MHz lies outside the band 400 - 470MHz; stored as given",
+            "1|446.00000|390.00000|None|None|High|Wide|Yes|No|No|No");
+        note("simplex outside the band: one note",
+            "1,,480.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "Frequency 480.000000 MHz lies outside the band 400 - 470MHz; stored as given",
+            "1|480.00000|480.00000|None|None|High|Wide|Yes|No|No|No");
+        note("TX off the raster", "1,,446.000000,+,5.003000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "TX frequency 451.003000 MHz moved down to the channel raster: 451.000000 MHz",
+            "1|446.00000|451.00000|None|None|High|Wide|Yes|No|No|No");
+        note("off the raster", "1,,446.007500,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "Frequency 446.007500 MHz moved down to the channel raster: 446.006250 MHz",
+            "1|446.00625||None|None|High|Wide|Yes|No|No|No");
+        note("encode tone without TX",
+            "1,,446.000000,off,0.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
+            "no TX frequency (Duplex off), so the encode tone 100.0 is left out",
+            "1|446.00000||None|None|High|Wide|Yes|No|No|No");
+    }
+    void report()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, kind);
+        BoundModule m;
+        m.All.Modified = false;
+        const CsvImportResult r = importInto(m, Header + "\r\n" + row + "\r\n");
+        QVERIFY(r.ok);
+        QCOMPARE(r.report.size(), 1);
+        QCOMPARE(int(r.report[0].kind), kind);
+        QCOMPARE(r.report[0].line, 2);
+        QCOMPARE(r.report[0].channel, 1);
+        QTEST(r.report[0].text, "text");
+        QCOMPARE(r.imported, kind == CsvReportLine::Note ? 1 : 0);
+        QTEST(gridRow(m.All, 1), "grid");
+        if (kind == CsvReportLine::Refused)
+            QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(1), 16), QByteArray(16, char(0xFF)));
+        QVERIFY(m.All.Modified); // even an import that stored nothing replaced the channels
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("channels");
+        QTest::newRow("BOM, CRLF, quoted name over two lines")
+            << QByteArray("\xEF\xBB\xBF" + Header
+                   + "\r\n"
+                     "2,\"Rep, \"\"North\"\"\r\nsite\",446.100000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,"
+                     "NFM,5.00,,Low,,,,,\r\n"
+                     "3,,446.200000,,0.000000,TSQL,88.5,100.0,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\r\n")
+            << QStringList { "2|446.10000|446.10000|None|None|Low|Narrow|Yes|No|No|No",
+                   "3|446.20000|446.20000|100.0|100.0|High|Wide|Yes|No|No|No" };
+        QTest::newRow("reordered, unknown and missing columns")
+            << QByteArray("Mode,Frequency,Extra,Tone,rToneFreq,Location,Duplex,Offset\n"
+                          "NFM,446.1,xyz,Tone,100.0,5,-,5\n")
+            << QStringList { "5|446.10000|441.10000|None|100.0|High|Narrow|Yes|No|No|No" };
+        QTest::newRow("Frequency alone, in file order")
+            << QByteArray("Frequency\n446.1\n\n,\n446.2\n")
+            << QStringList { "1|446.10000|446.10000|None|None|High|Wide|Yes|No|No|No",
+                   "2|446.20000|446.20000|None|None|High|Wide|Yes|No|No|No" };
+        QTest::newRow("header names in any case, with blanks")
+            << QByteArray(" frequency ,LOCATION, duplex,OFFSET\n450.0, 16 ,split,455.0\n")
+            << QStringList { "16|450.00000|455.00000|None|None|High|Wide|Yes|No|No|No" };
+        QTest::newRow("old files without RxDtcsCode and CrossMode: DtcsCode both ways")
+            << QByteArray("Location,Frequency,Tone,DtcsCode,DtcsPolarity\n1,446.0,DTCS,115,RN\n")
+            << QStringList { "1|446.00000|446.00000|D115N|D115I|High|Wide|Yes|No|No|No" };
+    }
+    void layout()
+    {
+        QFETCH(QByteArray, csv);
+        BoundModule m;
+        const CsvImportResult r = importInto(m, csv);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
+        QTEST(filledChannels(m.All), "channels");
+    }
+
+    void locations_data()
+    {
+        QTest::addColumn<QStringList>("locations"); // one row each, frequency 440 + row index MHz
+        QTest::addColumn<QStringList>("channels"); // "channel:frequency" of the filled channels
+        QTest::addColumn<QStringList>("report");
+        QTest::newRow("channel numbers") << QStringList { "3", "16", "1" }
+                                         << QStringList { "1:442.00000", "3:440.00000", "16:441.00000" }
+                                         << QStringList();
+        QTest::newRow("counted from zero")
+            << QStringList { "0", "15", "4" } << QStringList { "1:440.00000", "5:442.00000", "16:441.00000" }
+            << QStringList();
+        QTest::newRow("a zero among numbers up to 16 means file order")
+            << QStringList { "16", "0" } << QStringList { "1:440.00000", "2:441.00000" } << QStringList();
+        QTest::newRow("no number") << QStringList { "4", "A" } << QStringList { "1:440.00000", "2:441.00000" }
+                                   << QStringList();
+        QTest::newRow("same channel twice")
+            << QStringList { "2", "2" } << QStringList { "2:440.00000" }
+            << QStringList { "Line 3, channel 2: not imported: line 2 already gave this channel" };
+        QStringList beyond, filled;
+        for (int i = 0; i < 18; ++i) {
+            beyond << QString::number(10 * i + 1);
+            if (i < 16)
+                filled << QStringLiteral("%1:%2.00000").arg(i + 1).arg(440 + i);
+        }
+        QTest::newRow("locations beyond 16: file order, later rows left out")
+            << beyond << filled
+            << QStringList { "Line 18: not imported: all 16 channels are taken by earlier rows",
+                   "Line 19: not imported: all 16 channels are taken by earlier rows" };
+    }
+    void locations()
+    {
+        QFETCH(QStringList, locations);
+        QByteArray csv = "Location,Frequency\n";
+        for (int i = 0; i < locations.size(); ++i)
+            csv += locations[i].toUtf8() + ',' + QByteArray::number(440 + i) + '\n';
+        BoundModule m;
+        const CsvImportResult r = importInto(m, csv);
+        QVERIFY(r.ok);
+        QStringList channels;
+        for (int n = 1; n <= Image::ChannelCount; ++n)
+            if (const QStringList row = ChannelRowTexts(m.All, n); !row[1].isEmpty())
+                channels << QStringLiteral("%1:%2").arg(n).arg(row[1]);
+        QTEST(channels, "channels");
+        QTEST(r.reportTexts(), "report");
+        QCOMPARE(r.rows, int(locations.size()));
+    }
+
+    // The import replaces all 16 channels and nothing else, and only when applied.
+    void replacesChannelsOnly()
+    {
+        BoundModule m;
+        RecordingPrompter p;
+        for (int n = 1; n <= Image::ChannelCount; ++n)
+            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, QString::number(420 + n)));
+        m.All.RadioImage[size_t(Image::OptionFirst + 1)] = 0;
+        m.All.Modified = false;
+        const RadioImageBytes before = m.All.RadioImage;
+
+        const CsvImportResult r
+            = ImportChannelsCsv("Location,Frequency,Mode\n7,446.5,FM\n8,446.6,AM\n", m.All, m.Texts);
+        QVERIFY(r.ok);
+        QCOMPARE(m.All.RadioImage, before); // the report comes first; nothing has changed yet
+        QVERIFY(!m.All.Modified);
+        QCOMPARE(r.imported, 1);
+        QCOMPARE(r.summary(m.Texts), QStringLiteral("1 channels imported; 1 rows not taken."));
+
+        ApplyChannelsCsv(m.All, r);
+        QVERIFY(m.All.Modified);
+        QCOMPARE(filledChannels(m.All), QStringList { "7|446.50000|446.50000|None|None|High|Wide|Yes|No|No|No" });
+        for (int n : { 1, 8, 16 })
+            QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(n), 16), QByteArray(16, char(0xFF)));
+        QCOMPARE(bytesAt(m.All.RadioImage, 0, Image::channelOffset(1)), bytesAt(before, 0, Image::channelOffset(1)));
+        const int afterChannels = Image::channelOffset(Image::ChannelCount + 1);
+        QCOMPARE(bytesAt(m.All.RadioImage, afterChannels, Image::Size - afterChannels),
+            bytesAt(before, afterChannels, Image::Size - afterChannels));
+    }
+
+    // Sixteen channels as the grid makes them: export, import, export again.
+    void roundTrip()
+    {
+        BoundModule m;
+        RecordingPrompter p;
+        const char *cells[16][10] = {
+            { "446.00625", "", "", "", "0", "1", "1", "1", "1", "1" },
+            { "446.01250", "451.01250", "67.0", "67.0", "1", "0", "0", "0", "0", "0" },
+            { "446.01875", "441.01875", "D023N", "D023N", "1", "1", "0", "1", "0", "1" },
+            { "446.02500", "", "D754I", "", "0", "0", "1", "0", "1", "0" },
+            { "446.03125", "430.00000", "100.0", "D031I", "1", "1", "0", "1", "1", "0" },
+            { "446.03750", "446.03750", "D155N", "100.0", "0", "1", "1", "1", "1", "1" },
+            { "446.04375", "446.04375", "254.1", "", "1", "0", "0", "1", "1", "1" },
+            { "446.05000", "446.05000", "", "D645I", "1", "0", "1", "1", "1", "1" },
+            { "446.05625", "446.05625", "D023I", "D023N", "1", "1", "1", "1", "1", "1" },
+            { "446.06250", "446.06250", "D025N", "D754N", "1", "1", "1", "1", "1", "1" },
+            { "446.06875", "446.06875", "71.9", "D031N", "1", "1", "1", "1", "1", "1" },
+            { "480.00000", "480.00000", "88.5", "100.0", "1", "1", "1", "1", "1", "1" },
+            { "300.00000", "650.00000", "", "88.5", "1", "1", "1", "1", "1", "1" },
+            { "", "", "", "", "", "", "", "", "", "" },
+            { "469.99375", "469.99375", "D115I", "D115I", "0", "1", "0", "0", "0", "0" },
+            { "400.00000", "", "", "", "1", "1", "1", "1", "1", "1" },
+        };
+        for (int n = 1; n <= 16; ++n) {
+            const char *const *c = cells[n - 1];
+            if (!*c[0])
+                continue;
+            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
+            if (!*c[1] || QByteArray(c[1]) != c[0])
+                QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
+            for (int col = GridColumn::DecTone; col <= GridColumn::BusyLock; ++col)
+                if (col != GridColumn::EncTone || *c[1])
+                    QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, col, QString::fromLatin1(c[col - 2])));
+        }
+        const QByteArray first = ExportChannelsCsv(m.All);
+        QCOMPARE(first.count("\r\n"), 16); // the header and 15 channels
+
+        BoundModule again;
+        const CsvImportResult r = importInto(again, first);
+        QVERIFY(r.ok);
+        QCOMPARE(r.imported, 15);
+        // Frequencies outside the band stay as the grid kept them, with a note.
+        const QString outside = QStringLiteral("Line %1, channel %2: %3 %4 MHz lies outside the band 400 - 470MHz; "
+                                               "stored as given");
+        QCOMPARE(r.reportTexts(),
+            QStringList({ outside.arg(13).arg(12).arg("Frequency", "480.000000"),
+                outside.arg(14).arg(13).arg("Frequency", "300.000000"),
+                outside.arg(14).arg(13).arg("TX frequency", "650.000000") }));
+        QCOMPARE(ExportChannelsCsv(again.All), first);
+        for (int n = 1; n <= Image::ChannelCount; ++n)
+            QCOMPARE(bytesAt(again.All.RadioImage, Image::channelOffset(n), 16),
+                bytesAt(m.All.RadioImage, Image::channelOffset(n), 16));
+    }
+
+    void fileErrors_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("error");
+        const QString noHeader
+            = QStringLiteral("The first line names no Frequency column: the file is no channel list in CSV.");
+        QTest::newRow("empty") << QByteArray() << noHeader;
+        QTest::newRow("semicolons") << QByteArray("Location;Frequency\n1;446.0\n") << noHeader;
+        QTest::newRow("data file bytes") << QByteArray("\x00\x01\xFF\xFE", 4) << noHeader;
+        QTest::newRow("quote never closed") << QByteArray("Location,Name,Frequency\n1,\"North,446.0\n2,South,446.1\n")
+                                            << QStringLiteral("Line 2: a quoted field is never closed.");
+    }
+    void fileErrors()
+    {
+        QFETCH(QByteArray, csv);
+        BoundModule m;
+        m.All.Modified = false;
+        const RadioImageBytes before = m.All.RadioImage;
+        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        QVERIFY(!r.ok);
+        QTEST(r.error, "error");
+        ApplyChannelsCsv(m.All, r);
+        QCOMPARE(m.All.RadioImage, before);
+        QVERIFY(!m.All.Modified);
+    }
+
+    void chineseReport()
+    {
+        BoundModule m;
+        m.Texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        const CsvImportResult r
+            = ImportChannelsCsv("Location,Frequency,Mode\n1,146.52,FM\n2,446.0,AM\n3,\n", m.All, m.Texts);
+        QVERIFY(r.ok);
+        QCOMPARE(r.reportTexts(),
+            QStringList(
+                { QStringLiteral("第 2 行，信道 1：频率 146.520000 MHz 超出 TL-5960s(UHF) 的频率范围（300 - 650 "
+                                 "MHz）；该信道保持为空"),
+                    QStringLiteral("第 3 行，信道 2：模式 AM：本机只有 FM（宽带）和 NFM（窄带）；该信道保持为空"),
+                    QStringLiteral("第 4 行，信道 3：没有频率；该信道保持为空") }));
+        QCOMPARE(r.summary(m.Texts), QStringLiteral("已导入 0 个信道；3 行未导入。"));
+        QCOMPARE(ImportChannelsCsv("x", m.All, m.Texts).error,
+            QStringLiteral("第一行没有 Frequency 列：此文件不是 CSV 格式的信道表。"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCsv)
+#include "test_csv.moc"

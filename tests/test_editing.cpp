@@ -1,0 +1,577 @@
+// Editing through the real main window and its real editor windows, typed
+// and clicked as a user does: a half-typed value and the commands, short cuts
+// with every window focused, undo and redo.
+
+#include "ChannelUi.h"
+#include "app/DataModule.h"
+#include "app/MainFrm.h"
+#include "app/ScriptedPrompter.h"
+#include "editors/BInfoEdit.h"
+#include "editors/ChInfo.h"
+#include "editors/OptFun.h"
+#include "image/ChannelCodec.h"
+#include "image/ChannelEntry.h"
+#include "image/DataFile.h"
+#include "image/Defaults.h"
+#include "models/Model.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+namespace
+{
+
+// Closes whatever modal window a command opens (print dialog, preview) as
+// the user's Escape would, until the guard goes.
+struct ModalCloser {
+    std::shared_ptr<bool> done = std::make_shared<bool>(false);
+    ModalCloser() { poll(done); }
+    ~ModalCloser() { *done = true; }
+    static void poll(std::shared_ptr<bool> done)
+    {
+        QTimer::singleShot(50, [done] {
+            if (*done)
+                return;
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+            poll(done);
+        });
+    }
+};
+
+QString rxOf(const TALL &all, int channel)
+{
+    const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
+    return d.valid ? FormatFrequency(d.rx) : QString();
+}
+
+// The RX frequency of a channel as a data file holds it.
+QString rxInFile(const QString &path, int channel)
+{
+    DataModule other(QString {});
+    other.BindStartModel();
+    if (!ReadDataFile(other.All, path).ok())
+        return QStringLiteral("unreadable");
+    return rxOf(other.All, channel);
+}
+
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // The program as a user starts it, with real windows; questions answered
+    // by the scripted prompter, files by the `chosen` list.
+    struct Shell {
+        DataModule data;
+        ScriptedPrompter prompter;
+        TfMainFrm main;
+        QStringList chosen;
+        bool readRuns = false;
+
+        // realBoxes: the program's own message boxes instead of the script.
+        explicit Shell(const QString &folder, bool realBoxes = false)
+            : data(folder)
+            , main((data.LoadSettingsAndTexts(), data), realBoxes ? nullptr : &prompter)
+        {
+            main.ChooseFile = [this](bool) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); };
+            // A read that brings channel 2 only.
+            main.RunModal = [this](int tag, EditorHost &, QWidget *) {
+                if (tag != Cmd::Read || !readRuns)
+                    return false;
+                LoadDefaults(data.All);
+                EncodeChannelField(data.All, 2, Field::RxFreq, QStringLiteral("446.00625"));
+                data.All.Modified = true;
+                return true;
+            };
+            ui::showActive(main);
+            main.FormShow();
+        }
+        TALL &all() { return data.All; }
+        template <class T> T *editor(int tag) { return dynamic_cast<T *>(main.FindEditor(tag)); }
+        TfBInfoEdit *openForm()
+        {
+            main.RunCommand(Cmd::ChannelEdit);
+            QCoreApplication::processEvents();
+            return editor<TfBInfoEdit>(Cmd::ChannelEdit);
+        }
+    };
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // A value typed into the form without Enter, then a command: it lands in
+    // the image it was typed for (and counts as a change there) or nowhere,
+    // never in the image that comes next.
+    void halfTypedValue_data()
+    {
+        QTest::addColumn<QString>("command"); // a short cut, or the name of a menu item clicked
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("image"); // RX of channel 1 in the image afterwards
+        QTest::addColumn<QString>("saved"); // RX of channel 1 in the saved file, "-" for no file
+
+        const int Y = Prompt::Yes;
+        QTest::newRow("New, saved first") << "Ctrl+N" << QList<int> { Y } << "" << "451.00000";
+        QTest::newRow("Open, saved first") << "Ctrl+O" << QList<int> { Y } << "" << "451.00000";
+        QTest::newRow("Save") << "Ctrl+S" << QList<int> {} << "451.00000" << "451.00000";
+        QTest::newRow("Preview") << "V2" << QList<int> {} << "451.00000" << "-";
+        QTest::newRow("Print") << "Ctrl+P" << QList<int> {} << "451.00000" << "-";
+        QTest::newRow("model change, saved first") << "N4" << QList<int> { Y, Y } << "" << "451.00000";
+        QTest::newRow("Read") << "Ctrl+R" << QList<int> {} << "" << "-";
+        QTest::newRow("Exit, saved first") << "nExit" << QList<int> { Y, Y } << "451.00000" << "451.00000";
+    }
+
+    void halfTypedValue()
+    {
+        QFETCH(QString, command);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, image);
+        QFETCH(QString, saved);
+
+        const QString savedFile = path(QStringLiteral("typed-%1.dat").arg(QTest::currentDataTag()));
+        const QString otherFile = path(QStringLiteral("other.dat"));
+        {
+            DataModule other(QString {});
+            other.BindStartModel();
+            LoadDefaults(other.All);
+            QVERIFY(WriteDataFile(other.All, otherFile).ok());
+        }
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        s.readRuns = true;
+        s.chosen = { savedFile, otherFile };
+        s.prompter.answers = answers;
+        s.main.ExecDialog = [](QDialog &d) {
+            auto &m = static_cast<TfModel &>(d);
+            d.show();
+            m.cbCopmut->setCurrentIndex(m.cbCopmut->findText(QStringLiteral("TL-5960s(VHF)")));
+            m.btnOk->click();
+            return d.result();
+        };
+        TfBInfoEdit *form = s.openForm();
+        QVERIFY(form);
+        ui::clickField(form->eRx);
+        QTest::keyClicks(form->eRx, QStringLiteral("451"));
+        QVERIFY(!s.all().Modified);
+
+        {
+            ModalCloser closer;
+            if (command.startsWith(QLatin1String("Ctrl+")))
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence(command));
+            else
+                s.main.action(command)->trigger(); // a click on the menu item
+            QCoreApplication::processEvents();
+        }
+
+        QCOMPARE(rxOf(s.all(), 1), image);
+        if (saved != QLatin1String("-"))
+            QCOMPARE(rxInFile(savedFile, 1), saved);
+        QCOMPARE(s.prompter.unanswered, 0);
+        if (command == QLatin1String("Ctrl+R")) {
+            // The read is one step: undoing it gives back the image with the typed value.
+            QCOMPARE(rxOf(s.all(), 2), QStringLiteral("446.00625"));
+            s.main.RunCommand(Cmd::Undo);
+            QCOMPARE(rxOf(s.all(), 1), QStringLiteral("451.00000"));
+        }
+        if (!image.isEmpty() && saved == QLatin1String("-"))
+            QVERIFY(s.all().Modified);
+    }
+
+    // A typed text the rules refuse is not stored; the command still runs after the message.
+    void refusedTextStillRunsTheCommand()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        TfBInfoEdit *form = s.openForm();
+        ui::clickField(form->eRx);
+        QTest::keyClicks(form->eRx, QStringLiteral("4.4.6"));
+        QTest::keySequence(form->eRx, QKeySequence(QStringLiteral("Ctrl+N")));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("The frequecy number come amiss!") });
+        QVERIFY(!s.all().Modified);
+        QCOMPARE(rxOf(s.all(), 1), QString());
+        // New ran: a fresh form replaced the old one.
+        QVERIFY(s.main.FindEditor(Cmd::ChannelEdit) != form);
+    }
+
+    // Every short cut of the menu runs its command whatever editor window has
+    // the focus. Text fields and the grid keep their editing keys (select all,
+    // cut, paste, undo of typing) and pass on every other.
+    void everyShortcutWithEveryWindowFocused_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("inTextField");
+        for (int tag : { Cmd::ChannelInfo, Cmd::ChannelEdit, Cmd::KeyFunction, Cmd::VoxFunction,
+                 Cmd::OptionalFunction, Cmd::RadioInfo, Cmd::PassWord })
+            for (bool field : { false, true })
+                if (!(field && tag != Cmd::ChannelEdit && tag != Cmd::RadioInfo && tag != Cmd::PassWord))
+                    QTest::addRow("window %d%s", tag, field ? " in a field" : "") << tag << field;
+    }
+
+    void everyShortcutWithEveryWindowFocused()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, inTextField);
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        // The menu's commands with a short cut (the windows' own menus come and go).
+        QList<QAction *> commands;
+        for (const char *name : { "nUndo", "nRedo", "N1", "O1", "S2", "A1", "P2", "V2", "nExit", "R1", "W2" }) {
+            QAction *a = s.main.action(QString::fromLatin1(name));
+            QVERIFY2(a && !a->shortcut().isEmpty(), name);
+            commands << a;
+        }
+        QList<int> ran;
+        for (QAction *a : commands)
+            connect(a, &QAction::triggered, &s.main, [&ran, a] { ran << a->property("tag").toInt(); });
+        // Something to undo, and then to redo.
+        EncodeChannelField(s.all(), 4, Field::RxFreq, QStringLiteral("451"));
+        s.main.RecordHistory();
+        const QSet<QString> editingKeys { "Ctrl+A", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z" };
+        const bool gridKeys = window == Cmd::ChannelInfo;
+        for (QAction *a : commands) {
+            const QString key = a->shortcut().toString();
+            if ((inTextField || gridKeys) && editingKeys.contains(key))
+                continue;
+            s.prompter.clear(); // Exit asks first; No keeps the program open
+            QVERIFY(ui::showActive(s.main)); // the user is back in the main window
+            s.main.RunCommand(window);
+            QWidget *w = s.main.FindEditor(window);
+            QVERIFY(w);
+            if (inTextField) {
+                QLineEdit *field = w->findChild<QLineEdit *>();
+                QVERIFY(field);
+                field->setFocus(Qt::MouseFocusReason);
+            }
+            QCoreApplication::processEvents();
+            QVERIFY2(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w,
+                qPrintable(key));
+            ran.clear();
+            {
+                ModalCloser closer;
+                QTest::keySequence(QApplication::focusWidget(), a->shortcut());
+                QCoreApplication::processEvents();
+            }
+            QVERIFY2(ran.contains(a->property("tag").toInt()), qPrintable(key + " did not run"));
+        }
+    }
+
+    // After a frequency message the keyboard works at once where the user was:
+    // the box closed with Enter, the arrows move in the grid, typing goes on in the form.
+    void keyboardAfterAMessage_data()
+    {
+        QTest::addColumn<bool>("inGrid");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("grid, out of range") << true << "500";
+        QTest::newRow("form, out of range") << false << "500";
+        QTest::newRow("form, no number") << false << "4.4.6";
+    }
+    void keyboardAfterAMessage()
+    {
+        QFETCH(bool, inGrid);
+        QFETCH(QString, typed);
+        Shell s(m_dir.path() + QLatin1Char('/'), true);
+        int boxes = 0;
+        std::function<void()> answer = [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++boxes;
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                QTimer::singleShot(20, answer);
+            }
+        };
+        QTimer::singleShot(20, answer);
+        if (inGrid) {
+            auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+            ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, typed);
+            QCOMPARE(boxes, 1);
+            QCOMPARE(QApplication::focusWidget(), grid->gvData);
+            const int row = grid->gvData->currentRow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(grid->gvData->currentRow(), row + 1);
+        } else {
+            TfBInfoEdit *form = s.openForm();
+            ui::enterField(form->eRx, typed);
+            QCOMPARE(boxes, 1);
+            QCOMPARE(QApplication::focusWidget(), form->eRx);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("451"));
+            QCOMPARE(form->eRx->text(), QStringLiteral("451"));
+        }
+    }
+
+    // The grid's own keys and menu: Delete, copy and paste of rows (with a
+    // spreadsheet's rows and refused ones reported), insert and move, the tone
+    // picker from the keyboard; each one undo step, and Ctrl+V no print preview.
+    void gridKeysAndMenu()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
+        ui::typeIntoCell(*grid, 2, TfChInfo::ColRx, QStringLiteral("452.5"));
+        QCoreApplication::processEvents();
+        const int steps = s.main.History().steps();
+
+        // Delete on TX clears it; on RX deletes the channel.
+        ui::clickCell(*grid, 2, TfChInfo::ColTx);
+        QTest::keyClick(ui::cellEditor(*grid), Qt::Key_Escape);
+        QTest::keyClick(grid->gvData, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->DisplayText(2, TfChInfo::ColTx), QString());
+        QCOMPARE(s.main.History().steps(), steps + 1);
+        QCOMPARE(s.main.History().undoName(), QStringLiteral("TX Frequency of channel 2"));
+        s.main.RunCommand(Cmd::Undo);
+        QCOMPARE(grid->DisplayText(2, TfChInfo::ColTx), QStringLiteral("452.50000"));
+
+        // Copy rows 1 and 2, paste them at channel 5: Ctrl+V is the grid's, not Print Preview.
+        grid->gvData->setFocus();
+        grid->gvData->setCurrentCell(0, 0);
+        grid->gvData->selectionModel()->select(
+            QItemSelection(grid->gvData->model()->index(0, 0), grid->gvData->model()->index(1, 0)),
+            QItemSelectionModel::ClearAndSelect);
+        QTest::keySequence(grid->gvData, QKeySequence::Copy);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(QStringLiteral("Channel No.\tRX Frequency\t")), qPrintable(copied));
+        QVERIFY(copied.contains(QStringLiteral("\n1\t451.12500\t451.12500\tNone\tNone\tHigh\tWide\t")));
+        grid->gvData->setCurrentCell(4, 0);
+        grid->gvData->selectionModel()->select(grid->gvData->model()->index(4, 0), QItemSelectionModel::ClearAndSelect);
+        QTest::keySequence(grid->gvData, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(grid->DisplayText(5, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(6, TfChInfo::ColTx), QStringLiteral("452.50000"));
+        QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
+
+        // A spreadsheet's rows without the number column: one refused, one out of the band.
+        QGuiApplication::clipboard()->setText(QStringLiteral("455.5\t456\t88.5\tD023N\tLow\tNarrow\tYes\tNo\tNo\tYes\n"
+                                                             "abc\t\t\t\t\t\t\t\t\t\n"
+                                                             "400\t400\tNone\tNone\tHigh\tWide\tNo\tNo\tNo\tNo\n"));
+        grid->gvData->setCurrentCell(9, 1);
+        grid->gvData->selectionModel()->select(grid->gvData->model()->index(9, 1), QItemSelectionModel::ClearAndSelect);
+        s.prompter.clear();
+        QTest::keySequence(grid->gvData, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QCOMPARE(ChannelRowTexts(s.all(), 10).join(QLatin1Char('|')),
+            QStringLiteral("10|455.50000|456.00000|88.5|D023N|Low|Narrow|Yes|No|No|Yes"));
+        QCOMPARE(grid->DisplayText(11, TfChInfo::ColRx), QString());
+        QCOMPARE(s.prompter.shown.size(), 1);
+        const QString report = s.prompter.shown[0].text;
+        QVERIFY2(report.startsWith(QStringLiteral("2 rows pasted.")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Row 2 (channel 11): \"abc\" is no frequency")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Row 3 (channel 12): ")), qPrintable(report));
+
+        // Insert at channel 1 through the context menu: channels move down, 16 is asked about.
+        EncodeChannelField(s.all(), 16, Field::RxFreq, QStringLiteral("460"));
+        grid->FillAllRows();
+        s.main.RecordHistory();
+        const QByteArray one = QByteArray(reinterpret_cast<const char *>(s.all().channelRecord(1)), 16);
+        grid->gvData->setCurrentCell(0, 1);
+        s.prompter.answer({ Prompt::Yes });
+        QTimer::singleShot(50, [grid] {
+            QTest::keyClick(grid->pmGrid, Qt::Key_I); // &Insert Channel
+        });
+        emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
+        QTRY_COMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QString());
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().channelRecord(2)), 16), one);
+        QCOMPARE(s.prompter.answers.size(), 0);
+        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QString()); // 460 moved out
+        s.main.RunCommand(Cmd::Undo);
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QStringLiteral("460.00000"));
+
+        // Move down through the menu: channels 1 and 2 change places, one step.
+        grid->gvData->setCurrentCell(0, 1);
+        QTimer::singleShot(50, [grid] { QTest::keyClick(grid->pmGrid, Qt::Key_D); });
+        emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
+        QTRY_COMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("452.50000"));
+        QCOMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        s.main.RecordHistory();
+        QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
+
+        // F4 on a tone cell opens the tone picker.
+        ui::clickCell(*grid, 1, TfChInfo::ColDec);
+        bool opened = false;
+        ui::whenPickerOpens([](TfToneOption &picker) { picker.reject(); }, &opened);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QVERIFY(opened);
+    }
+
+    // Files the user names in other ways than the open dialog: the recent list
+    // (kept in the settings file, a missing file taken off with a message), a
+    // drop on the window; and channel plans in and out as CSV, the import
+    // shown before it changes anything and undone in one step.
+    void recentFilesDropAndCsv()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString a = dir.filePath(QStringLiteral("a.dat"));
+        const QString b = dir.filePath(QStringLiteral("b & c.dat"));
+        {
+            DataModule other(QString {});
+            other.BindStartModel();
+            LoadDefaults(other.All);
+            EncodeChannelField(other.All, 1, Field::RxFreq, QStringLiteral("451"));
+            QVERIFY(WriteDataFile(other.All, a).ok());
+        }
+        {
+            Shell s(folder);
+            QVERIFY(s.main.OpenDataFile(a));
+            QCOMPARE(rxOf(s.all(), 1), QStringLiteral("451.00000"));
+            s.chosen = { b };
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+A")));
+            QCOMPARE(s.main.action("nRecent1")->text(), QStringLiteral("&1 b && c.dat"));
+            QCOMPARE(s.main.action("nRecent2")->text(), QStringLiteral("&2 a.dat"));
+            QVERIFY(!s.main.action("nRecent3")->isVisible());
+
+            // A file gone since: a message, and off the list.
+            QVERIFY(QFile::remove(a));
+            s.main.action("nRecent2")->trigger();
+            QCOMPARE(s.prompter.texts().size(), 1);
+            QVERIFY(s.prompter.texts()[0].contains(QStringLiteral("a.dat is no longer there")));
+            QVERIFY(!s.main.action("nRecent2")->isVisible());
+
+            // A data file dropped on the window opens (after the save question).
+            EncodeChannelField(s.all(), 2, Field::RxFreq, QStringLiteral("452"));
+            s.main.RecordHistory();
+            s.all().Modified = true;
+            s.prompter.clear();
+            s.prompter.answer({ Prompt::No });
+            QMimeData mime;
+            mime.setUrls({ QUrl::fromLocalFile(b) });
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&s.main, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&s.main, &drop);
+            QTRY_COMPARE(rxOf(s.all(), 2), QString());
+            QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("Do you wish to save the changes?") });
+            QCOMPARE(s.main.CurrentFileName, b);
+
+            // Export, then import a changed plan: the report first, Cancel changes nothing.
+            const QString csv = dir.filePath(QStringLiteral("plan.csv"));
+            s.main.ChooseCsv = [csv](bool) { return csv; };
+            s.main.RunCommand(Cmd::ExportCsv);
+            QFile exported(csv);
+            QVERIFY(exported.open(QIODevice::ReadOnly));
+            QVERIFY(exported.readAll().startsWith("Location,Name,Frequency,Duplex,Offset,Tone,"));
+            exported.close();
+            QFile plan(csv);
+            QVERIFY(plan.open(QIODevice::WriteOnly));
+            plan.write("Location,Frequency,Duplex,Offset,Tone,rToneFreq,Mode\r\n"
+                       "3,462.125000,,0,Tone,88.5,NFM\r\n"
+                       "4,146.520000,,0,,88.5,FM\r\n");
+            plan.close();
+            QString report;
+            bool accept = false;
+            s.main.ExecDialog = [&](QDialog &d) {
+                d.show();
+                if (auto *text = d.findChild<QPlainTextEdit *>())
+                    report = text->toPlainText();
+                auto *box = d.findChild<QDialogButtonBox *>();
+                QTest::mouseClick(box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+                return d.result();
+            };
+            const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448);
+            s.main.RunCommand(Cmd::ImportCsv);
+            QVERIFY2(report.contains(QStringLiteral("146.52")), qPrintable(report));
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+            accept = true;
+            s.main.RunCommand(Cmd::ImportCsv);
+            QCOMPARE(ChannelRowTexts(s.all(), 3).join(QLatin1Char('|')),
+                QStringLiteral("3|462.12500|462.12500|None|88.5|High|Narrow|Yes|No|No|No"));
+            QCOMPARE(rxOf(s.all(), 1), QString()); // import replaces all 16 channels
+            QVERIFY(s.main.isWindowModified());
+            QCOMPARE(s.main.History().undoName(), QStringLiteral("import of channels"));
+            s.main.RunCommand(Cmd::Undo);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+
+            s.prompter.answer({ Prompt::Yes }); // exit? yes; nothing unsaved
+            s.main.close();
+        }
+        // The list lives on in the settings file.
+        DataModule again(folder);
+        again.LoadSettingsAndTexts();
+        QCOMPARE(again.All.RecentFiles, QStringList { b });
+    }
+
+    // Undo and redo round-trip changes of each kind of window and a read;
+    // undoing back to the saved image clears the unsaved mark.
+    void undoRedoRoundTrips()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        const QByteArray start(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
+        QVERIFY(!s.main.action("nUndo")->isEnabled());
+        QList<QByteArray> images { start };
+        const auto image = [&s] { return QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448); };
+
+        // The grid: a new channel is one step.
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, QStringLiteral("451.125"));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 3"));
+        images << image();
+        // The form: one field.
+        s.all().CurrentChannel = 3;
+        TfBInfoEdit *form = s.openForm();
+        ui::enterField(form->eTX, QStringLiteral("455"));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo TX Frequency of channel 3"));
+        QVERIFY(s.main.isWindowModified());
+        images << image();
+        // A radio-wide window: one option.
+        s.main.RunCommand(Cmd::OptionalFunction);
+        auto *opt = s.editor<TfOptFun>(Cmd::OptionalFunction);
+        QVERIFY(opt);
+        auto *squelch = qobject_cast<QComboBox *>(opt->Control("cbSQvelch"));
+        QVERIFY(squelch);
+        ui::pickFromList(squelch, (squelch->currentIndex() + 1) % squelch->count());
+        QCoreApplication::processEvents();
+        s.main.RecordHistory(); // as opening the Edit menu does
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo Squelch level"));
+        images << image();
+        // A read.
+        s.readRuns = true;
+        s.main.RunCommand(Cmd::Read);
+        QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo read from the radio"));
+        images << image();
+
+        QCOMPARE(s.main.History().steps(), 4);
+        for (int i = int(images.size()) - 2; i >= 0; --i) {
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+Z")));
+            QCoreApplication::processEvents();
+            QVERIFY2(image() == images[i], qPrintable(QString::number(i)));
+        }
+        QVERIFY(!s.main.action("nUndo")->isEnabled());
+        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.main.isWindowModified());
+        // The windows still open show the restored image at once.
+        if (auto *openForm = s.editor<TfBInfoEdit>(Cmd::ChannelEdit))
+            QCOMPARE(openForm->eTX->text(), QString());
+        for (int i = 1; i < images.size(); ++i) {
+            s.main.RunCommand(Cmd::Redo);
+            QCOMPARE(image(), images[i]);
+        }
+        QVERIFY(s.all().Modified);
+        QCOMPARE(rxOf(s.all(), 2), QStringLiteral("446.00625"));
+    }
+};
+
+QTEST_MAIN(TestEditing)
+#include "test_editing.moc"
