@@ -1,29 +1,30 @@
 // Saves pictures of the main window and the shell's dialogs, for a look
 // under Xvfb: shell_screens <program folder> <language index> <out folder>.
 
+#include "ScreenSetup.h"
 #include "app/DataModule.h"
+#include "app/EditorFactories.h"
 #include "app/FrmAbout.h"
 #include "app/MainFrm.h"
-#include "app/ScriptedPrompter.h"
-#include "i18n/SetLanguage.h"
-#include "app/EditorFactories.h"
 #include "app/PrintData.h"
 #include "app/Report.h"
+#include "app/ScriptedPrompter.h"
 #include "editors/BInfoEdit.h"
 #include "editors/ChInfo.h"
 #include "editors/InfoMsg.h"
 #include "editors/OptFun.h"
 #include "editors/TestFrequency.h"
 #include "editors/ToneOption.h"
+#include "i18n/SetLanguage.h"
+#include "i18n/Settings.h"
 #include "image/ChannelEntry.h"
 #include "link/SetPort.h"
 #include "link/TransferDialogs.h"
-#include "i18n/Settings.h"
 #include "models/Model.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -45,14 +46,7 @@ int main(int argc, char *argv[])
         return 2;
     QApplication::setWindowIcon(QIcon(":/images/tl5960s.svg"));
     DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
-    data.LoadSettingsAndTexts();
-    data.All.LanguageIndex = QString(argv[2]).toInt();
-    QStringList display, files;
-    ReadLanguageList(data.All, display, files);
-    data.All.LanguageName = files.value(data.All.LanguageIndex);
-    data.Texts.LoadTexts(data.All.AppFolder, data.All.LanguageName);
-    const QString out = QString::fromLocal8Bit(argv[3]) + '/';
-    QDir().mkpath(out);
+    const QString out = SetUpScreens(data, argv[2], argv[3]);
     const QString tag = data.All.LanguageName;
 
     ScriptedPrompter prompter;
@@ -64,7 +58,7 @@ int main(int argc, char *argv[])
     save(&main, out + "main_" + tag + ".png");
 
     // A few channels, then the editors over them.
-    const char *channels[][3] = {{"1", "451.125", "88.5"}, {"2", "452.5", "D023N"}, {"5", "455.0125", ""}};
+    const char *channels[][3] = { { "1", "451.125", "88.5" }, { "2", "452.5", "D023N" }, { "5", "455.0125", "" } };
     for (const auto &c : channels) {
         const int n = QString(c[0]).toInt();
         ApplyChannelEntry(data.All, data.Texts, prompter, n, GridColumn::Rx, c[1]);
@@ -84,7 +78,7 @@ int main(int argc, char *argv[])
     data.All.CurrentChannel = 2;
     main.RunCommand(11);
     save(main.FindEditor(11), out + "form_" + tag + ".png");
-    for (int t : {12, 13, 14, 15, 16}) {
+    for (int t : { 12, 13, 14, 15, 16 }) {
         main.RunCommand(t);
         save(main.FindEditor(t), out + QString("editor%1_").arg(t) + tag + ".png");
     }
@@ -103,13 +97,12 @@ int main(int argc, char *argv[])
     save(&message, out + "message_" + tag + ".png");
 
     PrintData rows;
-    for (int t : {15, 12, 13, 14, 10})
+    for (int t : { 15, 12, 13, 14, 10 })
         dynamic_cast<EditorWindow *>(main.FindEditor(t) ? main.FindEditor(t) : grid)->AddPrintRows(rows);
     QPrinter printer;
     QPrintPreviewDialog preview(&printer, &main);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter *p) {
-        RenderReport(rows, *p, QDateTime::currentDateTime());
-    });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+        [&](QPrinter *p) { RenderReport(rows, *p, QDateTime::currentDateTime()); });
     preview.resize(900, 700);
     preview.show();
     save(&preview, out + "preview_" + tag + ".png");
@@ -126,7 +119,7 @@ int main(int argc, char *argv[])
     save(&about, out + "about_" + tag + ".png");
 
     data.All.PortName = QStringLiteral("COM4");
-    const QStringList devices{"/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS0"};
+    const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS0" };
     TfSetPort port(data.All, &main, &devices);
     port.show();
     save(&port, out + "port_" + tag + ".png");

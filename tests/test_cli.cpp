@@ -152,6 +152,39 @@ private slots:
             QStringLiteral("1\t146.00625\t146.00625\t88.5\tD023N\tLow\tWide\tNo\tNo\tNo\tNo"));
     }
 
+    // diff names each field where the second file differs from the first.
+    void diff()
+    {
+        const QString a = path("diff-a.dat"), b = path("diff-b.dat");
+        QCOMPARE(cli({ "new", "--band", "450 - 470MHz", a }).code, 0);
+        QCOMPARE(cli({ "set", a, "1", "rx", "451.125" }).code, 0);
+        QFile::remove(b);
+        QVERIFY(QFile::copy(a, b));
+        const Run same = cli({ "diff", a, b });
+        QCOMPARE(same.code, 0);
+        QCOMPARE(same.out, QStringLiteral("No differences: both hold the same data.\n"));
+
+        QCOMPARE(cli({ "set", b, "1", "rx", "452" }).code, 0);
+        QCOMPARE(cli({ "set", b, "1", "wn", "narrow" }).code, 0);
+        {
+            QFile f(b);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(321); // squelch level
+            f.write("\x03", 1);
+            f.seek(300); // radio address 284, which no window shows
+            f.write("\x12", 1);
+        }
+        const Run differs = cli({ "diff", a, b });
+        QCOMPARE(differs.code, 1);
+        QCOMPARE(differs.out,
+            QStringLiteral("Channel 1, RX Frequency: expected 451.12500, found 452.00000\n"
+                           "Channel 1, W/N: expected Wide, found Narrow\n"
+                           "Radio address 0x11C: expected 0xFF, found 0x12\n"
+                           "Squelch level: expected 5, found 3\n"));
+        QCOMPARE(cli({ "diff", a }).code, 2);
+        QCOMPARE(cli({ "diff", a, path("missing.dat") }).code, 3);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args");

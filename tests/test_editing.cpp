@@ -10,16 +10,23 @@
 #include "editors/ChInfo.h"
 #include "editors/OptFun.h"
 #include "image/ChannelCodec.h"
+#include "image/ChannelEntry.h"
 #include "image/DataFile.h"
 #include "image/Defaults.h"
 #include "models/Model.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QDialogButtonBox>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -307,6 +314,201 @@ private slots:
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("451"));
             QCOMPARE(form->eRx->text(), QStringLiteral("451"));
         }
+    }
+
+    // The grid's own keys and menu: Delete, copy and paste of rows (with a
+    // spreadsheet's rows and refused ones reported), insert and move, the tone
+    // picker from the keyboard; each one undo step, and Ctrl+V no print preview.
+    void gridKeysAndMenu()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
+        ui::typeIntoCell(*grid, 2, TfChInfo::ColRx, QStringLiteral("452.5"));
+        QCoreApplication::processEvents();
+        const int steps = s.main.History().steps();
+
+        // Delete on TX clears it; on RX deletes the channel.
+        ui::clickCell(*grid, 2, TfChInfo::ColTx);
+        QTest::keyClick(ui::cellEditor(*grid), Qt::Key_Escape);
+        QTest::keyClick(grid->gvData, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->DisplayText(2, TfChInfo::ColTx), QString());
+        QCOMPARE(s.main.History().steps(), steps + 1);
+        QCOMPARE(s.main.History().undoName(), QStringLiteral("TX Frequency of channel 2"));
+        s.main.RunCommand(Cmd::Undo);
+        QCOMPARE(grid->DisplayText(2, TfChInfo::ColTx), QStringLiteral("452.50000"));
+
+        // Copy rows 1 and 2, paste them at channel 5: Ctrl+V is the grid's, not Print Preview.
+        grid->gvData->setFocus();
+        grid->gvData->setCurrentCell(0, 0);
+        grid->gvData->selectionModel()->select(
+            QItemSelection(grid->gvData->model()->index(0, 0), grid->gvData->model()->index(1, 0)),
+            QItemSelectionModel::ClearAndSelect);
+        QTest::keySequence(grid->gvData, QKeySequence::Copy);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(QStringLiteral("Channel No.\tRX Frequency\t")), qPrintable(copied));
+        QVERIFY(copied.contains(QStringLiteral("\n1\t451.12500\t451.12500\tNone\tNone\tHigh\tWide\t")));
+        grid->gvData->setCurrentCell(4, 0);
+        grid->gvData->selectionModel()->select(grid->gvData->model()->index(4, 0), QItemSelectionModel::ClearAndSelect);
+        QTest::keySequence(grid->gvData, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(grid->DisplayText(5, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(6, TfChInfo::ColTx), QStringLiteral("452.50000"));
+        QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
+
+        // A spreadsheet's rows without the number column: one refused, one out of the band.
+        QGuiApplication::clipboard()->setText(QStringLiteral("455.5\t456\t88.5\tD023N\tLow\tNarrow\tYes\tNo\tNo\tYes\n"
+                                                             "abc\t\t\t\t\t\t\t\t\t\n"
+                                                             "400\t400\tNone\tNone\tHigh\tWide\tNo\tNo\tNo\tNo\n"));
+        grid->gvData->setCurrentCell(9, 1);
+        grid->gvData->selectionModel()->select(grid->gvData->model()->index(9, 1), QItemSelectionModel::ClearAndSelect);
+        s.prompter.clear();
+        QTest::keySequence(grid->gvData, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QCOMPARE(ChannelRowTexts(s.all(), 10).join(QLatin1Char('|')),
+            QStringLiteral("10|455.50000|456.00000|88.5|D023N|Low|Narrow|Yes|No|No|Yes"));
+        QCOMPARE(grid->DisplayText(11, TfChInfo::ColRx), QString());
+        QCOMPARE(s.prompter.shown.size(), 1);
+        const QString report = s.prompter.shown[0].text;
+        QVERIFY2(report.startsWith(QStringLiteral("2 rows pasted.")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Row 2 (channel 11): \"abc\" is no frequency")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Row 3 (channel 12): ")), qPrintable(report));
+
+        // Insert at channel 1 through the context menu: channels move down, 16 is asked about.
+        EncodeChannelField(s.all(), 16, Field::RxFreq, QStringLiteral("460"));
+        grid->FillAllRows();
+        s.main.RecordHistory();
+        const QByteArray one = QByteArray(reinterpret_cast<const char *>(s.all().channelRecord(1)), 16);
+        grid->gvData->setCurrentCell(0, 1);
+        s.prompter.answer({ Prompt::Yes });
+        QTimer::singleShot(50, [grid] {
+            QTest::keyClick(grid->pmGrid, Qt::Key_I); // &Insert Channel
+        });
+        emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
+        QTRY_COMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QString());
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().channelRecord(2)), 16), one);
+        QCOMPARE(s.prompter.answers.size(), 0);
+        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QString()); // 460 moved out
+        s.main.RunCommand(Cmd::Undo);
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QStringLiteral("460.00000"));
+
+        // Move down through the menu: channels 1 and 2 change places, one step.
+        grid->gvData->setCurrentCell(0, 1);
+        QTimer::singleShot(50, [grid] { QTest::keyClick(grid->pmGrid, Qt::Key_D); });
+        emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
+        QTRY_COMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("452.50000"));
+        QCOMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        s.main.RecordHistory();
+        QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
+
+        // F4 on a tone cell opens the tone picker.
+        ui::clickCell(*grid, 1, TfChInfo::ColDec);
+        bool opened = false;
+        ui::whenPickerOpens([](TfToneOption &picker) { picker.reject(); }, &opened);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QVERIFY(opened);
+    }
+
+    // Files the user names in other ways than the open dialog: the recent list
+    // (kept in the settings file, a missing file taken off with a message), a
+    // drop on the window; and channel plans in and out as CSV, the import
+    // shown before it changes anything and undone in one step.
+    void recentFilesDropAndCsv()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString a = dir.filePath(QStringLiteral("a.dat"));
+        const QString b = dir.filePath(QStringLiteral("b & c.dat"));
+        {
+            DataModule other(QString {});
+            other.BindStartModel();
+            LoadDefaults(other.All);
+            EncodeChannelField(other.All, 1, Field::RxFreq, QStringLiteral("451"));
+            QVERIFY(WriteDataFile(other.All, a).ok());
+        }
+        {
+            Shell s(folder);
+            QVERIFY(s.main.OpenDataFile(a));
+            QCOMPARE(rxOf(s.all(), 1), QStringLiteral("451.00000"));
+            s.chosen = { b };
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+A")));
+            QCOMPARE(s.main.action("nRecent1")->text(), QStringLiteral("&1 b && c.dat"));
+            QCOMPARE(s.main.action("nRecent2")->text(), QStringLiteral("&2 a.dat"));
+            QVERIFY(!s.main.action("nRecent3")->isVisible());
+
+            // A file gone since: a message, and off the list.
+            QVERIFY(QFile::remove(a));
+            s.main.action("nRecent2")->trigger();
+            QCOMPARE(s.prompter.texts().size(), 1);
+            QVERIFY(s.prompter.texts()[0].contains(QStringLiteral("a.dat is no longer there")));
+            QVERIFY(!s.main.action("nRecent2")->isVisible());
+
+            // A data file dropped on the window opens (after the save question).
+            EncodeChannelField(s.all(), 2, Field::RxFreq, QStringLiteral("452"));
+            s.main.RecordHistory();
+            s.all().Modified = true;
+            s.prompter.clear();
+            s.prompter.answer({ Prompt::No });
+            QMimeData mime;
+            mime.setUrls({ QUrl::fromLocalFile(b) });
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&s.main, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&s.main, &drop);
+            QTRY_COMPARE(rxOf(s.all(), 2), QString());
+            QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("Do you wish to save the changes?") });
+            QCOMPARE(s.main.CurrentFileName, b);
+
+            // Export, then import a changed plan: the report first, Cancel changes nothing.
+            const QString csv = dir.filePath(QStringLiteral("plan.csv"));
+            s.main.ChooseCsv = [csv](bool) { return csv; };
+            s.main.RunCommand(Cmd::ExportCsv);
+            QFile exported(csv);
+            QVERIFY(exported.open(QIODevice::ReadOnly));
+            QVERIFY(exported.readAll().startsWith("Location,Name,Frequency,Duplex,Offset,Tone,"));
+            exported.close();
+            QFile plan(csv);
+            QVERIFY(plan.open(QIODevice::WriteOnly));
+            plan.write("Location,Frequency,Duplex,Offset,Tone,rToneFreq,Mode\r\n"
+                       "3,462.125000,,0,Tone,88.5,NFM\r\n"
+                       "4,146.520000,,0,,88.5,FM\r\n");
+            plan.close();
+            QString report;
+            bool accept = false;
+            s.main.ExecDialog = [&](QDialog &d) {
+                d.show();
+                if (auto *text = d.findChild<QPlainTextEdit *>())
+                    report = text->toPlainText();
+                auto *box = d.findChild<QDialogButtonBox *>();
+                QTest::mouseClick(box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+                return d.result();
+            };
+            const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448);
+            s.main.RunCommand(Cmd::ImportCsv);
+            QVERIFY2(report.contains(QStringLiteral("146.52")), qPrintable(report));
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+            accept = true;
+            s.main.RunCommand(Cmd::ImportCsv);
+            QCOMPARE(ChannelRowTexts(s.all(), 3).join(QLatin1Char('|')),
+                QStringLiteral("3|462.12500|462.12500|None|88.5|High|Narrow|Yes|No|No|No"));
+            QCOMPARE(rxOf(s.all(), 1), QString()); // import replaces all 16 channels
+            QVERIFY(s.main.isWindowModified());
+            QCOMPARE(s.main.History().undoName(), QStringLiteral("import of channels"));
+            s.main.RunCommand(Cmd::Undo);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+
+            s.prompter.answer({ Prompt::Yes }); // exit? yes; nothing unsaved
+            s.main.close();
+        }
+        // The list lives on in the settings file.
+        DataModule again(folder);
+        again.LoadSettingsAndTexts();
+        QCOMPARE(again.All.RecentFiles, QStringList { b });
     }
 
     // Undo and redo round-trip changes of each kind of window and a read;

@@ -225,6 +225,46 @@ private slots:
         QFile::remove(user);
     }
 
+    // Installed programs take their files from ../share/tl5960s; programs in a
+    // build folder from their own folder. The installed folder is never written,
+    // even when it could be (an administrator's run).
+    void programFolder_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed under a prefix") << true;
+        QTest::newRow("build folder") << false;
+    }
+    void programFolder()
+    {
+        QFETCH(bool, installed);
+        QStandardPaths::setTestModeEnabled(true);
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+        const QString share = prefix.path() + QStringLiteral("/share/tl5960s/");
+        if (installed)
+            QVERIFY(QDir().mkpath(share));
+        const QString bin = prefix.path() + QStringLiteral("/bin");
+        const QString folder = Settings::ProgramFolder(bin);
+        QCOMPARE(folder, installed ? QDir(share).canonicalPath() + QLatin1Char('/') : bin + QLatin1Char('/'));
+        QCOMPARE(Settings::IsInstalledFolder(folder), installed);
+
+        const QString user
+            = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/SysInfo.Ini");
+        QFile::remove(user);
+        write(folder + QStringLiteral("SysInfo.Ini"), "[SysInfo]\r\nCom=Com2\r\n");
+        DataModule dm(folder);
+        LoadSettings(dm.All);
+        QCOMPARE(dm.All.PortName, QStringLiteral("Com2"));
+        dm.All.PortName = QStringLiteral("COM7");
+        QVERIFY(SaveSettings(dm.All));
+        QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")).contains("COM7"), !installed);
+        QCOMPARE(QFile::exists(user), installed);
+        DataModule again(folder);
+        LoadSettings(again.All);
+        QCOMPARE(again.All.PortName, QStringLiteral("COM7"));
+        QFile::remove(user);
+    }
+
     void languageList()
     {
         QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include "i18n/IniFile.h"
 #include "i18n/SetLanguage.h"
 #include "i18n/TranslateForm.h"
+#include "image/ChannelCodec.h"
 #include "image/DataFile.h"
 #include "link/Ports.h"
 #include "models/Model.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -28,6 +30,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStringEncoder>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -229,6 +232,9 @@ private slots:
         row("nCool", "&Toolbar", "", 41, true);
         row("nBar", "&Status bar", "", 42, true);
         row("nCloseAll", "Close All &Windows", "", 54, true);
+        row("nBackupFolder", "Open &Backup Folder", "", 70, true);
+        row("nCompareFile", "Compare With &File...", "", 71, true);
+        row("nCompareRadio", "Compare With &Radio", "", 72, true);
         row("nHelpTopics", "&Help Topics", "", 60, true);
         row("nAbout", "About...", "", 61, true);
         row("nWindow", "&Window", "", 0, false);
@@ -264,6 +270,64 @@ private slots:
         QVERIFY(r.main.findChild<QToolButton *>("ToolButton3"));
         r.main.findChild<QToolButton *>("tbRead")->click();
         QCOMPARE(r.modal, QList<int>({ Cmd::Read }));
+    }
+
+    // The backup folder opens in the desktop's file manager, made when missing;
+    // a comparison with a file shows where it differs and changes nothing;
+    // the comparison with the radio is the modal read of tag 72.
+    void backupAndCompareCommands()
+    {
+        Run r(folder());
+        const QString backups = dataPath("backup-folder");
+        writeFile(
+            folder() + "SysInfo.Ini", QByteArray(SysInfo) + "BackupFolder=" + QFile::encodeName(backups) + "\r\n");
+        QList<QUrl> opened;
+        r.main.OpenUrl = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        r.main.RunCommand(Cmd::OpenBackupFolder);
+        QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(backups) });
+        QVERIFY(QFileInfo(backups).isDir());
+        QVERIFY(r.prompter.shown.isEmpty());
+        r.main.OpenUrl = [](const QUrl &) { return false; };
+        r.main.RunCommand(Cmd::OpenBackupFolder);
+        QCOMPARE(
+            r.prompter.texts(), QStringList { QStringLiteral("The backup folder %1 cannot be opened.").arg(backups) });
+        r.prompter.clear();
+
+        TALL &all = r.all();
+        EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("451.125"));
+        QVERIFY(WriteDataFile(all, dataPath("other.dat")).ok());
+        EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("452"));
+        all.Modified = true;
+        const RadioImageBytes before = all.RadioImage;
+        QStringList rows;
+        QString title;
+        r.main.ExecDialog = [&](QDialog &d) {
+            title = d.windowTitle();
+            if (auto *table = d.findChild<QTableWidget *>(QStringLiteral("gvDiff")))
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    QStringList cells;
+                    for (int c = 0; c < table->columnCount(); ++c)
+                        cells << table->item(row, c)->text();
+                    rows << cells.join(QLatin1Char('|'));
+                }
+            return int(QDialog::Accepted);
+        };
+        r.chosen << dataPath("other.dat");
+        r.main.RunCommand(Cmd::CompareWithFile);
+        QCOMPARE(title, QStringLiteral("Compare"));
+        // The file as it opens: sanitising made byte 316 of the new image 0 (radio address 0x12C).
+        QCOMPARE(rows,
+            (QStringList { "1|RX Frequency|452.00000|451.12500|0x010", "|(shown in no window)|0xFF|0x00|0x12C" }));
+        QCOMPARE(all.RadioImage, before);
+        QVERIFY(all.Modified);
+        QCOMPARE(r.chooserForSave, QList<bool> { false });
+
+        r.main.RunCommand(Cmd::CompareWithRadio);
+        QCOMPARE(r.modal, QList<int> { Cmd::CompareWithRadio });
+        QCOMPARE(all.RadioImage, before);
     }
 
     void dispatcherEndsGridEditingFirst_data()
@@ -848,7 +912,9 @@ private slots:
         const auto chinese = texts();
         for (auto it = design.cbegin(); it != design.cend(); ++it) {
             // Only the product name and the tree's hide button stay as they are.
-            if (it.value() == "TL-5960s" || it.key().endsWith("TreeHide") || it.key().contains("/qt_"))
+            // Recent files show file names, which no language changes.
+            if (it.value() == "TL-5960s" || it.key().endsWith("TreeHide") || it.key().contains("/qt_")
+                || it.key().contains("/nRecent"))
                 continue;
             QVERIFY2(chinese.value(it.key()) != it.value(), qPrintable(it.key() + " = " + it.value()));
         }

@@ -12,7 +12,9 @@
 #include "i18n/SetLanguage.h"
 #include "i18n/Settings.h"
 #include "i18n/TranslateForm.h"
+#include "image/ChannelCsv.h"
 #include "image/DataFile.h"
+#include "image/SafeFile.h"
 #include "image/Defaults.h"
 #include "image/OptionTable.h"
 #include "image/SafeFile.h"
@@ -23,6 +25,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -77,14 +85,18 @@ const MenuDef Menus[] = {
         { { "N1", "&New", "Ctrl+N", Cmd::New, true, nullptr }, { "O1", "&Open", "Ctrl+O", Cmd::Open, true, nullptr },
             { "S2", "&Save", "Ctrl+S", Cmd::Save, true, nullptr },
             { "A1", "Save &As", "Ctrl+A", Cmd::SaveAs, true, nullptr }, Sep,
+            { "nImport", "&Import Channels...", nullptr, Cmd::ImportCsv, true, nullptr },
+            { "nExport", "E&xport Channels...", nullptr, Cmd::ExportCsv, true, nullptr }, Sep,
+            { "nBackupFolder", "Open &Backup Folder", nullptr, Cmd::OpenBackupFolder, true, nullptr },
+            { "nCompareFile", "Compare With &File...", nullptr, Cmd::CompareWithFile, true, nullptr },
+            { "nCompareRadio", "Compare With &Radio", nullptr, Cmd::CompareWithRadio, true, nullptr }, Sep,
             { "P2", "&Print", "Ctrl+P", Cmd::Print, true, nullptr },
             { "V2", "Print Pre&view", "Ctrl+V", Cmd::Preview, true, nullptr }, Sep,
             { "nExit", "&Exit", "Ctrl+X", Cmd::Exit, true, nullptr } } },
     { "nEdit", "&Edit", true,
         { { "nUndo", "&Undo", "Ctrl+Z", Cmd::Undo, true, nullptr },
-            { "nRedo", "&Redo", "Ctrl+Y", Cmd::Redo, true, nullptr } } },
-    { "nEdit", "&Edit", true,
-        { { "nChInfo", "C&hannel Information", nullptr, Cmd::ChannelInfo, true, "Channel Information" },
+            { "nRedo", "&Redo", "Ctrl+Y", Cmd::Redo, true, nullptr }, Sep,
+            { "nChInfo", "C&hannel Information", nullptr, Cmd::ChannelInfo, true, "Channel Information" },
             { "nChEdit", "&Channel Edit", nullptr, Cmd::ChannelEdit, true, nullptr }, Sep,
             { "nKey", "&Key Function", nullptr, Cmd::KeyFunction, true, "Key Function" },
             { "nVox", "&Vox Function", nullptr, Cmd::VoxFunction, true, "Vox Function" },
@@ -198,6 +210,7 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
     Splitter1->setChildrenCollapsible(false);
     buildTree();
     Mdi = new QMdiArea(Splitter1);
+    setAcceptDrops(true); // a data file dropped on the window opens
     Mdi->setObjectName("Mdi");
     Splitter1->addWidget(pTree);
     Splitter1->addWidget(Mdi);
@@ -278,8 +291,22 @@ void TfMainFrm::buildMenus()
             }
         }
     }
-    action("nRedo")->setShortcuts(
-        { QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
+    // The recent files stand above Exit, numbered as desktop programs do.
+    QAction *exitAction = action("nExit");
+    QMenu *fileMenu = findChild<QMenu *>(QStringLiteral("nFile"));
+    for (int i = 0; i < MaxRecentFiles; ++i) {
+        auto *a = new QAction(fileMenu);
+        a->setObjectName(QStringLiteral("nRecent%1").arg(i + 1));
+        a->setVisible(false);
+        fileMenu->insertAction(exitAction, a);
+        connect(a, &QAction::triggered, this, [this, i] { openRecent(i); });
+        m_recent << a;
+    }
+    QAction *recentSeparator = fileMenu->insertSeparator(exitAction);
+    recentSeparator->setObjectName(QStringLiteral("nRecentSep"));
+    recentSeparator->setVisible(false);
+    refreshRecentFiles();
+    action("nRedo")->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
     // The captions name the change, so they are set anew when the menu opens.
     connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
         RecordHistory();
@@ -766,6 +793,8 @@ void TfMainFrm::RunCommand(int tag)
         // The identification and write time a write stores are no edit.
         m_history.absorb(m_data.All);
         break;
+    case Cmd::ImportCsv: ImportChannels(); break;
+    case Cmd::ExportCsv: ExportChannels(); break;
     case Cmd::Undo: undoRedo(true); break;
     case Cmd::Redo: undoRedo(false); break;
     case Cmd::Read:
@@ -828,6 +857,9 @@ void TfMainFrm::RunCommand(int tag)
             (*it)->close();
         break;
     }
+    case Cmd::OpenBackupFolder: OpenBackupFolder(); break;
+    case Cmd::CompareWithFile: CompareWithFile(); break;
+    case Cmd::CompareWithRadio: runModal(tag); break;
     case Cmd::HelpTopics: openHelp(); break;
     case Cmd::About: showAbout(); break;
     default: break;
@@ -884,13 +916,18 @@ QString TfMainFrm::chooseDataFile(bool forSave)
 {
     if (ChooseFile)
         return ChooseFile(forSave);
+    return runFileDialog(forSave ? "sdSave" : "odOpen", forSave, QString::fromLatin1(DataFile::Filter), "dat");
+}
+
+QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
+{
     QFileDialog dialog(this);
-    dialog.setObjectName(forSave ? "sdSave" : "odOpen");
+    dialog.setObjectName(QString::fromLatin1(name));
     dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!forSave)
         dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromLatin1(DataFile::Filter));
-    dialog.setDefaultSuffix("dat");
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QString::fromLatin1(suffix));
     if (!CurrentFileName.isEmpty())
         dialog.setDirectory(QFileInfo(CurrentFileName).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -905,6 +942,20 @@ void TfMainFrm::FileOpen()
     const QString path = chooseDataFile(false);
     if (path.isEmpty())
         return;
+    loadDataFile(path);
+}
+
+bool TfMainFrm::OpenDataFile(const QString &path, bool askSave)
+{
+    EndAllEditing();
+    RecordHistory();
+    if (askSave && !querySave())
+        return false;
+    return loadDataFile(path);
+}
+
+bool TfMainFrm::loadDataFile(const QString &path)
+{
     const QString previous = CurrentFileName;
     CurrentFileName = path;
     const FileResult result = ReadDataFile(m_data.All, path);
@@ -912,6 +963,8 @@ void TfMainFrm::FileOpen()
         m_data.All.Modified = false;
         m_history.reset(m_data.All);
         refreshUndoActions();
+        AddRecentFile(m_data.All, path);
+        refreshRecentFiles();
         RefreshStatus();
         NotifyImageChanged(1);
     } else {
@@ -921,6 +974,129 @@ void TfMainFrm::FileOpen()
         showFileError(DescribeFileResult(result, path, m_data.Texts));
     }
     RefreshStatus();
+    return result.ok();
+}
+
+void TfMainFrm::refreshRecentFiles()
+{
+    const QStringList &files = m_data.All.RecentFiles;
+    for (int i = 0; i < m_recent.size(); ++i) {
+        QAction *a = m_recent[i];
+        a->setVisible(i < files.size());
+        if (i < files.size()) {
+            QString name = QFileInfo(files[i]).fileName();
+            name.replace(QLatin1Char('&'), QLatin1String("&&"));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+            a->setStatusTip(QDir::toNativeSeparators(files[i]));
+            a->setToolTip(a->statusTip());
+        }
+    }
+    if (auto *sep = findChild<QAction *>(QStringLiteral("nRecentSep")))
+        sep->setVisible(!files.isEmpty());
+}
+
+void TfMainFrm::openRecent(int index)
+{
+    EndAllEditing();
+    RecordHistory();
+    const QString path = m_data.All.RecentFiles.value(index);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        showFileError(m_data.Texts.Text("RecentMissing", "%1 is no longer there; it is taken off the list of recent files.")
+                          .arg(QDir::toNativeSeparators(path)));
+        RemoveRecentFile(m_data.All, path);
+        refreshRecentFiles();
+        return;
+    }
+    if (querySave())
+        loadDataFile(path);
+}
+
+void TfMainFrm::dragEnterEvent(QDragEnterEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void TfMainFrm::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            // After the drop has ended: the save question must not run inside it.
+            QTimer::singleShot(0, this, [this, path = url.toLocalFile()] { OpenDataFile(path); });
+            return;
+        }
+}
+
+QString TfMainFrm::chooseCsvFile(bool forSave)
+{
+    if (ChooseCsv)
+        return ChooseCsv(forSave);
+    return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, QStringLiteral("CSV (*.csv)"), "csv");
+}
+
+void TfMainFrm::ImportChannels()
+{
+    const TLanguage &t = m_data.Texts;
+    const QString path = chooseCsvFile(false);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, &bytes, &reason, 16 << 20)) {
+        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+        return;
+    }
+    const CsvImportResult result = ImportChannelsCsv(bytes, m_data.All, t);
+    if (!result.ok) {
+        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), result.error));
+        return;
+    }
+    // The report comes before anything changes; Cancel leaves the channels as they are.
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("fImportReport"));
+    dialog.setWindowTitle(t.Text("ImportReportTitle", "Import Channels"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *summary = new QLabel(t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?")
+                                   .arg(result.summary(t)),
+        &dialog);
+    summary->setObjectName(QStringLiteral("lSummary"));
+    summary->setWordWrap(true);
+    layout->addWidget(summary);
+    auto *lines = new QPlainTextEdit(result.reportTexts().join(QLatin1Char('\n')), &dialog);
+    lines->setObjectName(QStringLiteral("mReport"));
+    lines->setReadOnly(true);
+    lines->setVisible(!result.report.isEmpty());
+    layout->addWidget(lines);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(t.Text("ImportReportOk", "&Ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(t.Text("ImportReportCancel", "&Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(560, result.report.isEmpty() ? 140 : 380);
+    if (execDialog(dialog) != QDialog::Accepted)
+        return;
+    ApplyChannelsCsv(m_data.All, result);
+    m_history.record(m_data.All, t.Text("ChangeImport", "import of channels"));
+    refreshUndoActions();
+    refreshOpenWindows();
+    RefreshStatus();
+}
+
+void TfMainFrm::ExportChannels()
+{
+    const QString path = chooseCsvFile(true);
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!WriteFileAtomically(path, ExportChannelsCsv(m_data.All), &reason))
+        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 bool TfMainFrm::FileSave()
@@ -932,8 +1108,11 @@ bool TfMainFrm::FileSave()
     if (!CurrentFileName.isEmpty()) {
         const FileResult result = WriteDataFile(m_data.All, CurrentFileName);
         written = result.ok();
-        if (written)
+        if (written) {
             m_history.markSaved(m_data.All);
+            AddRecentFile(m_data.All, CurrentFileName);
+            refreshRecentFiles();
+        }
         if (!written) {
             showFileError(DescribeFileResult(result, CurrentFileName, m_data.Texts));
             CurrentFileName = previous; // a file that was not written is not the image's file

@@ -65,8 +65,13 @@ enum : int {
     CloseAll = 54,
     Undo = 80,
     Redo = 81,
+    ImportCsv = 82,
+    ExportCsv = 83,
     HelpTopics = 60,
-    About = 61
+    About = 61,
+    OpenBackupFolder = 70,
+    CompareWithFile = 71,
+    CompareWithRadio = 72
 };
 }
 
@@ -102,8 +107,17 @@ public:
     bool FileSave();
     void FileNew();
     void FileOpen();
+    // Opens a data file the user named another way (a recent file, the command
+    // line, a drop): the save question first unless askSave is false.
+    bool OpenDataFile(const QString &path, bool askSave = true);
+    void ImportChannels();
+    void ExportChannels();
     void ChangeModel();
     void ChangeLanguage();
+    // The backup folder in the desktop's file manager (made when missing).
+    void OpenBackupFolder();
+    // The differences of the open data and a chosen data file, in a window.
+    void CompareWithFile();
     // The model change once the dialog is confirmed with a band text.
     void ApplyModelChoice(const QString &bandText);
     // The start-up steps of the first showing; runs once.
@@ -116,6 +130,7 @@ public:
     // Seams for tests and other desktops: the file chooser (empty = cancelled),
     // the URL opener of the help command and the compiled-help viewer check.
     std::function<QString(bool forSave)> ChooseFile;
+    std::function<QString(bool forSave)> ChooseCsv;
     std::function<bool(const QUrl &)> OpenUrl;
     std::function<bool()> CompiledHelpViewer;
     // Runs a modal dialog and returns its exec() result; tests answer the
@@ -146,6 +161,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenus();
@@ -159,6 +176,8 @@ private:
     bool querySave();
     // The open or save dialog; an empty text when the user cancels.
     QString chooseDataFile(bool forSave);
+    QString chooseCsvFile(bool forSave);
+    QString runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix);
     void loadNewImage();
     void openHelp();
     void showAbout();
@@ -167,6 +186,10 @@ private:
     bool runModal(int tag);
     void timerTick();
     void undoRedo(bool undo);
+    void refreshRecentFiles();
+    void openRecent(int index);
+    // Reads a data file into the image; the caller has asked to save.
+    bool loadDataFile(const QString &path);
     void refreshUndoActions();
     // The open windows show the image as it is now, each where it was.
     void refreshOpenWindows();
@@ -183,5 +206,6 @@ private:
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional
     ImageHistory m_history;
+    QList<QAction *> m_recent;
     bool m_recordQueued = false;
 };

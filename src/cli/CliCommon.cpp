@@ -5,10 +5,16 @@
 
 int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
 {
-    printError(CliText("CliPrompt", "%1: %2").arg(caption, text));
-    if (kind == Prompt::YesNo)
-        return m_answerYes ? Prompt::Yes : Prompt::No;
-    return Prompt::Ok;
+    QString shown = CliText("CliPrompt", "%1: %2").arg(caption, text);
+    if (!m_prefix.isEmpty())
+        shown = m_prefix + QStringLiteral(": ")
+            + shown.replace(QLatin1Char('\n'), QLatin1Char('\n') + m_prefix + QStringLiteral(": "));
+    printError(shown);
+    if (!Prompt::IsQuestion(kind))
+        return Prompt::Ok;
+    if (!m_answerYes && !m_refusalHint.isEmpty())
+        printError(m_refusalHint);
+    return m_answerYes ? Prompt::Yes : Prompt::No;
 }
 
 namespace
@@ -34,11 +40,16 @@ void printProgress(const char *what, int value, int maximum)
     progressLineOpen = true;
 }
 
-void printError(const QString &line)
+void endProgress()
 {
     if (progressLineOpen)
         std::fputc('\n', stderr);
     progressLineOpen = false;
+}
+
+void printError(const QString &line)
+{
+    endProgress();
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
 }

@@ -5,6 +5,7 @@
 #include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
+#include "i18n/Settings.h"
 #include "image/ChannelCodec.h"
 #include "image/ChannelEntry.h"
 #include "image/DataFile.h"
@@ -35,6 +36,7 @@ Data files:
         FIELD: rx tx dec enc power wn scan compander scrambler busylock
         TEXT "" clears rx (deletes the channel), tx, dec or enc
   print FILE.dat OUT.pdf                the printout as PDF
+  diff A.dat B.dat                      the fields where B differs from A (exit 1 when any)
   export-csv FILE.dat OUT.csv           the channels as CSV for spreadsheets and other
                                         programming tools ("-" for standard output)
   import-csv FILE.dat IN.csv            replace all 16 channels from such a CSV and save;
@@ -43,14 +45,30 @@ Data files:
 
 Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   ports                                 present serial ports
-  read --port PORT OUT.dat              read the radio into a data file
-  write --port PORT IN.dat [--force]    write a data file into the radio;
+  read --port PORT OUT.dat              read the radio into a data file; a copy goes
+                                        to the backup folder unless --no-backup
+  write --port PORT [--port PORT2 ...] IN.dat [--force] [--no-backup] [--no-verify]
+                                        write a data file into one radio or several at
+                                        once: each is backed up first (the backup's
+                                        path is printed) and read back afterwards to
+                                        check it; one line per radio as each ends;
         --force answers Yes when the radio reports the other model
+  verify --port PORT FILE.dat           read the radio and compare it with the file
+                                        (the write time aside), writing nothing
+  --backup-dir DIR                      backup folder for read and write (default:
+                                        ~/.local/share/tl5960s/backups)
 
-Any verb takes --language NAME: messages (and the printout) in the language of
-the language file NAME.Ini; without it, the language chosen in the program.
+Other:
+  --language NAME                       with any verb: messages (and the printout) in the
+                                        language of NAME.Ini; without it, the language
+                                        chosen in the program
+  --version                             the version
+  --help                                this text
 
-Exit status: 0 done, 2 usage error, 3 file unreadable or refused, 4 link failure.
+Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
+3 file unreadable or refused (or the backup could not be saved: nothing written),
+4 link failure, 5 the radio does not hold what the file holds. Several radios: the
+highest status of them.
 )";
 
 QTextStream &out()
@@ -222,7 +240,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
     QStringList args = QCoreApplication::arguments().mid(1);
 
-    DataModule dm(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     // Messages in the settings file's language unless --language names another.
     dm.LoadSettingsAndTexts();
     SetCliTexts(&dm.Texts);
@@ -245,6 +263,10 @@ int main(int argc, char *argv[])
     const QString verb = args.takeFirst();
     if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
         out() << Usage;
+        return Exit::Ok;
+    }
+    if (verb == QLatin1String("--version")) {
+        out() << "tl5960s-cli " << TL5960S_VERSION << '\n';
         return Exit::Ok;
     }
     dm.BindStartModel();

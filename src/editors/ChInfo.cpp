@@ -7,8 +7,11 @@
 #include "i18n/TranslateForm.h"
 #include "image/ChannelCodec.h"
 #include "image/ChannelEntry.h"
+#include "image/ChannelRows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -100,8 +104,7 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
     gvData->setObjectName(QStringLiteral("gvData"));
     gvData->setProperty(Tag::Property, Tag::NoEntries);
     gvData->verticalHeader()->hide();
-    gvData->setContextMenuPolicy(Qt::NoContextMenu);
-    gvData->setSelectionMode(QAbstractItemView::SingleSelection);
+    gvData->setSelectionMode(QAbstractItemView::ExtendedSelection);
     gvData->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     gvData->horizontalHeader()->setFixedHeight(23);
@@ -147,6 +150,39 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(gvData);
+
+    // The grid's own editing keys win over the menu's short cuts while it has the focus.
+    gvData->installEventFilter(this);
+    pmGrid = new QMenu(this);
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    const auto menuItem = [this](QAction *&a, const char *name, const char *caption, const char *keys,
+                              void (TfChInfo::*run)()) {
+        a = pmGrid->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        if (keys)
+            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        a->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the keys are handled by the grid
+        connect(a, &QAction::triggered, this, run);
+    };
+    menuItem(pmCopy, "pmCopy", "&Copy", "Ctrl+C", &TfChInfo::CopyRows);
+    menuItem(pmPaste, "pmPaste", "&Paste", "Ctrl+V", &TfChInfo::PasteRows);
+    menuItem(pmClear, "pmClear", "C&lear", "Del", &TfChInfo::ClearCells);
+    pmGrid->addSeparator();
+    menuItem(pmInsert, "pmInsert", "&Insert Channel", nullptr, &TfChInfo::InsertChannelHere);
+    menuItem(pmUp, "pmUp", "Move &Up", nullptr, &TfChInfo::MoveChannelUp);
+    menuItem(pmDown, "pmDown", "Move &Down", nullptr, &TfChInfo::MoveChannelDown);
+    gvData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gvData, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        EndEditing();
+        const QModelIndex index = gvData->indexAt(at);
+        if (index.isValid() && !gvData->selectionModel()->isSelected(index))
+            gvData->setCurrentCell(index.row(), index.column());
+        const int n = m_row;
+        pmUp->setEnabled(n > 1);
+        pmDown->setEnabled(n < Image::ChannelCount);
+        pmPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+        pmGrid->popup(gvData->viewport()->mapToGlobal(at));
+    });
 
     connect(gvData, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column >= 0)
@@ -327,15 +363,7 @@ void TfChInfo::FillRow(int channel)
     const TALL &all = m_host.Data().All;
     const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
     if (d.valid) {
-        ChannelTexts t;
-        t.none = lNone->text();
-        t.low = cbfsgl->itemText(0);
-        t.high = cbfsgl->itemText(1);
-        t.wide = cbkz->itemText(0);
-        t.narrow = cbkz->itemText(1);
-        t.yes = cbHave->itemText(0);
-        t.no = cbHave->itemText(1);
-        const QStringList texts = ChannelRowTexts(all, channel, t);
+        const QStringList texts = ChannelRowTexts(all, channel, entryTexts());
         Cell(channel, ColNo)->setData(Qt::UserRole, QStringLiteral("1"));
         setTxEditable(channel, true);
         for (int c = ColRx; c <= ColEnc; ++c)
@@ -535,13 +563,173 @@ void TfChInfo::ComBoxDblClick(QComboBox *box)
     box->setEditText(t);
 }
 
+QList<int> TfChInfo::selectedChannels() const
+{
+    QList<int> channels;
+    for (const QModelIndex &i : gvData->selectionModel()->selectedIndexes())
+        if (!channels.contains(i.row() + 1))
+            channels << i.row() + 1;
+    std::sort(channels.begin(), channels.end());
+    if (channels.isEmpty())
+        channels << m_row;
+    return channels;
+}
+
+ChannelTexts TfChInfo::entryTexts() const
+{
+    ChannelTexts t;
+    t.none = lNone->text();
+    t.low = cbfsgl->itemText(0);
+    t.high = cbfsgl->itemText(1);
+    t.wide = cbkz->itemText(0);
+    t.narrow = cbkz->itemText(1);
+    t.yes = cbHave->itemText(0);
+    t.no = cbHave->itemText(1);
+    return t;
+}
+
+QStringList TfChInfo::titles() const
+{
+    QStringList out;
+    for (int c = 0; c < gvData->columnCount(); ++c)
+        out << (gvData->horizontalHeaderItem(c) ? gvData->horizontalHeaderItem(c)->text() : QString());
+    return out;
+}
+
+void TfChInfo::channelsChanged(int current)
+{
+    FillAllRows();
+    m_host.Data().All.CurrentChannel = current;
+    m_host.NotifyImageChanged(2);
+    m_host.SelectChannelNode(2);
+}
+
+void TfChInfo::CopyRows()
+{
+    EndEditing();
+    QGuiApplication::clipboard()->setText(
+        CopyChannelRows(m_host.Data().All, selectedChannels(), titles(), entryTexts()));
+}
+
+void TfChInfo::PasteRows()
+{
+    EndEditing();
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.trimmed().isEmpty())
+        return;
+    const int first = selectedChannels().first();
+    const TLanguage &t = m_host.Data().Texts;
+    const PasteReport report = PasteChannelRows(m_host.Data().All, t, text, first, titles(), entryTexts());
+    if (report.pasted > 0)
+        channelsChanged(first);
+    const QStringList lines = report.refused + report.warnings;
+    if (!lines.isEmpty())
+        m_host.Prompter().ShowPrompt(t.Confirmation,
+            t.Text("PasteReport", "%1 rows pasted. Not pasted or changed:").arg(report.pasted) + QLatin1Char('\n')
+                + lines.join(QLatin1Char('\n')),
+            Prompt::Info);
+}
+
+void TfChInfo::ClearCells()
+{
+    EndEditing();
+    QList<QPair<int, int>> cells;
+    for (const QModelIndex &i : gvData->selectionModel()->selectedIndexes())
+        cells.append({ i.row() + 1, i.column() + 1 });
+    if (cells.isEmpty())
+        cells.append({ m_row, m_column });
+    // Tones before frequencies: clearing RX first would leave nothing to clear.
+    std::sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    for (const auto &[channel, column] : cells) {
+        if (!isChannel(channel))
+            continue;
+        if (column == ColRx || column == ColTx) {
+            gvDataSetForeText(channel, column, QString());
+        } else if ((column == ColDec || column == ColEnc) && DisplayText(channel, column) != lNone->text()) {
+            Cell(channel, column)->setText(lNone->text());
+            StoreCell(channel, column);
+            m_host.Data().All.Modified = true;
+        }
+    }
+}
+
+void TfChInfo::InsertChannelHere()
+{
+    EndEditing();
+    TALL &all = m_host.Data().All;
+    const int n = m_row;
+    const TLanguage &t = m_host.Data().Texts;
+    if (isChannel(Image::ChannelCount)
+        && m_host.Prompter().ShowPrompt(t.Confirmation,
+               t.Text("InsertDropsLast", "Channel %1 moves out of the radio and is lost. Insert a channel anyway?")
+                   .arg(Image::ChannelCount),
+               Prompt::YesNo)
+            != Prompt::Yes)
+        return;
+    InsertChannel(all, n);
+    channelsChanged(n);
+}
+
+void TfChInfo::MoveChannelBy(int delta)
+{
+    EndEditing();
+    const int n = m_row;
+    if (!MoveChannel(m_host.Data().All, n, delta))
+        return;
+    channelsChanged(n + delta);
+    gvData->setCurrentCell(n + delta - 1, m_column - 1);
+}
+
+bool TfChInfo::gridKey(QKeyEvent *key, bool run)
+{
+    void (TfChInfo::*command)() = nullptr;
+    if (key->matches(QKeySequence::Copy))
+        command = &TfChInfo::CopyRows;
+    else if (key->matches(QKeySequence::Paste))
+        command = &TfChInfo::PasteRows;
+    else if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
+        command = &TfChInfo::ClearCells;
+    else if (key->matches(QKeySequence::Cut))
+        command = &TfChInfo::CopyRows; // then cleared below
+    else if (key->matches(QKeySequence::SelectAll))
+        command = nullptr;
+    else
+        return false;
+    if (run) {
+        if (command)
+            (this->*command)();
+        if (key->matches(QKeySequence::Cut))
+            ClearCells();
+        if (key->matches(QKeySequence::SelectAll))
+            gvData->selectAll();
+    }
+    return true;
+}
+
 bool TfChInfo::eventFilter(QObject *watched, QEvent *event)
 {
     QComboBox *box = qobject_cast<QComboBox *>(watched);
     if (!box && watched->parent())
         box = qobject_cast<QComboBox *>(watched->parent());
+    // The grid itself and the lists of the switch columns (no text of their own).
+    if ((watched == gvData || (box && !box->isEditable()))
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (gridKey(key, event->type() == QEvent::KeyPress)) {
+            event->accept();
+            return true;
+        }
+    }
     if (!box)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && (box == cbQT || box == cbDQT)) {
+        // The tone picker from the keyboard, where a drop-down list would open.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier)) {
+            ComBoxDblClick(box);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

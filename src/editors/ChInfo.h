@@ -2,6 +2,7 @@
 // The channel information grid: every channel as a row, edited in place.
 
 #include "app/EditorWindow.h"
+#include "image/ChannelEntry.h"
 
 #include <QWidget>
 
@@ -9,6 +10,9 @@ class EditorHost;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QAction;
+class QKeyEvent;
 class QTableWidget;
 class QTableWidgetItem;
 class FrequencyDelegate;
@@ -58,6 +62,17 @@ public:
     // Selects a cell as a click would.
     void SelectCell(int channel, int column);
 
+    // The editing commands of the keyboard and the grid's context menu; each is one change.
+    void CopyRows();
+    void PasteRows();
+    void ClearCells();
+    void InsertChannelHere();
+    void MoveChannelBy(int delta);
+    void MoveChannelUp() { MoveChannelBy(-1); }
+    void MoveChannelDown() { MoveChannelBy(1); }
+    QMenu *pmGrid;
+    QAction *pmCopy, *pmPaste, *pmClear, *pmInsert, *pmUp, *pmDown;
+
     QSize sizeHint() const override { return m_size; }
 
 protected:
@@ -78,6 +93,14 @@ private:
     void setTexts(int channel, int column, const QString &display, const QString &value);
     void setTxEditable(int channel, bool editable);
     bool isChannel(int channel) const;
+    // Channels of the selected cells, in order; the current one when none is selected.
+    QList<int> selectedChannels() const;
+    ChannelTexts entryTexts() const;
+    QStringList titles() const;
+    // The whole grid's rows and the form after a change of several channels.
+    void channelsChanged(int current);
+    // Delete, Ctrl+C/X/V: true when the key is one of the grid's own.
+    bool gridKey(QKeyEvent *key, bool run);
     QComboBox *boxFor(int column) const;
 
     EditorHost &m_host;

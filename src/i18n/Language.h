@@ -36,9 +36,14 @@ namespace Prompt
 {
 constexpr int Info = 1; // OK button, information icon; result 1
 constexpr int YesNo = 2; // Yes and No, question icon; result Yes or No
+constexpr int YesNoDefaultNo = 3; // as YesNo, with No as the default button (Enter answers No)
 constexpr int Ok = 1;
 constexpr int Yes = 6;
 constexpr int No = 7;
+inline bool IsQuestion(int kind)
+{
+    return kind == YesNo || kind == YesNoDefaultNo;
+}
 } // namespace Prompt
 
 // Shows a message and returns the button pressed. The GUI shows a message

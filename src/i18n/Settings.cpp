@@ -15,8 +15,13 @@ QString userSettingsPath()
         + QLatin1String(Settings::FileName);
 }
 
+// Beside the programs in bin/ when installed under a prefix.
+constexpr const char *InstalledFolder = "share/tl5960s";
+
 bool programFolderWritable(const QString &appFolder)
 {
+    if (Settings::IsInstalledFolder(appFolder))
+        return false;
     const QFileInfo folder(appFolder);
     const QFileInfo file(appFolder + QLatin1String(Settings::FileName));
     return folder.isWritable() && (!file.exists() || file.isWritable());
@@ -34,6 +39,18 @@ int toIntOrZero(const QString &text)
 QString Settings::DefaultDisplayList()
 {
     return QStringLiteral("中文|英文");
+}
+
+QString Settings::ProgramFolder(const QString &programDir)
+{
+    const QDir installed(programDir + QStringLiteral("/../") + QLatin1String(InstalledFolder));
+    const QString folder = installed.exists() ? installed.canonicalPath() : QDir::cleanPath(programDir);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool Settings::IsInstalledFolder(const QString &appFolder)
+{
+    return QDir::cleanPath(appFolder).endsWith(QLatin1Char('/') + QLatin1String(InstalledFolder));
 }
 
 QString Settings::ReadPath(const QString &appFolder)
@@ -77,6 +94,26 @@ void LoadSettings(TALL &all)
         = SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
     all.LanguageName
         = (all.LanguageIndex >= 0 && all.LanguageIndex < languages.size()) ? languages[all.LanguageIndex] : QString();
+    all.RecentFiles.clear();
+    for (int i = 1; i <= MaxRecentFiles; ++i) {
+        const QString path = ini.readString(QStringLiteral("Recent"), QStringLiteral("File%1").arg(i), QString());
+        if (!path.isEmpty() && !all.RecentFiles.contains(path))
+            all.RecentFiles << path;
+    }
+}
+
+void AddRecentFile(TALL &all, const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    all.RecentFiles.removeAll(absolute);
+    all.RecentFiles.prepend(absolute);
+    while (all.RecentFiles.size() > MaxRecentFiles)
+        all.RecentFiles.removeLast();
+}
+
+void RemoveRecentFile(TALL &all, const QString &path)
+{
+    all.RecentFiles.removeAll(path);
 }
 
 bool SaveSettings(const TALL &all, QString *error)
@@ -89,6 +126,12 @@ bool SaveSettings(const TALL &all, QString *error)
     ini.writeString(section, QStringLiteral("Com"), all.PortName);
     ini.writeString(section, QStringLiteral("DefaultLanguage"), QString::number(all.LanguageIndex));
     ini.writeString(section, QStringLiteral("PicID"), QString::number(all.PictureId - 1));
+    // Keys of entries that went are emptied; a file without recent files gets none.
+    for (int i = 1; i <= MaxRecentFiles; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= all.RecentFiles.size() || ini.value(QStringLiteral("Recent"), key))
+            ini.writeString(QStringLiteral("Recent"), key, all.RecentFiles.value(i - 1));
+    }
     QDir().mkpath(QFileInfo(target).absolutePath());
     return ini.save(target, error);
 }
@@ -100,4 +143,28 @@ void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fi
     fileList
         += SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
     displayList += SplitList(ini.readString(section, all.LanguageName, Settings::DefaultDisplayList()));
+}
+
+TransferSettings LoadTransferSettings(const QString &appFolder)
+{
+    const IniFile ini(Settings::ReadPath(appFolder));
+    const QString section = QLatin1String(Settings::Section);
+    TransferSettings t;
+    t.backupBeforeWrite = ini.readString(section, QStringLiteral("BackupBeforeWrite"), QStringLiteral("1")).trimmed()
+        != QLatin1String("0");
+    t.verifyAfterWrite = ini.readString(section, QStringLiteral("VerifyAfterWrite"), QStringLiteral("1")).trimmed()
+        != QLatin1String("0");
+    t.backupFolder = ini.readString(section, QStringLiteral("BackupFolder"), QString());
+    return t;
+}
+
+bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error)
+{
+    const QString target = Settings::WritePath(appFolder);
+    IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(appFolder));
+    const QString section = QLatin1String(Settings::Section);
+    ini.writeString(section, QStringLiteral("BackupBeforeWrite"), backup ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.writeString(section, QStringLiteral("VerifyAfterWrite"), verify ? QStringLiteral("1") : QStringLiteral("0"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return ini.save(target, error);
 }

@@ -15,6 +15,14 @@ constexpr const char *DefaultLanguageList = "Chinese|English";
 // "中文|英文", the language names written in Chinese.
 QString DefaultDisplayList();
 
+// The folder of the language, help and default settings files for programs
+// in programDir: ../share/tl5960s beside an installed program, else
+// programDir itself (the build folder). The result ends with a "/".
+QString ProgramFolder(const QString &programDir);
+// True for the installed folder of ProgramFolder: the package owns its files,
+// so settings are never written there, not even by an administrator.
+bool IsInstalledFolder(const QString &appFolder);
+
 // Where the settings are read from: the user's copy when the program folder
 // is not writable and the user has one, else the program folder's file.
 QString ReadPath(const QString &appFolder);
@@ -23,10 +31,27 @@ QString ReadPath(const QString &appFolder);
 QString WritePath(const QString &appFolder);
 } // namespace Settings
 
+// The write dialog's check boxes and the backup folder, kept in the settings
+// file (BackupBeforeWrite, VerifyAfterWrite: 1 or 0, both on when missing;
+// BackupFolder: empty for the user's data folder).
+struct TransferSettings {
+    bool backupBeforeWrite = true;
+    bool verifyAfterWrite = true;
+    QString backupFolder;
+};
+TransferSettings LoadTransferSettings(const QString &appFolder);
+// Writes the two check boxes at once, so they are remembered even if the
+// program does not end normally. Returns false with a reason on failure.
+bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error = nullptr);
+
 // Splits a "|" list: entries untrimmed, empty entries kept, a final "|" adds none.
 QStringList SplitList(const QString &value);
 
 void LoadSettings(TALL &all);
-// Writes Com, DefaultLanguage and PicID. Returns false with a reason on failure.
+// The recent-files list: a path goes to the top, at most MaxRecentFiles kept.
+constexpr int MaxRecentFiles = 8;
+void AddRecentFile(TALL &all, const QString &path);
+void RemoveRecentFile(TALL &all, const QString &path);
+// Writes Com, DefaultLanguage, PicID and the recent files. Returns false with a reason on failure.
 bool SaveSettings(const TALL &all, QString *error = nullptr);
 void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList);

@@ -2,6 +2,7 @@
 // The working state: the one radio image and what the program needs beside it.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -75,6 +76,7 @@ public:
     int PictureId = 0;
     bool Modified = false;
     QString HelpPrefix;
+    QStringList RecentFiles; // data files last opened or saved, newest first
     bool TestOnlineVisible = false;
     bool SerialEditable = false;
     bool NewPasswordEnabled = false;

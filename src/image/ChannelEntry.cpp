@@ -46,8 +46,13 @@ int switchBit(int column)
 
 QStringList ChannelRowTexts(const TALL &all, int channel, const ChannelTexts &t)
 {
+    return ChannelRecordTexts(all.channelRecord(channel), channel, t);
+}
+
+QStringList ChannelRecordTexts(const uint8_t *record, int channel, const ChannelTexts &t)
+{
     QStringList row { QString::number(channel) };
-    const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
+    const DecodedChannel d = DecodeChannel(record);
     if (!d.valid) {
         for (int c = GridColumn::Rx; c <= GridColumn::Count; ++c)
             row.append(QString());

@@ -1,0 +1,58 @@
+#include "app/InstallCheck.h"
+#include "app/DataModule.h"
+#include "app/Help.h"
+#include "app/MainFrm.h"
+#include "i18n/Settings.h"
+#include "i18n/TranslateForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QTextStream>
+
+int CheckInstall(DataModule &data, std::FILE *out)
+{
+    QTextStream s(out);
+    TALL &all = data.All;
+    int missing = 0;
+    auto report = [&](const QString &what, const QString &path) {
+        const bool found = QFileInfo(path).isFile();
+        s << what << ": " << QDir::toNativeSeparators(path) << (found ? "" : " (missing)") << '\n';
+        missing += found ? 0 : 1;
+        return found;
+    };
+
+    s << "Program folder: " << QDir::toNativeSeparators(all.AppFolder) << '\n';
+    report(QStringLiteral("Default settings"), all.AppFolder + QLatin1String(Settings::FileName));
+    s << "Settings read from: " << QDir::toNativeSeparators(Settings::ReadPath(all.AppFolder)) << '\n'
+      << "Settings written to: " << QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)) << '\n'
+      << "Platform: " << QGuiApplication::platformName() << '\n';
+    // The icons are SVG: without Qt's SVG support the windows show none.
+    if (QIcon(QStringLiteral(":/images/tl5960s.svg")).pixmap(48).isNull()) {
+        s << "Icons: not drawn (Qt's SVG support is missing)\n";
+        ++missing;
+    } else {
+        s << "Icons: drawn\n";
+    }
+
+    QStringList display, files;
+    ReadLanguageList(all, display, files);
+    TfMainFrm window(data);
+    const QString current = all.LanguageName;
+    for (const QString &name : files) {
+        if (report(QStringLiteral("Language ") + name, all.AppFolder + name + QStringLiteral(".Ini"))) {
+            TranslateForm(&window, all.AppFolder, name, true);
+            TLanguage texts;
+            texts.LoadTexts(all.AppFolder, name);
+            s << "  File menu \"" << window.action(QStringLiteral("nFile"))->text() << "\", message ReadOk \""
+              << texts.ReadOk << "\"\n";
+        }
+        all.LanguageName = name;
+        report(QStringLiteral("Help ") + name, HtmlHelpPath(all));
+    }
+    all.LanguageName = current;
+    s << (missing ? "Files missing: " + QString::number(missing) : QStringLiteral("All files found")) << '\n';
+    return missing ? 1 : 0;
+}
