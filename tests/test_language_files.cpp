@@ -14,6 +14,7 @@
 #include "i18n/QtTranslations.h"
 #include "i18n/SetLanguage.h"
 #include "i18n/TranslateForm.h"
+#include "link/CompareDialog.h"
 #include "link/SetPort.h"
 #include "link/TransferDialogs.h"
 #include "models/Model.h"
@@ -98,6 +99,7 @@ private slots:
         windows.emplace_back(new TfSetLanguage(data.All));
         windows.emplace_back(new TfFrmAbout(data.All));
         windows.emplace_back(new TfHelp(data.All));
+        windows.emplace_back(new TfCompare(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
 
         QStringList faults;
         QStringList seen;
@@ -113,7 +115,7 @@ private slots:
             check(w.get());
         for (const char *form : { "fMainFrm", "fChInfo", "fBInfoEdit", "fToneOption", "fOptFun", "fKeyFun", "fVoxFun",
                  "fInfoMsg", "fPassWord", "fSetPort", "fModel", "fReadRadio", "fWriteRadio", "fTestFrequency",
-                 "fEmbeddedMessage", "fSetLanguage", "fFrmAbout", "fHelp" })
+                 "fEmbeddedMessage", "fSetLanguage", "fFrmAbout", "fHelp", "fCompare" })
             QVERIFY2(seen.contains(QLatin1String(form)), form);
         windows.clear();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -235,7 +235,7 @@ private slots:
         row("nBackupFolder", "Open &Backup Folder", "", 70, true);
         row("nCompareFile", "Compare With &File...", "", 71, true);
         row("nCompareRadio", "Compare With &Radio", "", 72, true);
-        row("nHelpTopics", "&Help Topics", "", 60, true);
+        row("nHelpTopics", "&Help Topics", "F1", 60, true);
         row("nAbout", "About...", "", 61, true);
         row("nWindow", "&Window", "", 0, false);
         row("D5", "", "", 0, false);
