@@ -3,6 +3,7 @@
 // out folder from the command line.
 
 #include "app/DataModule.h"
+#include "i18n/QtTranslations.h"
 #include "i18n/Settings.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ inline QString SetUpScreens(DataModule &data, const char *languageIndex, const c
     ReadLanguageList(data.All, display, files);
     data.All.LanguageName = files.value(data.All.LanguageIndex);
     data.Texts.LoadTexts(data.All.AppFolder, data.All.LanguageName);
+    InstallQtTranslations(data.Texts.QtLocale());
     const QString out = QString::fromLocal8Bit(outFolder) + '/';
     QDir().mkpath(out);
     return out;

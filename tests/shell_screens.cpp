@@ -25,6 +25,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -132,5 +135,38 @@ int main(int argc, char *argv[])
     write.show();
     write.pBar->setValue(30);
     save(&write, out + "write_" + tag + ".png");
+
+    // The port dialog with a device path in the Other device field.
+    data.All.PortName = QStringLiteral("/dev/pts/4");
+    TfSetPort other(data.All, &main, &devices);
+    other.show();
+    save(&other, out + "port_other_" + tag + ".png");
+
+    // Help in the program's own window, as F1 opens it where no viewer exists.
+    main.CompiledHelpViewer = [] { return false; };
+    main.RunCommand(60);
+    if (auto *help = main.findChild<QDialog *>("fHelp")) {
+        help->resize(900, 620);
+        save(help, out + "help_" + tag + ".png");
+    }
+
+    // Qt's own boxes and dialogs in the language of the language file.
+    QMessageBox box(QMessageBox::Question, data.Texts.Confirmation, data.Texts.SaveProgram,
+        QMessageBox::Yes | QMessageBox::No, &main);
+    box.show();
+    save(&box, out + "msgbox_" + tag + ".png");
+    box.hide();
+    QFileDialog files(&main);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setNameFilter(data.Texts.Text("DataFileFilter", "Data File(*.dat)"));
+    files.setDirectory(QDir::homePath());
+    files.resize(760, 480);
+    files.show();
+    save(&files, out + "filedialog_" + tag + ".png");
+    files.hide();
+    QPrintDialog print(&printer, &main);
+    print.show();
+    save(&print, out + "printdialog_" + tag + ".png");
+    print.hide();
     return 0;
 }

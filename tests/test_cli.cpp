@@ -83,7 +83,8 @@ private slots:
         QVERIFY(english.contains(QRegularExpression(QStringLiteral("RX Frequency\\s+451.12500"))));
 
         const QString chinesePdf = path("print-chinese.pdf");
-        const Run zh = cli({ "print", f, chinesePdf, "--language", "Chinese" }, env);
+        // --language before the verb, as with every other verb.
+        const Run zh = cli({ "--language", "Chinese", "print", f, chinesePdf }, env);
         QVERIFY2(zh.code == 0, qPrintable(zh.err));
         const QString chinese = pdfText(chinesePdf);
         QVERIFY(chinese.contains(QStringLiteral("451.12500")));

@@ -14,7 +14,6 @@
 #include "i18n/TranslateForm.h"
 #include "image/ChannelCsv.h"
 #include "image/DataFile.h"
-#include "image/SafeFile.h"
 #include "image/Defaults.h"
 #include "image/OptionTable.h"
 #include "image/SafeFile.h"
@@ -25,14 +24,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -43,6 +39,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -306,7 +305,8 @@ void TfMainFrm::buildMenus()
     recentSeparator->setObjectName(QStringLiteral("nRecentSep"));
     recentSeparator->setVisible(false);
     refreshRecentFiles();
-    action("nRedo")->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
+    action("nRedo")->setShortcuts(
+        { QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
     // The captions name the change, so they are set anew when the menu opens.
     connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
         RecordHistory();
@@ -916,7 +916,8 @@ QString TfMainFrm::chooseDataFile(bool forSave)
 {
     if (ChooseFile)
         return ChooseFile(forSave);
-    return runFileDialog(forSave ? "sdSave" : "odOpen", forSave, QString::fromLatin1(DataFile::Filter), "dat");
+    return runFileDialog(
+        forSave ? "sdSave" : "odOpen", forSave, m_data.Texts.Text("DataFileFilter", DataFile::Filter), "dat");
 }
 
 QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
@@ -1003,8 +1004,9 @@ void TfMainFrm::openRecent(int index)
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        showFileError(m_data.Texts.Text("RecentMissing", "%1 is no longer there; it is taken off the list of recent files.")
-                          .arg(QDir::toNativeSeparators(path)));
+        showFileError(
+            m_data.Texts.Text("RecentMissing", "%1 is no longer there; it is taken off the list of recent files.")
+                .arg(QDir::toNativeSeparators(path)));
         RemoveRecentFile(m_data.All, path);
         refreshRecentFiles();
         return;
@@ -1062,9 +1064,8 @@ void TfMainFrm::ImportChannels()
     dialog.setObjectName(QStringLiteral("fImportReport"));
     dialog.setWindowTitle(t.Text("ImportReportTitle", "Import Channels"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *summary = new QLabel(t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?")
-                                   .arg(result.summary(t)),
-        &dialog);
+    auto *summary = new QLabel(
+        t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?").arg(result.summary(t)), &dialog);
     summary->setObjectName(QStringLiteral("lSummary"));
     summary->setWordWrap(true);
     layout->addWidget(summary);

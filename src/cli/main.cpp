@@ -228,7 +228,11 @@ int verbSet(DataModule &dm, const QStringList &args)
 int main(int argc, char *argv[])
 {
     // Only the printout needs the windows; it renders off screen when there is no display.
-    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    // The verb is the first argument, or the one after "--language NAME".
+    int verbAt = 1;
+    while (verbAt + 1 < argc && qstrcmp(argv[verbAt], "--language") == 0)
+        verbAt += 2;
+    const bool printing = verbAt < argc && qstrcmp(argv[verbAt], "print") == 0;
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (printing) // the off-screen windows' chatter is no message for the user
