@@ -89,10 +89,23 @@ TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *p
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(gvData);
     layout->addLayout(okCancel(this, btnOk, btnCancel));
-    // The grid shows all 16 rows and 3 columns whole; a widened column scrolls.
-    const int frame = 2 * gvData->frameWidth();
-    gvData->setFixedSize(60 + 100 + 100 + frame, gvData->horizontalHeader()->sizeHint().height() + 16 * 22 + frame);
+    fitGrid();
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfTestFrequency::fitGrid()
+{
+    // The grid shows all 16 rows and 3 columns whole, the titles of the
+    // language included; a column the user widens scrolls.
+    const int designed[] = { 60, 100, 100 };
+    const QFontMetrics metrics(gvData->horizontalHeader()->font());
+    int width = 2 * gvData->frameWidth();
+    for (int c = 0; c < 3; ++c) {
+        const int w = qMax(designed[c], metrics.horizontalAdvance(gvData->horizontalHeaderItem(c)->text()) + 12);
+        gvData->setColumnWidth(c, w);
+        width += w;
+    }
+    gvData->setFixedSize(width, gvData->horizontalHeader()->sizeHint().height() + 16 * 22 + 2 * gvData->frameWidth());
 }
 
 void TfTestFrequency::showEvent(QShowEvent *event)
@@ -102,6 +115,7 @@ void TfTestFrequency::showEvent(QShowEvent *event)
     // were designed in Chinese and must not show in another language.
     const TALL &all = m_dm.All;
     TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    fitGrid();
     Edited = false;
 }
 
