@@ -1,7 +1,9 @@
 // Wall time of a full read and a full write through tl5960s-cli against the
 // virtual radio at wire pace, each set against the line-rate floor: the bytes
 // the protocol puts on the line at 11 bits a byte and 2400 baud, plus the
-// program's fixed pauses.
+// program's fixed pauses. Then a write with backup and check against the
+// floor of read + write + read, and four radios written at once against one
+// radio written alone, both measured in this run.
 
 #include "sim/RadioSim.h"
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,10 +92,11 @@ QStringList missingVerbs()
     return missing;
 }
 
-// Starts a paced radio for one session; its device path, or empty.
-QString startRadio(QProcess &sim)
+// Starts a paced radio for some sessions; its device path, or empty.
+QString startRadio(QProcess &sim, int sessions = 1)
 {
-    sim.start(QStringLiteral(SIM_PATH), { QStringLiteral("--pace"), QStringLiteral("--once") });
+    sim.start(QStringLiteral(SIM_PATH),
+        { QStringLiteral("--pace"), QStringLiteral("--sessions"), QString::number(sessions) });
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
         return QString();
     while (!sim.canReadLine() && sim.waitForReadyRead(2000)) { }
@@ -182,39 +186,58 @@ double timeScripted(bool write, QString &failure)
     return ms;
 }
 
-// Runs one CLI transfer against a fresh paced radio; the wall time in ms, or -1.
-double timeTransfer(const QStringList &cliArgs, const QString &portMarker, QString &failure)
+// Runs one CLI transfer against fresh paced radios (one "--port" marker
+// each), every radio serving sessions sessions; the wall time in ms, or -1.
+double timeTransfer(
+    const QStringList &cliArgs, const QString &portMarker, QString &failure, int radios = 1, int sessions = 1)
 {
-    QProcess sim;
-    const QString port = startRadio(sim);
-    if (port.isEmpty()) {
-        failure = QStringLiteral("tl5960s-sim did not start");
-        return -1;
+    std::vector<std::unique_ptr<QProcess>> sims;
+    QStringList args;
+    for (const QString &a : cliArgs) {
+        if (a != portMarker) {
+            args << a;
+            continue;
+        }
+        for (int i = 0; i < radios; ++i) {
+            sims.push_back(std::make_unique<QProcess>());
+            const QString port = startRadio(*sims.back(), sessions);
+            if (port.isEmpty()) {
+                failure = QStringLiteral("tl5960s-sim did not start");
+                return -1;
+            }
+            if (i > 0)
+                args << QStringLiteral("--port");
+            args << port;
+        }
     }
-    QStringList args = cliArgs;
-    args.replaceInStrings(portMarker, port);
+    auto stopAll = [&] {
+        for (auto &sim : sims) {
+            sim->kill();
+            sim->waitForFinished(2000);
+        }
+    };
 
     QProcess cli;
     QElapsedTimer t;
     t.start();
     cli.start(QStringLiteral(CLI_PATH), args);
-    const bool finished = cli.waitForFinished(120000);
+    const bool finished = cli.waitForFinished(300000);
     const double ms = t.nsecsElapsed() / 1e6;
     if (!finished || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
         failure = QStringLiteral("tl5960s-cli %1 failed (exit %2): %3")
                       .arg(args.join(QLatin1Char(' ')))
                       .arg(cli.exitCode())
                       .arg(QString::fromLocal8Bit(cli.readAllStandardError()).trimmed());
-        sim.kill();
-        sim.waitForFinished(2000);
+        stopAll();
         return -1;
     }
-    // The radio ends after the "E" that closes the session.
-    if (!sim.waitForFinished(5000) || sim.exitCode() != 0) {
-        failure = QStringLiteral("tl5960s-sim did not see the session end");
-        sim.kill();
-        sim.waitForFinished(2000);
-        return -1;
+    // Each radio ends after the "E" that closes its last session.
+    for (auto &sim : sims) {
+        if (!sim->waitForFinished(5000) || sim->exitCode() != 0) {
+            failure = QStringLiteral("tl5960s-sim did not see its sessions end");
+            stopAll();
+            return -1;
+        }
     }
     return ms;
 }
@@ -284,6 +307,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString image = dir.filePath(QStringLiteral("read.dat"));
+    const QString backups = dir.filePath(QStringLiteral("backups"));
     const QString marker = QStringLiteral("@PORT@");
     struct Case {
         const char *name;
@@ -291,8 +315,11 @@ int main(int argc, char *argv[])
         Traffic traffic;
     };
     const Case cases[] = {
-        { "read", { QStringLiteral("read"), QStringLiteral("--port"), marker, image }, read },
-        { "write", { QStringLiteral("write"), QStringLiteral("--port"), marker, image, QStringLiteral("--force") },
+        { "read", { QStringLiteral("read"), QStringLiteral("--port"), marker, image, QStringLiteral("--no-backup") },
+            read },
+        { "write",
+            { QStringLiteral("write"), QStringLiteral("--port"), marker, image, QStringLiteral("--force"),
+                QStringLiteral("--no-backup"), QStringLiteral("--no-verify") },
             write },
     };
     out() << "\nThrough tl5960s-cli (floor with the fixed pauses):\n"
@@ -311,5 +338,37 @@ int main(int argc, char *argv[])
         out() << row(c.name, median(times), floorMs(c.traffic));
         out().flush();
     }
+
+    // The write as the program does it by default: back up, write, read back.
+    const QStringList full { QStringLiteral("write"), QStringLiteral("--port"), marker, image,
+        QStringLiteral("--force"), QStringLiteral("--backup-dir"), backups };
+    auto timeFull = [&](int radios, const char *name) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            QString failure;
+            const double ms = timeTransfer(full, marker, failure, radios, 3);
+            if (ms < 0) {
+                out() << name << ": " << failure << '\n';
+                return -1.0;
+            }
+            times.push_back(ms);
+        }
+        return median(times);
+    };
+    out() << "\nWrite with backup and check (floor: read + write + read, with their fixed pauses):\n"
+          << "transfer  wall ms  floor ms  ratio\n";
+    const double one = timeFull(1, "backup+write+check");
+    if (one < 0)
+        return 1;
+    out() << row("checked", one, 2 * floorMs(read) + floorMs(write));
+    out().flush();
+
+    out() << "\nFour radios written at once, each with backup and check, against one alone (target 1.15 or "
+             "less):\n"
+          << "transfer  wall ms   one ms  ratio\n";
+    const double four = timeFull(4, "four radios");
+    if (four < 0)
+        return 1;
+    out() << row("4 radios", four, one);
     return 0;
 }

@@ -18,7 +18,7 @@ struct RecordingPrompter : TPrompter {
     {
         captions << caption;
         texts << text;
-        if (kind == Prompt::YesNo)
+        if (Prompt::IsQuestion(kind))
             return answers.isEmpty() ? Prompt::No : answers.takeFirst();
         return Prompt::Ok;
     }

@@ -3,6 +3,7 @@
 // preview as the print command shows it, for a look under Xvfb:
 // opts_screens <program folder> <language index> <out folder>.
 
+#include "ScreenSetup.h"
 #include "app/DataModule.h"
 #include "app/MainFrm.h"
 #include "app/Print.h"
@@ -56,14 +57,7 @@ int main(int argc, char *argv[])
     if (argc < 4)
         return 2;
     DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
-    data.LoadSettingsAndTexts();
-    data.All.LanguageIndex = QString(argv[2]).toInt();
-    QStringList display, files;
-    ReadLanguageList(data.All, display, files);
-    data.All.LanguageName = files.value(data.All.LanguageIndex);
-    data.Texts.LoadTexts(data.All.AppFolder, data.All.LanguageName);
-    const QString out = QString::fromLocal8Bit(argv[3]) + '/';
-    QDir().mkpath(out);
+    const QString out = SetUpScreens(data, argv[2], argv[3]);
     const QString lang = data.All.LanguageName;
 
     ScriptedPrompter prompter;

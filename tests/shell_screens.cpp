@@ -1,29 +1,33 @@
 // Saves pictures of the main window and the shell's dialogs, for a look
 // under Xvfb: shell_screens <program folder> <language index> <out folder>.
 
+#include "ScreenSetup.h"
 #include "app/DataModule.h"
+#include "app/EditorFactories.h"
 #include "app/FrmAbout.h"
 #include "app/MainFrm.h"
-#include "app/ScriptedPrompter.h"
-#include "i18n/SetLanguage.h"
-#include "app/EditorFactories.h"
 #include "app/PrintData.h"
 #include "app/Report.h"
+#include "app/ScriptedPrompter.h"
 #include "editors/BInfoEdit.h"
 #include "editors/ChInfo.h"
 #include "editors/InfoMsg.h"
 #include "editors/OptFun.h"
 #include "editors/TestFrequency.h"
 #include "editors/ToneOption.h"
+#include "i18n/SetLanguage.h"
+#include "i18n/Settings.h"
 #include "image/ChannelEntry.h"
 #include "link/SetPort.h"
 #include "link/TransferDialogs.h"
-#include "i18n/Settings.h"
 #include "models/Model.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -45,14 +49,7 @@ int main(int argc, char *argv[])
         return 2;
     QApplication::setWindowIcon(QIcon(":/images/tl5960s.svg"));
     DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
-    data.LoadSettingsAndTexts();
-    data.All.LanguageIndex = QString(argv[2]).toInt();
-    QStringList display, files;
-    ReadLanguageList(data.All, display, files);
-    data.All.LanguageName = files.value(data.All.LanguageIndex);
-    data.Texts.LoadTexts(data.All.AppFolder, data.All.LanguageName);
-    const QString out = QString::fromLocal8Bit(argv[3]) + '/';
-    QDir().mkpath(out);
+    const QString out = SetUpScreens(data, argv[2], argv[3]);
     const QString tag = data.All.LanguageName;
 
     ScriptedPrompter prompter;
@@ -64,7 +61,7 @@ int main(int argc, char *argv[])
     save(&main, out + "main_" + tag + ".png");
 
     // A few channels, then the editors over them.
-    const char *channels[][3] = {{"1", "451.125", "88.5"}, {"2", "452.5", "D023N"}, {"5", "455.0125", ""}};
+    const char *channels[][3] = { { "1", "451.125", "88.5" }, { "2", "452.5", "D023N" }, { "5", "455.0125", "" } };
     for (const auto &c : channels) {
         const int n = QString(c[0]).toInt();
         ApplyChannelEntry(data.All, data.Texts, prompter, n, GridColumn::Rx, c[1]);
@@ -84,7 +81,7 @@ int main(int argc, char *argv[])
     data.All.CurrentChannel = 2;
     main.RunCommand(11);
     save(main.FindEditor(11), out + "form_" + tag + ".png");
-    for (int t : {12, 13, 14, 15, 16}) {
+    for (int t : { 12, 13, 14, 15, 16 }) {
         main.RunCommand(t);
         save(main.FindEditor(t), out + QString("editor%1_").arg(t) + tag + ".png");
     }
@@ -103,13 +100,12 @@ int main(int argc, char *argv[])
     save(&message, out + "message_" + tag + ".png");
 
     PrintData rows;
-    for (int t : {15, 12, 13, 14, 10})
+    for (int t : { 15, 12, 13, 14, 10 })
         dynamic_cast<EditorWindow *>(main.FindEditor(t) ? main.FindEditor(t) : grid)->AddPrintRows(rows);
     QPrinter printer;
     QPrintPreviewDialog preview(&printer, &main);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter *p) {
-        RenderReport(rows, *p, QDateTime::currentDateTime());
-    });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+        [&](QPrinter *p) { RenderReport(rows, *p, QDateTime::currentDateTime()); });
     preview.resize(900, 700);
     preview.show();
     save(&preview, out + "preview_" + tag + ".png");
@@ -126,7 +122,7 @@ int main(int argc, char *argv[])
     save(&about, out + "about_" + tag + ".png");
 
     data.All.PortName = QStringLiteral("COM4");
-    const QStringList devices{"/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS0"};
+    const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS0" };
     TfSetPort port(data.All, &main, &devices);
     port.show();
     save(&port, out + "port_" + tag + ".png");
@@ -139,5 +135,38 @@ int main(int argc, char *argv[])
     write.show();
     write.pBar->setValue(30);
     save(&write, out + "write_" + tag + ".png");
+
+    // The port dialog with a device path in the Other device field.
+    data.All.PortName = QStringLiteral("/dev/pts/4");
+    TfSetPort other(data.All, &main, &devices);
+    other.show();
+    save(&other, out + "port_other_" + tag + ".png");
+
+    // Help in the program's own window, as F1 opens it where no viewer exists.
+    main.CompiledHelpViewer = [] { return false; };
+    main.RunCommand(60);
+    if (auto *help = main.findChild<QDialog *>("fHelp")) {
+        help->resize(900, 620);
+        save(help, out + "help_" + tag + ".png");
+    }
+
+    // Qt's own boxes and dialogs in the language of the language file.
+    QMessageBox box(QMessageBox::Question, data.Texts.Confirmation, data.Texts.SaveProgram,
+        QMessageBox::Yes | QMessageBox::No, &main);
+    box.show();
+    save(&box, out + "msgbox_" + tag + ".png");
+    box.hide();
+    QFileDialog files(&main);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setNameFilter(data.Texts.Text("DataFileFilter", "Data File(*.dat)"));
+    files.setDirectory(QDir::homePath());
+    files.resize(760, 480);
+    files.show();
+    save(&files, out + "filedialog_" + tag + ".png");
+    files.hide();
+    QPrintDialog print(&printer, &main);
+    print.show();
+    save(&print, out + "printdialog_" + tag + ".png");
+    print.hide();
     return 0;
 }

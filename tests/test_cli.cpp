@@ -59,7 +59,7 @@ private slots:
         QVERIFY(set.err.isEmpty());
         const Run warn = cli({ "set", f, "3", "rx", "100" });
         QCOMPARE(warn.code, 0);
-        QCOMPARE(warn.err.trimmed(), QStringLiteral("Caution: Frequecy is Out of range."));
+        QCOMPARE(warn.err.trimmed(), QStringLiteral("Caution: Frequency is Out of range."));
         QCOMPARE(cli({ "set", f, "2", "dec", "D023n" }).code, 0);
         QCOMPARE(cli({ "set", f, "2", "wn", "narrow" }).code, 0);
         QCOMPARE(cli({ "set", f, "2", "tx", "" }).code, 0);
@@ -89,7 +89,8 @@ private slots:
         QVERIFY(english.contains(QRegularExpression(QStringLiteral("RX Frequency\\s+451.12500"))));
 
         const QString chinesePdf = path("print-chinese.pdf");
-        const Run zh = cli({ "print", f, chinesePdf, "--language", "Chinese" }, env);
+        // --language before the verb, as with every other verb.
+        const Run zh = cli({ "--language", "Chinese", "print", f, chinesePdf }, env);
         QVERIFY2(zh.code == 0, qPrintable(zh.err));
         const QString chinese = pdfText(chinesePdf);
         QVERIFY(chinese.contains(QStringLiteral("451.12500")));
@@ -158,6 +159,39 @@ private slots:
             QStringLiteral("1\t146.00625\t146.00625\t88.5\tD023N\tLow\tWide\tNo\tNo\tNo\tNo"));
     }
 
+    // diff names each field where the second file differs from the first.
+    void diff()
+    {
+        const QString a = path("diff-a.dat"), b = path("diff-b.dat");
+        QCOMPARE(cli({ "new", "--band", "450 - 470MHz", a }).code, 0);
+        QCOMPARE(cli({ "set", a, "1", "rx", "451.125" }).code, 0);
+        QFile::remove(b);
+        QVERIFY(QFile::copy(a, b));
+        const Run same = cli({ "diff", a, b });
+        QCOMPARE(same.code, 0);
+        QCOMPARE(same.out, QStringLiteral("No differences: both hold the same data.\n"));
+
+        QCOMPARE(cli({ "set", b, "1", "rx", "452" }).code, 0);
+        QCOMPARE(cli({ "set", b, "1", "wn", "narrow" }).code, 0);
+        {
+            QFile f(b);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(321); // squelch level
+            f.write("\x03", 1);
+            f.seek(300); // radio address 284, which no window shows
+            f.write("\x12", 1);
+        }
+        const Run differs = cli({ "diff", a, b });
+        QCOMPARE(differs.code, 1);
+        QCOMPARE(differs.out,
+            QStringLiteral("Channel 1, RX Frequency: expected 451.12500, found 452.00000\n"
+                           "Channel 1, W/N: expected Wide, found Narrow\n"
+                           "Radio address 0x11C: expected 0xFF, found 0x12\n"
+                           "Squelch level: expected 5, found 3\n"));
+        QCOMPARE(cli({ "diff", a }).code, 2);
+        QCOMPARE(cli({ "diff", a, path("missing.dat") }).code, 3);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -171,6 +205,18 @@ private slots:
             << QStringList { "new", "--band", " 27 -  72MHz", "x.dat" } << 2 << "no model";
         QTest::newRow("bad channel") << QStringList { "set", "x.dat", "17", "rx", "446" } << 2 << "1 to 16";
         QTest::newRow("bad field") << QStringList { "set", "x.dat", "1", "volume", "4" } << 2 << "unknown field";
+        // --language anywhere on the line: the tool's own messages in that language.
+        QTest::newRow("no verb, Chinese")
+            << QStringList { "--language", "Chinese" } << 2 << "tl5960s-cli：没有给出命令";
+        QTest::newRow("unknown verb, Chinese")
+            << QStringList { "frobnicate", "--language", "Chinese" } << 2 << "未知命令";
+        QTest::newRow("missing file, Chinese") << QStringList { "--language", "Chinese", "info", "/nonexistent/x.dat" }
+                                               << 3 << "无法使用 /nonexistent/x.dat";
+        QTest::newRow("bad field, Chinese") << QStringList { "set", "x.dat", "1", "volume", "4", "--language",
+            "Chinese" } << 2 << "未知字段 \"volume\"";
+        QTest::newRow("no language name") << QStringList { "info", "x.dat", "--language" } << 2 << "--language needs";
+        QTest::newRow("unknown language")
+            << QStringList { "--language", "Klingon", "info", "x.dat" } << 2 << "no language file";
     }
     void failures()
     {

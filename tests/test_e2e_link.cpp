@@ -3,14 +3,18 @@
 
 #include "CoreFixture.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -20,10 +24,20 @@ struct Run {
     QString out, err;
 };
 
+// Backups and read copies of the tool land here, never in the user's own folder.
+QString &dataHome()
+{
+    static QString folder;
+    return folder;
+}
+
 // Runs the tool, as another user when asUser is given (through setpriv).
 Run runCli(const QStringList &args, int timeoutMs = 60000, const QString &asUser = QString())
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    p.setProcessEnvironment(env);
     if (asUser.isEmpty())
         p.start(QStringLiteral(CLI_PATH), args);
     else
@@ -44,13 +58,15 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A virtual radio serving one session; its device path is the first line it prints.
+// A virtual radio serving some sessions (a read or a plain write is one; a
+// write with backup and check three); its device path is the first line it prints.
 class Sim
 {
 public:
-    explicit Sim(const QStringList &args)
+    explicit Sim(const QStringList &args, int sessions = 1)
     {
-        m_process.start(QStringLiteral(SIM_PATH), args + QStringList { QStringLiteral("--once") });
+        m_process.start(
+            QStringLiteral(SIM_PATH), args + QStringList { QStringLiteral("--sessions"), QString::number(sessions) });
         if (!m_process.waitForStarted(5000))
             return;
         while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) { }
@@ -64,6 +80,7 @@ public:
         }
     }
     bool finish() { return m_process.waitForFinished(10000); }
+    int exitCode() const { return m_process.exitCode(); }
     QString path;
 
 private:
@@ -78,6 +95,8 @@ class TestE2eLink : public QObject
 
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString backups() const { return m_dir.filePath(QStringLiteral("data/tl5960s/backups")); }
+    QStringList backupFiles() const { return QDir(backups()).entryList({ QStringLiteral("*.dat") }, QDir::Files); }
 
     // A radio memory with two programmed channels, as a data file.
     QString radioMemory(const QString &name, const QString &band)
@@ -91,6 +110,12 @@ class TestE2eLink : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        dataHome() = m_dir.filePath(QStringLiteral("data"));
+    }
+
     void readGivesTheRadiosMemory_data()
     {
         QTest::addColumn<QStringList>("fault");
@@ -112,6 +137,10 @@ private slots:
         QCOMPARE(fileBytes(out).mid(16, 368), fileBytes(memory).mid(16, 368));
         QCOMPARE(runCli({ "channels", out }).out, runCli({ "channels", memory }).out);
         QVERIFY(runCli({ "info", out }).out.contains(QStringLiteral("Band:\t400 - 470MHz")));
+        // A copy of what was read lies in the backup folder, bytes as the radio holds them.
+        const QString copy = r.out.section(QStringLiteral("Copy: "), 1).trimmed();
+        QVERIFY2(copy.startsWith(backups()), qPrintable(r.out));
+        QCOMPARE(fileBytes(copy).mid(16, 368), fileBytes(memory).mid(16, 368));
     }
 
     void writeLeavesTheImageInTheRadio()
@@ -119,9 +148,12 @@ private slots:
         const QString image = radioMemory(QStringLiteral("image.dat"), QStringLiteral("450 - 470MHz"));
         QVERIFY(!image.isEmpty());
         const QString saved = path(QStringLiteral("after-write.dat"));
-        Sim sim({ QStringLiteral("--band"), QStringLiteral("450 - 470MHz"), QStringLiteral("--save"), saved });
+        Sim sim({ QStringLiteral("--band"), QStringLiteral("450 - 470MHz"), QStringLiteral("--save"), saved }, 3);
         const Run w = runCli({ "write", "--port", sim.path, image });
         QVERIFY2(w.code == 0, qPrintable(w.err));
+        QVERIFY2(w.out.contains(QStringLiteral("%1\tTL-5960s(UHF)\twritten and checked\t").arg(sim.path)),
+            qPrintable(w.out));
+        QVERIFY(w.err.contains(QStringLiteral("The radio holds what was written.")));
         QVERIFY(sim.finish());
         const QByteArray radio = fileBytes(saved);
         const QByteArray sent = fileBytes(image);
@@ -135,14 +167,19 @@ private slots:
     {
         const QString image = radioMemory(QStringLiteral("force.dat"), QStringLiteral("450 - 470MHz"));
         {
-            Sim sim({ QStringLiteral("--fault"), QStringLiteral("other-model") });
+            // Backup read, then the refused write; the radio is let go both times.
+            Sim sim({ QStringLiteral("--fault"), QStringLiteral("other-model") }, 2);
             const Run w = runCli({ "write", "--port", sim.path, image });
             QCOMPARE(w.code, 4);
-            QVERIFY2(w.err.contains(QStringLiteral("Do you wish to Force write data?")), qPrintable(w.err));
+            QVERIFY2(w.err.contains(QStringLiteral("Do you wish to Force write data?\n"
+                                                   "The radio is a TL-5960s(VHF); the data is for a TL-5960s(UHF).")),
+                qPrintable(w.err));
+            QVERIFY2(w.err.contains(QStringLiteral("--force answers Yes")), qPrintable(w.err));
+            QVERIFY(sim.finish());
         }
         {
             const QString saved = path(QStringLiteral("forced.dat"));
-            Sim sim({ QStringLiteral("--fault"), QStringLiteral("other-model"), QStringLiteral("--save"), saved });
+            Sim sim({ QStringLiteral("--fault"), QStringLiteral("other-model"), QStringLiteral("--save"), saved }, 3);
             const Run w = runCli({ "write", "--port", sim.path, image, "--force" });
             QVERIFY2(w.code == 0, qPrintable(w.err));
             QVERIFY(sim.finish());
@@ -150,6 +187,8 @@ private slots:
         }
     }
 
+    // Failures of the transfers themselves (writes without backup and check,
+    // so the fault meets the write): one message, with what it left behind.
     void faults_data()
     {
         QTest::addColumn<QString>("verb");
@@ -157,6 +196,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
         const QString mod = QStringLiteral("Model Type Wrong.");
+        const QString partial
+            = QStringLiteral("\nThe radio stopped answering at block %1 of 46 and now holds part of the new data.");
         QTest::newRow("read silent") << "read"
                                      << "silent" << com;
         QTest::newRow("read unknown model") << "read"
@@ -166,17 +207,24 @@ private slots:
         QTest::newRow("read short reply") << "read"
                                           << "short:7" << com;
         QTest::newRow("read cable pulled") << "read"
-                                           << "hangup:10" << com;
+                                           << "hangup:10" << com + "\nThe read stopped at block 10 of 46.";
+        QTest::newRow("read garbled block")
+            << "read"
+            << "garbled:5" << com + "\nThe radio's reply to block 5 of 46 came back garbled 3 times.";
+        QTest::newRow("read radio that keeps talking") << "read"
+                                                       << "keeps-talking" << mod;
         QTest::newRow("write silent") << "write"
                                       << "silent" << com;
         QTest::newRow("write unknown model") << "write"
                                              << "unknown-model" << mod;
         QTest::newRow("write no reply at block 20") << "write"
-                                                    << "no-reply:20" << com;
+                                                    << "no-reply:20" << com + partial.arg(20);
         QTest::newRow("write garbled acknowledgement") << "write"
-                                                       << "garbled:12" << com;
+                                                       << "garbled:12" << com + partial.arg(12);
         QTest::newRow("write cable pulled") << "write"
-                                            << "hangup:30" << com;
+                                            << "hangup:30" << partial.arg(30);
+        QTest::newRow("write radio that keeps talking") << "write"
+                                                        << "keeps-talking" << mod;
     }
     void faults()
     {
@@ -189,7 +237,10 @@ private slots:
         Sim sim({ QStringLiteral("--fault"), fault });
         const QString target = verb == QLatin1String("read") ? path(QStringLiteral("fault-read.dat")) : image;
         QFile::remove(path(QStringLiteral("fault-read.dat")));
-        const Run r = runCli({ verb, "--port", sim.path, target });
+        QStringList args { verb, "--port", sim.path, target, "--no-backup" };
+        if (verb == QLatin1String("write"))
+            args << QStringLiteral("--no-verify");
+        const Run r = runCli(args);
         QCOMPARE(r.code, 4);
         // One message, the one for this failure.
         QCOMPARE(r.err.count(message), 1);
@@ -197,6 +248,192 @@ private slots:
             QVERIFY(!QFile::exists(target)); // a failed read saves nothing
         else
             QCOMPARE(fileBytes(image), before);
+    }
+
+    // A stray byte before a data block gives the radio's memory or a failure,
+    // never a file that differs from it: whole (one write of the radio's) and
+    // at the line's pace (byte by byte, the reply complete one byte early).
+    void strayByteBeforeABlock_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("pace");
+        QTest::newRow("before block 1") << "stray-block:1" << false;
+        QTest::newRow("before block 7") << "stray-block:7" << false;
+        QTest::newRow("before block 46") << "stray-block:46" << false;
+        QTest::newRow("before block 2, at wire pace") << "stray-block:2" << true;
+        QTest::newRow("a radio that does not echo its request") << "no-echo" << false;
+    }
+    void strayByteBeforeABlock()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, pace);
+        const QString memory = radioMemory(QStringLiteral("stray-radio.dat"), QStringLiteral("450 - 470MHz"));
+        QStringList args { QStringLiteral("--memory"), memory, QStringLiteral("--fault"), fault };
+        if (pace)
+            args << QStringLiteral("--pace");
+        Sim sim(args);
+        const QString out = path(QStringLiteral("stray-read.dat"));
+        QFile::remove(out);
+        const Run r = runCli({ "read", "--port", sim.path, out, "--no-backup" });
+        if (r.code == 0)
+            QCOMPARE(fileBytes(out).mid(16, 368), fileBytes(memory).mid(16, 368));
+        else
+            QVERIFY2(r.code == 4 && !QFile::exists(out), qPrintable(r.err));
+        // Asked again, the block comes back whole: this radio's stray byte comes once.
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+    }
+
+    // Wherever a transfer ends with "E", the radio gets it: it leaves
+    // programming mode, ends its session and so its process.
+    void endByteReachesTheRadio_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("code");
+        QTest::newRow("read") << QStringList { "read", "--no-backup" } << "" << 0;
+        QTest::newRow("write") << QStringList { "write", "--no-backup", "--no-verify" } << "" << 0;
+        QTest::newRow("read, unknown model") << QStringList { "read", "--no-backup" } << "unknown-model" << 4;
+        QTest::newRow("write, unknown model")
+            << QStringList { "write", "--no-backup", "--no-verify" } << "unknown-model" << 4;
+        QTest::newRow("write, other model refused")
+            << QStringList { "write", "--no-backup", "--no-verify" } << "other-model" << 4;
+    }
+    void endByteReachesTheRadio()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, fault);
+        const QString image = path(QStringLiteral("end-image.dat"));
+        QCOMPARE(runCli({ "new", image }).code, 0);
+        Sim sim(fault.isEmpty() ? QStringList() : QStringList { QStringLiteral("--fault"), fault });
+        const QString verb = args.takeFirst();
+        const QString file = verb == QLatin1String("read") ? path(QStringLiteral("end-read.dat")) : image;
+        const Run r = runCli(QStringList { verb, "--port", sim.path, file } + args);
+        QTEST(r.code, "code");
+        QVERIFY2(sim.finish(), "the radio never got the end byte");
+        QCOMPARE(sim.exitCode(), 0);
+    }
+
+    // The check after a write names the field a radio stored wrong.
+    void blockStoredAlteredFailsTheCheck()
+    {
+        const QString image = radioMemory(QStringLiteral("altered.dat"), QStringLiteral("450 - 470MHz"));
+        // Channel 1's flag byte is the fifth byte of block 4 (radio addresses 24..31).
+        Sim sim({ QStringLiteral("--fault"), QStringLiteral("altered:4") }, 3);
+        const Run w = runCli({ "write", "--port", sim.path, image });
+        QCOMPARE(w.code, 5);
+        QVERIFY2(w.err.contains(QStringLiteral("The radio does not hold what was written:\n"
+                                               "Channel 1, W/N: expected Wide, found Narrow")),
+            qPrintable(w.err));
+        QVERIFY2(w.out.contains(QStringLiteral("written, but the radio differs")), qPrintable(w.out));
+        // Without the check nothing tells.
+        Sim unchecked({ QStringLiteral("--fault"), QStringLiteral("altered:4") }, 2);
+        QCOMPARE(runCli({ "write", "--port", unchecked.path, image, "--no-verify" }).code, 0);
+    }
+
+    // The backup holds what the radio held before the write; a backup that
+    // cannot be saved stops the write before anything is sent.
+    void backupBeforeWrite()
+    {
+        const QString previous = radioMemory(QStringLiteral("previous.dat"), QStringLiteral("400 - 470MHz"));
+        QCOMPARE(runCli({ "set", previous, "5", "rx", "433.5" }).code, 0);
+        const QString image = radioMemory(QStringLiteral("new-image.dat"), QStringLiteral("450 - 470MHz"));
+        const QString dir = path(QStringLiteral("my-backups"));
+        const QString after = path(QStringLiteral("after-backup.dat"));
+        {
+            Sim sim({ QStringLiteral("--memory"), previous, QStringLiteral("--save"), after }, 3);
+            const Run w = runCli({ "write", "--port", sim.path, image, "--backup-dir", dir });
+            QVERIFY2(w.code == 0, qPrintable(w.err));
+            const QStringList files = QDir(dir).entryList({ QStringLiteral("*.dat") }, QDir::Files);
+            QCOMPARE(files.size(), 1);
+            QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d{6}_5960_radio\\.dat$"))
+                        .match(files[0])
+                        .hasMatch());
+            const QString backup = QDir(dir).filePath(files[0]);
+            QVERIFY2(w.out.contains(QStringLiteral("%1\tbackup\t%2").arg(sim.path, backup)), qPrintable(w.out));
+            QCOMPARE(fileBytes(backup).mid(16, 368), fileBytes(previous).mid(16, 368));
+            // The backup opens like any data file: the radio's old channels.
+            QCOMPARE(runCli({ "channels", backup }).out, runCli({ "channels", previous }).out);
+            QVERIFY(sim.finish());
+            QCOMPARE(runCli({ "channels", after }).out, runCli({ "channels", image }).out);
+        }
+        {
+            // A folder that cannot be made (a file stands in its way).
+            const QString blocked = image + QStringLiteral("/backups");
+            const QString untouched = path(QStringLiteral("untouched.dat"));
+            Sim sim({ QStringLiteral("--memory"), previous, QStringLiteral("--save"), untouched }, 1);
+            const Run w = runCli({ "write", "--port", sim.path, image, "--backup-dir", blocked });
+            QCOMPARE(w.code, 3);
+            QVERIFY2(w.err.contains(QStringLiteral("could not be saved in the backup folder, so nothing was written")),
+                qPrintable(w.err));
+            QVERIFY2(w.out.contains(QStringLiteral("not written: no backup")), qPrintable(w.out));
+            QVERIFY(sim.finish()); // the backup read's session, and no other
+            QCOMPARE(fileBytes(untouched).mid(16, 368), fileBytes(previous).mid(16, 368));
+        }
+    }
+
+    // One file to several radios at once: every radio ends up holding it, each
+    // with its own backup and check; the status is the worst of them.
+    void severalRadiosAtOnce_data()
+    {
+        QTest::addColumn<QString>("fault"); // of the second radio
+        QTest::addColumn<int>("code");
+        QTest::newRow("three radios") << "" << 0;
+        QTest::newRow("three radios, the second stops answering") << "no-reply:20" << 4;
+    }
+    void severalRadiosAtOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, code);
+        const QString image = radioMemory(QStringLiteral("fleet.dat"), QStringLiteral("450 - 470MHz"));
+        std::vector<std::unique_ptr<Sim>> sims;
+        QStringList args { QStringLiteral("write") };
+        for (int i = 0; i < 3; ++i) {
+            QStringList simArgs { QStringLiteral("--save"), path(QStringLiteral("fleet-%1.dat").arg(i)) };
+            if (i == 1 && !fault.isEmpty())
+                simArgs << QStringLiteral("--fault") << fault;
+            QFile::remove(path(QStringLiteral("fleet-%1.dat").arg(i)));
+            sims.push_back(std::make_unique<Sim>(simArgs, i == 1 && !fault.isEmpty() ? 1 : 3));
+            args << QStringLiteral("--port") << sims.back()->path;
+        }
+        const int before = backupFiles().size();
+        const Run w = runCli(args << image);
+        QTEST(w.code, "code");
+        for (int i = 0; i < 3; ++i) {
+            const bool fails = i == 1 && !fault.isEmpty();
+            const QString line = QStringLiteral("%1\tTL-5960s(UHF)\t%2\t")
+                                     .arg(sims[size_t(i)]->path, fails ? "failed" : "written and checked");
+            QVERIFY2(w.out.contains(line), qPrintable(w.out));
+            if (!fails) {
+                QVERIFY(sims[size_t(i)]->finish());
+                QCOMPARE(runCli({ "channels", path(QStringLiteral("fleet-%1.dat").arg(i)) }).out,
+                    runCli({ "channels", image }).out);
+            }
+        }
+        // The radio that stopped answering did so in its backup read already.
+        QCOMPARE(backupFiles().size(), before + (fault.isEmpty() ? 3 : 2));
+        if (!fault.isEmpty())
+            QVERIFY2(w.err.contains(sims[1]->path + QStringLiteral(": Confirmation: Please check all connections")),
+                qPrintable(w.err));
+    }
+
+    // verify reads the radio and compares it with a file, writing nothing.
+    void verifyAgainstAFile()
+    {
+        const QString image = radioMemory(QStringLiteral("verify.dat"), QStringLiteral("450 - 470MHz"));
+        const QString other = path(QStringLiteral("verify-other.dat"));
+        QVERIFY(QFile::copy(image, other));
+        QCOMPARE(runCli({ "set", other, "9", "rx", "456.25" }).code, 0);
+        const QString saved = path(QStringLiteral("verify-radio.dat"));
+        Sim sim({ QStringLiteral("--save"), saved }, 3);
+        QCOMPARE(runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify" }).code, 0);
+        const Run same = runCli({ "verify", "--port", sim.path, image });
+        QVERIFY2(same.code == 0, qPrintable(same.err));
+        QCOMPARE(same.out.trimmed(), QStringLiteral("No differences: both hold the same data."));
+        const Run differs = runCli({ "verify", "--port", sim.path, other });
+        QCOMPARE(differs.code, 5);
+        QCOMPARE(differs.out.trimmed(), QStringLiteral("Channel 9, RX Frequency: expected 456.25000, found 455.50000"));
+        QVERIFY(sim.finish());
+        QCOMPARE(runCli({ "channels", saved }).out, runCli({ "channels", image }).out);
     }
 
     // The second line of the port message says why the device cannot be used.
@@ -208,7 +445,7 @@ private slots:
         const Run r = runCli({ "read", "--port", sim.path, path(QStringLiteral("held.dat")) });
         QCOMPARE(r.code, 4);
         QVERIFY2(r.err.contains(
-                     QStringLiteral("Cannot Open Commcmication Port.\n%1 is held by another program (").arg(sim.path)),
+                     QStringLiteral("Cannot Open Communication Port.\n%1 is held by another program (").arg(sim.path)),
             qPrintable(r.err));
         QVERIFY2(
             r.err.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())), qPrintable(r.err));
@@ -239,8 +476,14 @@ private slots:
     {
         const Run r = runCli({ "read", "--port", "/dev/nonexistent-tl5960s", path(QStringLiteral("x.dat")) });
         QCOMPARE(r.code, 4);
-        QVERIFY(r.err.contains(QStringLiteral("Cannot Open Commcmication Port.")));
+        QVERIFY(r.err.contains(QStringLiteral("Cannot Open Communication Port.")));
         QVERIFY(r.err.contains(QStringLiteral("/dev/nonexistent-tl5960s")));
+        const Run zh = runCli(
+            { "--language", "Chinese", "read", "--port", "/dev/nonexistent-tl5960s", path(QStringLiteral("x.dat")) });
+        QCOMPARE(zh.code, 4);
+        QVERIFY2(zh.err.contains(
+                     QStringLiteral("确认：无法打开通信端口。\n找不到 /dev/nonexistent-tl5960s：写频线插好了吗？")),
+            qPrintable(zh.err));
     }
 };
 

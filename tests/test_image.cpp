@@ -2,7 +2,11 @@
 // the data file and the password scrambling.
 
 #include "CoreFixture.h"
+#include "image/ChannelCodec.h"
 #include "image/DataFile.h"
+#include "image/ImageDiff.h"
+#include "image/ImageHistory.h"
+#include "image/OptionTable.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +33,116 @@ class TestImage : public QObject
     }
 
 private slots:
+    // The comparison names each field as the windows do, in the current language.
+    void diffNamesTheFields_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("English") << "English"
+                                 << "Channel 14, W/N: expected Wide, found Narrow\n"
+                                    "Radio address 0x11C: expected 0xFF, found 0x12\n"
+                                    "Scan: expected Off, found On\n"
+                                    "Serial Number: expected (empty), found AB12";
+        QTest::newRow("Chinese") << "Chinese"
+                                 << QString::fromUtf8("信道 14,宽/窄带:应为 宽带,实为 窄带\n"
+                                                      "电台地址 0x11C:应为 0xFF,实为 0x12\n"
+                                                      "扫描:应为 关,实为 开\n"
+                                                      "序列号:应为 (空),实为 AB12");
+    }
+    void diffNamesTheFields()
+    {
+        QFETCH(QString, language);
+        BoundModule dm(0xF4);
+        dm.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
+        EncodeChannelField(dm.All, 14, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(dm.All, 14, Field::Wide, QStringLiteral("0"));
+        const QByteArray expected = RadioMemoryOf(dm.All.RadioImage.data());
+        QByteArray found = expected;
+        found[236] = char(uint8_t(found[236]) | 0x04); // channel 14: narrow
+        found[284] = char(0x12); // a byte no window shows
+        found[290] = char(1); // scan on
+        found.replace(336, 4, "AB12"); // serial number
+        const DiffNames names = DiffNames::Load(QStringLiteral(LANG_DIR), language, dm.Texts);
+        const QList<ImageDifference> diffs = DiffMemories(expected, found, dm.Bands, names);
+        QTEST(DiffReport(diffs, names), "report");
+        QCOMPARE(diffs[0].channel, 14);
+        QCOMPARE(diffs[0].address, 236);
+        QCOMPARE(diffs[1].field, QString());
+        // Nothing differs: the text says so; past the cap the rest is counted.
+        QCOMPARE(DiffReport(DiffMemories(expected, expected, dm.Bands, names), names), names.sameText);
+        QCOMPARE(DiffReport(diffs, names, 2).split(QLatin1Char('\n')).last(), names.moreLines.arg(2));
+    }
+
+    // Undo history: one step per record, at most its limit kept (oldest go
+    // first), the saved state tracked through undo, redo and a new branch.
+    void history()
+    {
+        BoundModule dm(0xF7);
+        ImageHistory h(200);
+        h.reset(dm.All);
+        QVERIFY(!h.record(dm.All, "nothing"));
+        for (int i = 0; i < 250; ++i) {
+            EncodeChannelField(dm.All, 1 + i % 16, Field::RxFreq, QString::number(450 + i * 0.0125, 'f', 5));
+            QVERIFY(h.record(dm.All, QString::number(i)));
+        }
+        QCOMPARE(h.steps(), 200);
+        QCOMPARE(h.undoName(), QStringLiteral("249"));
+        const auto last = ImageHistory::snapshot(dm.All);
+        int undone = 0;
+        while (h.undo(dm.All))
+            ++undone;
+        QCOMPARE(undone, 200);
+        // The start was dropped with the oldest steps: still unsaved work.
+        QVERIFY(dm.All.Modified);
+        QCOMPARE(h.redoName(), QStringLiteral("50"));
+        while (h.redo(dm.All)) { }
+        QVERIFY(ImageHistory::snapshot(dm.All) == last);
+
+        // Saved, one more change, undone: back at the saved state, not modified.
+        h.markSaved(dm.All);
+        EncodeChannelField(dm.All, 2, Field::TxFreq, QStringLiteral("455"));
+        QVERIFY(h.record(dm.All, "tx"));
+        QVERIFY(h.undo(dm.All));
+        QVERIFY(!dm.All.Modified);
+        QVERIFY(h.redo(dm.All));
+        QVERIFY(dm.All.Modified);
+        // Undone past the saved state, then a new change: the saved state is gone for good.
+        QVERIFY(h.undo(dm.All));
+        QVERIFY(h.undo(dm.All));
+        EncodeChannelField(dm.All, 3, Field::TxFreq, QStringLiteral("456"));
+        QVERIFY(h.record(dm.All, "other"));
+        QVERIFY(!h.canRedo());
+        QVERIFY(h.undo(dm.All));
+        QVERIFY(dm.All.Modified);
+    }
+
+    // Names of changes for the Undo and Redo captions.
+    void namesOfChanges_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("name");
+        const int ch3 = Image::channelOffset(3);
+        QTest::newRow("rx") << ch3 + 1 << 0x0F << "RX Frequency of channel 3";
+        QTest::newRow("encode tone") << ch3 + 10 << 0x01 << "QT/DQT Encode of channel 3";
+        QTest::newRow("power bit") << ch3 + 12 << 0x08 << "TX Power of channel 3";
+        QTest::newRow("two fields") << ch3 + 12 << 0x30 << "channel 3";
+        QTest::newRow("squelch") << 321 << 0x01 << "Squelch level";
+        QTest::newRow("serial") << Image::Serial + 2 << 0x01 << "serial number";
+    }
+    void namesOfChanges()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, mask);
+        BoundModule dm(0xF7);
+        EncodeChannelField(dm.All, 3, Field::RxFreq, QStringLiteral("451"));
+        const auto before = ImageHistory::snapshot(dm.All);
+        dm.All.RadioImage[size_t(offset)] ^= uint8_t(mask);
+        const QString name = NameOfChange(before, ImageHistory::snapshot(dm.All), dm.Texts,
+            [](const OptionControl &c) { return QString::fromLatin1(c.label); });
+        QTEST(name, "name");
+    }
+
     void newImage()
     {
         BoundModule dm(0xF4);

@@ -2,11 +2,17 @@
 // and line events the way a radio and the port deliver them.
 
 #include "CoreFixture.h"
+#include "image/ChannelCodec.h"
 #include "link/LinkMachine.h"
+#include "link/LinkSession.h"
 #include "link/Ports.h"
+#include "link/TransferJob.h"
 #include "models/MacType.h"
 
+#include <QTimer>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include <QtTest>
 
@@ -20,6 +26,8 @@ struct Wire {
     QByteArray sent;
     QStringList messages;
     QStringList questions;
+    QList<bool> questionDefaultsNo;
+    int settles = 0;
     QSet<int> running;
     QList<int> pauses;
     bool closed = false;
@@ -27,20 +35,30 @@ struct Wire {
     bool okEnabled = true;
     int progress = 0;
 
-    void take(Machine &m)
+    QList<int> steps;
+    QList<Action> all; // every action in order
+
+    void take(Transfer &m) { record(m.takeActions()); }
+    void record(const QList<Action> &actions)
     {
-        for (const Action &a : m.takeActions()) {
+        all += actions;
+        for (const Action &a : actions) {
             switch (a.kind) {
             case Action::Send: sent += a.bytes; break;
             case Action::Pause: pauses << a.value; break;
             case Action::StartTimer: running.insert(a.value); break;
             case Action::StopTimer: running.remove(a.value); break;
             case Action::Message: messages << a.text; break;
-            case Action::Ask: questions << a.text; break;
+            case Action::Ask:
+                questions << a.text;
+                questionDefaultsNo << (a.value == 1);
+                break;
+            case Action::Settle: ++settles; break;
             case Action::Progress: progress = a.value; break;
             case Action::EnableOk: okEnabled = a.value != 0; break;
             case Action::Close: closed = true; break;
             case Action::Finished: finished = a.value; break;
+            case Action::Step: steps << a.value; break;
             default: break;
             }
         }
@@ -79,6 +97,142 @@ std::unique_ptr<Machine> makeMachine(bool write, BoundModule &dm)
         return std::make_unique<WriteMachine>(dm.All, dm.Texts);
     return std::make_unique<ReadMachine>(dm.All, dm.Texts);
 }
+
+// The radio's side of the link, answering whatever a transfer sends: the
+// program-mode request, the identification request, acknowledgements, read
+// and write frames, the end byte. Faults are set per test.
+struct FakeRadio {
+    QByteArray memory = radioMemory(0xF4);
+    const char *model = "5960";
+    bool echoes = true;
+    // The pieces in which the reply to a read of block (1..46) arrives the
+    // n-th time it is asked for; unset: whole.
+    std::function<QList<QByteArray>(int block, int n, const QByteArray &reply)> spoil;
+    int alteredBlock = 0; // stored with bit 2 of its fifth byte flipped, acknowledged all the same
+    int silentAfterReads = 0; // answers this many read requests, then nothing more (0: all)
+
+    QMap<int, int> requests; // read requests per block
+    int reads = 0, writes = 0, ends = 0;
+    bool silent = false;
+    QByteArray pending;
+    QList<QByteArray> replies; // on their way to the program, in order
+
+    void feed(const QByteArray &bytes)
+    {
+        pending += bytes;
+        while (!pending.isEmpty() && !silent) {
+            const uint8_t c = uint8_t(pending[0]);
+            if (c == 'P') {
+                if (pending.size() < 7)
+                    return;
+                pending.remove(0, 7);
+                replies << ack;
+            } else if (c == 0x02) {
+                pending.remove(0, 1);
+                replies << identification(model);
+            } else if (c == 0x06) {
+                pending.remove(0, 1);
+                replies << ack;
+            } else if (c == 'E') {
+                pending.remove(0, 1);
+                ++ends;
+            } else if (c == 'R') {
+                if (pending.size() < 4)
+                    return;
+                read(pending.left(4));
+                pending.remove(0, 4);
+            } else if (c == 'W') {
+                if (pending.size() < 12)
+                    return;
+                write(pending.left(12));
+                pending.remove(0, 12);
+            } else {
+                pending.remove(0, 1);
+            }
+        }
+    }
+
+    void read(const QByteArray &request)
+    {
+        if (silentAfterReads && reads == silentAfterReads) {
+            silent = true;
+            return;
+        }
+        ++reads;
+        const int address = uint8_t(request[1]) * 256 + uint8_t(request[2]);
+        const int block = address / 8 + 1;
+        const int n = ++requests[block];
+        const QByteArray reply
+            = (echoes ? QByteArray("W") + request.mid(1) : QByteArray("\x11\x22\x33\x44", 4)) + memory.mid(address, 8);
+        if (spoil)
+            replies += spoil(block, n, reply);
+        else
+            replies << reply;
+    }
+
+    void write(const QByteArray &frame)
+    {
+        ++writes;
+        const int address = uint8_t(frame[1]) * 256 + uint8_t(frame[2]);
+        QByteArray data = frame.mid(4);
+        if (address / 8 + 1 == alteredBlock)
+            data[4] = char(uint8_t(data[4]) ^ 0x04);
+        memory.replace(address, 8, data);
+        replies << ack;
+    }
+};
+
+// Runs a transfer against the radio until the radio has nothing more to
+// say; Yes/No questions are answered with yes. What was dropped by a flush
+// or while the line settles never reaches the program.
+void pump(Transfer &t, FakeRadio &radio, Wire &w, bool yes = true)
+{
+    for (int round = 0; round < 5000; ++round) {
+        const QList<Action> actions = t.takeActions();
+        w.record(actions);
+        bool asked = false;
+        for (const Action &a : actions) {
+            if (a.kind == Action::Send)
+                radio.feed(a.bytes);
+            else if (a.kind == Action::Flush || a.kind == Action::Settle)
+                radio.replies.clear();
+            else if (a.kind == Action::Ask)
+                asked = true;
+        }
+        if (asked) {
+            t.answer(yes);
+            continue;
+        }
+        if (radio.replies.isEmpty())
+            return;
+        t.received(radio.replies.takeFirst());
+    }
+}
+
+// Sends one large block, waits for it to leave the port, then reports the end.
+struct Sender : Transfer {
+    QByteArray payload;
+    QList<Action> actions;
+    QList<Action> takeActions() override
+    {
+        QList<Action> a;
+        a.swap(actions);
+        return a;
+    }
+    void ok() override
+    {
+        actions << Action { Action::Send, 0, payload, {} } << Action { Action::Drain, 20000, {}, {} }
+                << Action { Action::Finished, 1, {}, {} };
+    }
+    void portOpenFailed(const QString &) override { }
+    void portFailed(const QString &) override { }
+    void received(const QByteArray &) override { }
+    void timerExpired(int) override { }
+    void lineError() override { }
+    void lineLost() override { }
+    void cancel() override { }
+    void answer(bool) override { }
+};
 
 } // namespace
 
@@ -329,6 +483,9 @@ private slots:
         QTest::addColumn<bool>("longPause"); // the 2500 ms pause before the message
         const QString port = QStringLiteral("Cannot Open Commcmication Port.");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
+        const QString readStopped = QStringLiteral("\nThe read stopped at block 7 of 46.");
+        const QString partial = QStringLiteral("\nThe radio stopped answering at block 6 of 46 and now holds part of "
+                                               "the new data.\nWrite again, or restore the backup.");
         for (const bool write : { false, true }) {
             const char *w = write ? "write: " : "read: ";
             auto row = [&](const char *name) -> QTestData & {
@@ -338,14 +495,16 @@ private slots:
             row("port fails after Ok") << 1 << "port" << port << false << false << false;
             row("no program-mode acknowledgement") << 1 << "head" << com << true << false << true;
             row("no identification") << 2 << "head" << com << true << false << true;
-            // The writer gives Ok back after a time-out in the block exchange.
-            row("no reply in the block exchange") << 3 << "try" << com << true << write << false;
+            // The writer gives Ok back after a time-out in the block exchange;
+            // both say where the exchange stopped.
+            row("no reply in the block exchange")
+                << 3 << "try" << com + (write ? partial : readStopped) << true << write << false;
         }
         QTest::newRow("read: first line error") << false << 3 << "line try"
                                                 << "" << false << false << false;
         QTest::newRow("read: second line error")
             << false << 3 << "line retime line try" << com << true << false << false;
-        QTest::newRow("write: line error") << true << 3 << "line try" << com << false << false << false;
+        QTest::newRow("write: line error") << true << 3 << "line try" << com + partial << false << false << false;
     }
     void failureTables()
     {
@@ -577,7 +736,11 @@ private slots:
         Wire w;
         handshake(m, w, code.toLatin1().constData());
         if (answer >= 0) {
-            QCOMPARE(w.questions, QStringList { "Do you wish to Force write data?" });
+            // Both models named, and No the default answer.
+            QCOMPARE(w.questions,
+                QStringList { "Do you wish to Force write data?\nThe radio is a TL-5960s(VHF); the data is for a "
+                              "TL-5960s(UHF)." });
+            QCOMPARE(w.questionDefaultsNo, QList<bool> { true });
             m.answer(answer == 1);
             w.take(m);
         } else {
@@ -592,8 +755,10 @@ private slots:
             QVERIFY(w.running.contains(CloseTime));
         }
         if (answer == 0) {
-            QVERIFY(sent.isEmpty()); // no "E", no timer: the dialog stays open
+            // The radio is told to leave programming mode; no timer: the dialog stays open.
+            QCOMPARE(sent, QByteArray("E"));
             QVERIFY(w.running.isEmpty());
+            QCOMPARE(w.finished, 0);
         }
     }
 
@@ -612,6 +777,340 @@ private slots:
         QCOMPARE(w.messages.size(), 1); // one message per attempt
     }
 
+    // ---- checked data blocks ----
+
+    // A read against radios that echo their request and one that does not,
+    // with replies spoilt the ways a line spoils them: a garbled reply is
+    // never stored, but asked for again, twice at most.
+    void checkedBlocks_data()
+    {
+        QTest::addColumn<bool>("echoes");
+        QTest::addColumn<int>("block"); // the block whose replies are spoilt (0: none)
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<int>("times"); // how many of its replies are spoilt
+        QTest::addColumn<int>("requests"); // reads of that block in all; 0: the read fails
+        QTest::addColumn<int>("echo"); // what the machine learnt
+        QTest::newRow("echoing radio") << true << 0 << "" << 0 << 1 << int(ReadMachine::Echoes);
+        QTest::newRow("non-echoing radio: any 12 bytes") << false << 0 << "" << 0 << 1 << int(ReadMachine::EchoesNot);
+        QTest::newRow("stray byte before block 5, with the reply")
+            << true << 5 << "stray" << 1 << 2 << int(ReadMachine::Echoes);
+        QTest::newRow("stray byte before block 5, bytes one by one")
+            << true << 5 << "stray, one by one" << 1 << 2 << int(ReadMachine::Echoes);
+        QTest::newRow("stray byte before block 1, bytes one by one")
+            << true << 1 << "stray, one by one" << 1 << 2 << int(ReadMachine::Echoes);
+        QTest::newRow("block 9 garbled") << true << 9 << "garbled" << 1 << 2 << int(ReadMachine::Echoes);
+        QTest::newRow("block 9 garbled twice") << true << 9 << "garbled" << 2 << 3 << int(ReadMachine::Echoes);
+        QTest::newRow("byte left over after block 12")
+            << true << 12 << "left over" << 1 << 2 << int(ReadMachine::Echoes);
+        // The first block cannot be checked against anything yet; the second tells.
+        QTest::newRow("block 1 garbled, block 2 echoes")
+            << true << 1 << "garbled" << 1 << 2 << int(ReadMachine::Echoes);
+        QTest::newRow("block 9 garbled three times") << true << 9 << "garbled" << 3 << 0 << int(ReadMachine::Echoes);
+    }
+    void checkedBlocks()
+    {
+        QFETCH(bool, echoes);
+        QFETCH(int, block);
+        QFETCH(QString, spoil);
+        QFETCH(int, times);
+        QFETCH(int, requests);
+        BoundModule dm(0xF1);
+        dm.All.Modified = false;
+        const RadioImageBytes before = dm.All.RadioImage;
+        FakeRadio radio;
+        radio.echoes = echoes;
+        radio.spoil = [&](int b, int n, const QByteArray &reply) -> QList<QByteArray> {
+            if (b != block || n > times)
+                return { reply };
+            if (spoil == QLatin1String("stray"))
+                return { QByteArray(1, char(0)) + reply };
+            if (spoil == QLatin1String("left over"))
+                return { reply, QByteArray(1, char(0x55)) };
+            if (spoil == QLatin1String("garbled")) {
+                QByteArray g = reply;
+                for (char &c : g)
+                    c = char(~uint8_t(c));
+                return { g };
+            }
+            QList<QByteArray> bytes; // "stray, one by one"
+            for (char c : QByteArray(1, char(0)) + reply)
+                bytes << QByteArray(1, c);
+            return bytes;
+        };
+        ReadMachine m(dm.All, dm.Texts);
+        Wire w;
+        m.ok();
+        pump(m, radio, w);
+        QTEST(int(m.echo()), "echo");
+        QCOMPARE(w.settles, requests ? requests - 1 : 2);
+        if (requests > 0) {
+            QVERIFY(m.success());
+            QCOMPARE(w.messages, QStringList { "Reading Completed." });
+            QCOMPARE(m.memory(), radio.memory);
+            QCOMPARE(bytesAt(dm.All.RadioImage, 16, 288), radio.memory.left(288));
+            if (block)
+                QCOMPARE(radio.requests[block], requests);
+            QCOMPARE(radio.ends, 1);
+            QCOMPARE(w.progress, ProgressMaximum);
+        } else {
+            m.timerExpired(TryTime); // the guard of the last request runs out after the failure: nothing more
+            w.take(m);
+            QCOMPARE(w.messages,
+                QStringList { QStringLiteral("Please check all connections and communication port settings.\n"
+                                             "The radio's reply to block %1 of 46 came back garbled 3 times.")
+                                  .arg(block) });
+            QCOMPARE(radio.requests[block], 3);
+            QCOMPARE(w.finished, 0);
+            QVERIFY(w.running.contains(CloseTime));
+            QCOMPARE(radio.ends, 0);
+            QCOMPARE(dm.All.RadioImage, before);
+            QVERIFY(!dm.All.Modified);
+        }
+    }
+
+    // Every "E" is followed by the wait for it to leave the port before the
+    // transfer reports its end, so the port is never closed on it.
+    void endByteLeavesBeforeTheEnd_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("read to its end") << false << "5960" << true;
+        QTest::newRow("write to its end") << true << "5960" << true;
+        QTest::newRow("read, unknown model") << false << "1234" << true;
+        QTest::newRow("write, unknown model") << true << "1234" << true;
+        QTest::newRow("write, No to the other model") << true << "4960" << false;
+    }
+    void endByteLeavesBeforeTheEnd()
+    {
+        QFETCH(bool, write);
+        QFETCH(QString, code);
+        QFETCH(bool, yes);
+        BoundModule dm(0xF4);
+        const std::unique_ptr<Machine> m = makeMachine(write, dm);
+        FakeRadio radio;
+        const QByteArray model = code.toLatin1();
+        radio.model = model.constData();
+        Wire w;
+        m->ok();
+        pump(*m, radio, w, yes);
+        QCOMPARE(radio.ends, 1);
+        int end = -1;
+        for (int i = 0; i < w.all.size(); ++i)
+            if (w.all[i].kind == Action::Send && w.all[i].bytes == "E")
+                end = i;
+        QVERIFY(end >= 0);
+        QVERIFY(end + 1 < w.all.size());
+        QCOMPARE(w.all[end + 1].kind, Action::Drain);
+        bool finished = false;
+        for (int i = end + 1; i < w.all.size(); ++i)
+            finished |= w.all[i].kind == Action::Finished;
+        QVERIFY(finished);
+    }
+
+    // ---- jobs: backup, write, check ----
+
+    void writeJob_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<int>("altered");
+        QTest::addColumn<int>("silentAfterReads");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QString>("messages");
+        const QString com = QStringLiteral("Please check all connections and communication port settings.");
+        const QList<int> all { Job::BackupStep, Job::WriteStep, Job::VerifyStep };
+        QTest::newRow("backup, write, check") << true << true << false << 0 << 0 << int(Job::Done) << all
+                                              << "Writing Completed.|The radio holds what was written.";
+        QTest::newRow("write alone") << false << false << false << 0 << 0 << int(Job::Done)
+                                     << QList<int> { Job::WriteStep } << "Writing Completed.";
+        QTest::newRow("block stored altered") << true << true << false << 4 << 0 << int(Job::Mismatch) << all
+                                              << "Writing Completed.|The radio does not hold what was written:\n"
+                                                 "Channel 1, W/N: expected Wide, found Narrow";
+        QTest::newRow("backup cannot be saved")
+            << true << true << true << 0 << 0 << int(Job::BackupFailed) << QList<int> { Job::BackupStep }
+            << "The radio's data could not be saved in the backup folder, so nothing was written to it.\n"
+               "/nowhere/x.dat: No space left on device";
+        QTest::newRow("backup read fails")
+            << true << true << false << 0 << 10 << int(Job::Failed) << QList<int> { Job::BackupStep }
+            << com
+                + "\nThe read stopped at block 11 of 46.\n"
+                  "The radio could not be backed up, so nothing was written to it.";
+        QTest::newRow("check read fails") << true << true << false << 0 << 46 + 10 << int(Job::Failed) << all
+                                          << "Writing Completed.|" + com
+                + "\nThe read stopped at block 11 of 46.\n"
+                  "The write completed, but the radio could not be read back to check what it holds.";
+    }
+    void writeJob()
+    {
+        QFETCH(bool, backup);
+        QFETCH(bool, verify);
+        QFETCH(bool, saveFails);
+        QFETCH(int, altered);
+        QFETCH(int, silentAfterReads);
+        BoundModule dm(0xF4);
+        EncodeChannelField(dm.All, 1, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(dm.All, 1, Field::Wide, QStringLiteral("0"));
+        FakeRadio radio;
+        radio.alteredBlock = altered;
+        radio.silentAfterReads = silentAfterReads;
+        const QByteArray previous = radio.memory;
+        QList<QByteArray> saved;
+        Job job(
+            Job::Write, dm.All, dm.Texts, DiffNames(),
+            [&](const QByteArray &memory) {
+                saved << memory;
+                if (saveFails)
+                    return Backup::Result { false, QString(),
+                        QStringLiteral("/nowhere/x.dat: No space left on device") };
+                return Backup::Result { true, QStringLiteral("/backups/b.dat"), QString() };
+            },
+            [] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)); });
+        job.setBackup(backup);
+        job.setVerify(verify);
+        Wire w;
+        job.ok();
+        pump(job, radio, w);
+        if (radio.silent) {
+            job.timerExpired(TryTime);
+            pump(job, radio, w);
+        }
+        QTEST(int(job.outcome()), "outcome");
+        QTEST(w.steps, "steps");
+        QTEST(w.messages.join(QLatin1Char('|')), "messages");
+        QVERIFY(!job.running());
+        QCOMPARE(w.finished, job.outcome() == Job::Done ? 1 : 0);
+        // The backup is the radio's memory from before the write, as read.
+        const bool backedUp = backup && silentAfterReads != 10;
+        QCOMPARE(saved.size(), backedUp ? 1 : 0);
+        if (backedUp)
+            QCOMPARE(saved[0], previous);
+        QCOMPARE(job.backupPath().isEmpty(), !backedUp || saveFails);
+        if (saveFails || silentAfterReads == 10) {
+            QCOMPARE(radio.writes, 0); // nothing written without a backup
+            QCOMPARE(radio.memory, previous);
+        } else {
+            QCOMPARE(radio.writes, 46);
+        }
+        if (job.outcome() == Job::Mismatch)
+            QCOMPARE(job.differences().size(), 1);
+        if (job.outcome() != Job::Failed)
+            QVERIFY(w.okEnabled); // ready for the next radio
+    }
+
+    // A read keeps a copy of the radio's bytes as they came, before sanitising.
+    void readJobKeepsACopy_data()
+    {
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<QString>("messages");
+        QTest::newRow("copy saved") << false << "Reading Completed.";
+        QTest::newRow("copy cannot be saved")
+            << true
+            << "Reading Completed.|The read completed, but its copy could not be saved in the backup "
+               "folder:\n/nowhere/x.dat: Permission denied";
+    }
+    void readJobKeepsACopy()
+    {
+        QFETCH(bool, saveFails);
+        BoundModule dm(0xF1);
+        FakeRadio radio;
+        radio.memory[321 - 16] = char(0x20); // a squelch level no radio should hold
+        QByteArray copy;
+        Job job(Job::Read, dm.All, dm.Texts, DiffNames(), [&](const QByteArray &memory) {
+            copy = memory;
+            if (saveFails)
+                return Backup::Result { false, QString(), QStringLiteral("/nowhere/x.dat: Permission denied") };
+            return Backup::Result { true, QStringLiteral("/backups/r.dat"), QString() };
+        });
+        Wire w;
+        job.ok();
+        pump(job, radio, w);
+        QCOMPARE(int(job.outcome()), int(Job::Done));
+        QTEST(w.messages.join(QLatin1Char('|')), "messages");
+        QCOMPARE(copy, radio.memory);
+        QCOMPARE(int(dm.All.RadioImage[321]), 5); // the working image is sanitised as ever
+        QCOMPARE(job.backupPath(), saveFails ? QString() : QStringLiteral("/backups/r.dat"));
+    }
+
+    // A write that stops part-way says how far it got; one that stops before
+    // its first frame has nothing to add.
+    void partialWrite_data()
+    {
+        QTest::addColumn<int>("frames"); // frames acknowledged before the radio falls silent
+        QTest::addColumn<QString>("message");
+        const QString com = QStringLiteral("Please check all connections and communication port settings.");
+        QTest::newRow("before the first frame") << -1 << com;
+        QTest::newRow("no answer to frame 1") << 0
+                                              << com
+                + "\nThe radio stopped answering at block 1 of 46 and now holds part of the new data.\n"
+                  "Write again, or restore the backup.";
+        QTest::newRow("no answer to frame 24") << 23
+                                               << com
+                + "\nThe radio stopped answering at block 24 of 46 and now holds part of the new data.\n"
+                  "Write again, or restore the backup.";
+    }
+    void partialWrite()
+    {
+        QFETCH(int, frames);
+        BoundModule dm(0xF4);
+        WriteMachine m(dm.All, dm.Texts);
+        Wire w;
+        handshake(m, w, "5960");
+        w.takeSent();
+        for (int i = 0; i <= frames; ++i) {
+            m.received(ack);
+            w.take(m);
+        }
+        m.timerExpired(TryTime);
+        w.take(m);
+        QTEST(w.messages.join(QLatin1Char('|')), "message");
+    }
+
+    // The output wait of the port: the transfer ends only once every byte has
+    // left, so closing the port at its end loses none.
+    void outputWaitLetsEveryByteLeave()
+    {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString slave = QString::fromLocal8Bit(::ptsname(master));
+        Sender sender;
+        for (int i = 0; i < 200 * 1024; ++i)
+            sender.payload += char(i % 251);
+        RecordingPrompter prompt;
+        TLanguage texts;
+        Session session(sender, prompt, texts);
+        QVERIFY(session.open(slave));
+        QByteArray got;
+        auto drain = [&] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(master, buf, sizeof buf)) > 0) {
+                got.append(buf, n);
+                if (n == sizeof buf)
+                    break; // a slow reader: the rest next time
+            }
+        };
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, drain);
+        reader.start(1);
+        bool finished = false;
+        QObject::connect(&session, &Session::finished, [&] {
+            finished = true;
+            session.close();
+        });
+        session.ok();
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+        reader.stop();
+        for (int i = 0; i < 200 && got.size() < sender.payload.size(); ++i)
+            drain();
+        ::close(master);
+        QCOMPARE(got.size(), sender.payload.size());
+        QCOMPARE(got, sender.payload);
+    }
+
     void ports()
     {
         const QStringList present { "/dev/ttyS0", "/dev/ttyUSB3", "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/pts/3" };
@@ -626,21 +1125,49 @@ private slots:
         QCOMPARE(PortNumber(QStringLiteral("COM12")), 12);
         QCOMPARE(PortNumber(QStringLiteral("COMx")), -1);
 
+#ifdef Q_OS_LINUX
+        QCOMPARE(UsbSerialPorts(present), (QStringList { "COM4", "COM9", "COM1" }));
+        QCOMPARE(PortDisplayName(QStringLiteral("COM4")), QStringLiteral("COM4 (/dev/ttyUSB3)"));
+#endif
+        QCOMPARE(PortDisplayName(QStringLiteral("/tmp/radio")), QStringLiteral("/tmp/radio"));
         BoundModule dm;
-        dm.All.PortName = QStringLiteral("Com4");
-        SettlePort(dm.All, { "COM1", "COM4" });
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM4"));
-        dm.All.PortName = QStringLiteral("COM7");
-        SettlePort(dm.All, { "COM2" });
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM2"));
-        dm.All.PortName = QStringLiteral("COM7");
-        SettlePort(dm.All, {});
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM7"));
-        dm.All.PortName = QStringLiteral("/tmp/radio");
-        SettlePort(dm.All, { "COM2" });
-        QCOMPARE(dm.All.PortName, QStringLiteral("/tmp/radio"));
+        QVERIFY(PortOpenFailureDetail(dm.Texts, QStringLiteral("/dev/nonexistent"), 0)
+                    .contains(QStringLiteral("not there")));
+    }
 
-        QVERIFY(PortOpenFailureDetail(QStringLiteral("/dev/nonexistent"), 0).contains(QStringLiteral("not there")));
+    void settlePort_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("usb");
+        QTest::addColumn<QString>("settled");
+        QTest::newRow("stored present") << "Com4" << QStringList { "COM1", "COM4" } << QStringList() << "COM4";
+        QTest::newRow("stored gone") << "COM7" << QStringList { "COM2" } << QStringList() << "COM2";
+        QTest::newRow("none present") << "COM7" << QStringList() << QStringList() << "COM7";
+        QTest::newRow("USB adapter before built-in port")
+            << "COM7" << QStringList { "COM1", "COM13" } << QStringList { "COM13" } << "COM13";
+        QTest::newRow("USB adapter without a COM name")
+            << "COM7" << QStringList { "COM13" } << QStringList { "/dev/ttyUSB9" } << "/dev/ttyUSB9";
+        QTest::newRow("stored adapter without a COM name")
+            << "/dev/ttyUSB9" << QStringList { "COM13" } << QStringList { "/dev/ttyUSB9" } << "/dev/ttyUSB9";
+        QTest::newRow("gone path, no adapter")
+            << "/tmp/no-such-radio-tl5960s" << QStringList { "COM2" } << QStringList() << "/tmp/no-such-radio-tl5960s";
+        QTest::newRow("gone path, adapter present")
+            << "/tmp/no-such-radio-tl5960s" << QStringList { "COM1" } << QStringList { "COM1" } << "COM1";
+        QTest::newRow("present path kept")
+            << "/dev/null" << QStringList { "COM1" } << QStringList { "COM1" } << "/dev/null";
+    }
+
+    void settlePort()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, usb);
+        QFETCH(QString, settled);
+        BoundModule dm;
+        dm.All.PortName = stored;
+        SettlePort(dm.All, present, usb);
+        QCOMPARE(dm.All.PortName, settled);
     }
 };
 

@@ -1,29 +1,39 @@
 // The read, write and port dialogs against the virtual radio, offscreen.
 
 #include "CoreFixture.h"
+#include "app/MessagePrompter.h"
 #include "app/ScriptedPrompter.h"
 #include "image/ChannelCodec.h"
 #include "image/DataFile.h"
 #include "link/SetPort.h"
 #include "link/TransferDialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace
 {
 
-// A virtual radio for one session; its device path is the first line it prints.
+// A virtual radio for some sessions (a write with backup and check takes
+// three); its device path is the first line it prints.
 struct Sim {
     QProcess process;
     QString path;
-    explicit Sim(const QStringList &args)
+    explicit Sim(const QStringList &args, int sessions = 1)
     {
-        process.start(QStringLiteral(SIM_PATH), args + QStringList { QStringLiteral("--once") });
+        process.start(
+            QStringLiteral(SIM_PATH), args + QStringList { QStringLiteral("--sessions"), QString::number(sessions) });
         process.waitForStarted(5000);
         while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
         path = QString::fromLocal8Bit(process.readLine()).trimmed();
@@ -42,8 +52,25 @@ class TestLinkDialogs : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    // A program folder of its own, so the check boxes remember into a file of the test's.
+    QString appFolder() const { return m_dir.filePath(QStringLiteral("app/")); }
+    QString backups() const { return m_dir.filePath(QStringLiteral("data/test_link_dialogs/backups")); }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Backups and read copies go below the test's folder, never the user's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        QVERIFY(QDir().mkpath(appFolder()));
+    }
+
     void readCompletes()
     {
         BoundModule radio(0xF7);
@@ -67,6 +94,11 @@ private slots:
         QCOMPARE(dm.All.BandText, QStringLiteral("400 - 470MHz"));
         QCOMPARE(bytesAt(dm.All.RadioImage, 16, 288), bytesAt(radio.All.RadioImage, 16, 288));
         QVERIFY(dm.All.Modified);
+        // A copy of what was read, in the backup folder, named under the bar.
+        const QString copy = dialog.Job().backupPath();
+        QVERIFY2(copy.startsWith(backups()), qPrintable(copy));
+        QCOMPARE(fileBytes(copy).mid(16, 368), fileBytes(memory).mid(16, 368));
+        QCOMPARE(dialog.lbStep->text(), QStringLiteral("Copy: ") + QFileInfo(copy).fileName());
     }
 
     void failedReadChangesNothing()
@@ -100,11 +132,14 @@ private slots:
         const QString written = m_dir.filePath(QStringLiteral("written.dat"));
         auto first
             = std::make_unique<Sim>(QStringList { QStringLiteral("--link"), link, QStringLiteral("--save"), written });
-        BoundModule dm(0xF4);
+        BoundModule dm(0xF4, appFolder());
         EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
         dm.All.PortName = link;
         ScriptedPrompter prompt;
         TfWriteRadio dialog(dm, prompt);
+        // One session each: the write alone.
+        dialog.chBackup->setChecked(false);
+        dialog.chVerify->setChecked(false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -135,6 +170,149 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
     }
 
+    // Ok backs the radio up, writes, reads it back and says it holds what was
+    // written; the backup holds the radio's memory from before.
+    void writeBacksUpAndChecks()
+    {
+        BoundModule previous(0xF4);
+        EncodeChannelField(previous.All, 2, 0, QStringLiteral("460.5"));
+        const QString memory = m_dir.filePath(QStringLiteral("previous.dat"));
+        QVERIFY(WriteDataFile(previous.All, memory).ok());
+        const QString after = m_dir.filePath(QStringLiteral("after.dat"));
+        Sim sim({ QStringLiteral("--memory"), memory, QStringLiteral("--save"), after }, 3);
+        BoundModule dm(0xF4, appFolder());
+        EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
+        dm.All.PortName = sim.path;
+        ScriptedPrompter prompt;
+        TfWriteRadio dialog(dm, prompt);
+        const QString folder = m_dir.filePath(QStringLiteral("write-backups"));
+        dialog.SetBackupFolder(folder);
+        dialog.chBackup->setChecked(true); // another test may have left them off
+        dialog.chVerify->setChecked(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            prompt.texts(), (QStringList { "Writing Completed.", "The radio holds what was written." }), 30000);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.btnOk->isEnabled());
+        const QStringList files = QDir(folder).entryList({ QStringLiteral("*.dat") }, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(fileBytes(QDir(folder).filePath(files[0])).mid(16, 368), fileBytes(memory).mid(16, 368));
+        QCOMPARE(dialog.lbStep->text(), QStringLiteral("Backup: ") + files[0]);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
+        QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(dm.All.RadioImage, 32, 256));
+    }
+
+    // While a write runs, Enter, Space and Escape end nothing, whatever had
+    // the focus; Cancel asks first, saying what stopping leaves behind.
+    void noKeyEndsAWrite()
+    {
+        Sim sim({ QStringLiteral("--pace") }, 2);
+        BoundModule dm(0xF4, appFolder());
+        dm.All.PortName = sim.path;
+        ScriptedPrompter prompt;
+        TfWriteRadio dialog(dm, prompt);
+        dialog.chBackup->setChecked(false);
+        dialog.chVerify->setChecked(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.btnCancel->setFocus(); // where the focus sat when Enter cancelled a write
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.pBar->value() >= 3, 10000);
+        QVERIFY(dialog.Running());
+        QVERIFY(dialog.focusWidget() != dialog.btnCancel);
+        QCOMPARE(dialog.btnCancel->focusPolicy(), Qt::NoFocus);
+        for (const int key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape }) {
+            QWidget *target = dialog.focusWidget() ? dialog.focusWidget() : static_cast<QWidget *>(&dialog);
+            QTest::keyClick(target, Qt::Key(key));
+        }
+        QVERIFY(dialog.isVisible());
+        QVERIFY(prompt.shown.isEmpty());
+        // Cancel asks; No goes on writing.
+        prompt.answer({ Prompt::No });
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0].text,
+            QStringLiteral("Stop writing?\nThe radio will hold part of the new data: write again, or restore the "
+                           "backup."));
+        QCOMPARE(prompt.shown[0].kind, Prompt::YesNoDefaultNo);
+        QVERIFY(dialog.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.texts().last(), QStringLiteral("Writing Completed."), 20000);
+        QVERIFY(!dialog.Running());
+        QCOMPARE(dialog.btnCancel->focusPolicy(), Qt::StrongFocus);
+
+        // A second write, stopped: Yes closes the dialog at once.
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
+        prompt.answer({ Prompt::Yes });
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(prompt.texts().size(), 3);
+    }
+
+    // The question for the other model names both, No is its default, and
+    // No lets the radio go with the end byte.
+    void otherModelQuestion()
+    {
+        Sim sim({ QStringLiteral("--fault"), QStringLiteral("other-model") });
+        BoundModule dm(0xF4, appFolder());
+        dm.All.PortName = sim.path;
+        ScriptedPrompter prompt;
+        TfWriteRadio dialog(dm, prompt);
+        dialog.chBackup->setChecked(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 1, 10000);
+        QCOMPARE(prompt.shown[0].text,
+            QStringLiteral("Do you wish to Force write data?\nThe radio is a TL-5960s(VHF); the data is for a "
+                           "TL-5960s(UHF)."));
+        QCOMPARE(prompt.shown[0].kind, Prompt::YesNoDefaultNo);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
+        QCOMPARE(sim.process.exitCode(), 0);
+    }
+
+    // The two check boxes are kept in the settings file as they are set.
+    void checkBoxesAreRemembered()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("remember/"));
+        QVERIFY(QDir().mkpath(folder));
+        BoundModule dm(0xF4, folder);
+        dm.All.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
+        ScriptedPrompter prompt;
+        {
+            TfWriteRadio dialog(dm, prompt);
+            QVERIFY(dialog.chBackup->isChecked());
+            QVERIFY(dialog.chVerify->isChecked());
+            dialog.chVerify->setChecked(false);
+        }
+        QVERIFY(fileBytes(folder + QStringLiteral("SysInfo.Ini")).contains("VerifyAfterWrite=0"));
+        TfWriteRadio again(dm, prompt);
+        QVERIFY(again.chBackup->isChecked());
+        QVERIFY(!again.chVerify->isChecked());
+    }
+
+    // The program's message box: No is the default of the questions that ask for it.
+    void questionWithNoAsDefault()
+    {
+        TMessageBoxPrompter prompter;
+        QPushButton *defaultButton = nullptr;
+        QString noText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            defaultButton = box->defaultButton();
+            noText = box->button(QMessageBox::No)->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(prompter.ShowPrompt(QStringLiteral("Confirmation"), QStringLiteral("Force?"), Prompt::YesNoDefaultNo),
+            Prompt::Yes);
+        QVERIFY(defaultButton);
+        QCOMPARE(defaultButton->text(), noText);
+    }
+
     void missingPortCloses()
     {
         BoundModule dm;
@@ -148,10 +326,37 @@ private slots:
         QVERIFY(prompt.shown[0].text.contains(QStringLiteral("/dev/nonexistent-tl5960s")));
     }
 
+    // What the user sees and picks in the port dialog: the present ports
+    // enabled with their device beside them, the stored port selected, a
+    // device path in the "Other device" field.
+    void portDialog_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // typed into the device field; empty: none
+        QTest::addColumn<int>("click"); // port button clicked; 0: none
+        QTest::addColumn<int>("checkedAtShow"); // 0: none, -1: Other device
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("stored port not present") << "COM7"
+                                                 << "" << 4 << 7 << "COM4";
+        QTest::newRow("stored path") << "/dev/serial/by-id/usb-cable"
+                                     << "" << 0 << -1 << "/dev/serial/by-id/usb-cable";
+        QTest::newRow("path typed") << "COM1"
+                                    << "/tmp/ttyRadio" << 0 << 1 << "/tmp/ttyRadio";
+        QTest::newRow("path typed, then a button") << "COM1"
+                                                   << "/tmp/ttyRadio" << 14 << 1 << "COM14";
+        QTest::newRow("port beyond the buttons") << "COM25"
+                                                 << "" << 0 << -1 << "COM25";
+    }
+
     void portDialog()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, click);
+        QFETCH(int, checkedAtShow);
+        QFETCH(QString, chosen);
         BoundModule dm;
-        dm.All.PortName = QStringLiteral("COM7");
+        dm.All.PortName = stored;
         const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS1" };
         TfSetPort dialog(dm.All, nullptr, &devices);
         dialog.show();
@@ -160,13 +365,55 @@ private slots:
         for (int n = 1; n <= 20; ++n)
             if (dialog.cxPorts[n - 1]->isEnabled())
                 enabled << n;
+#ifdef Q_OS_LINUX
         QCOMPARE(enabled, (QList<int> { 1, 4, 14 }));
-        // The stored port is selected even though it is not present.
-        QVERIFY(dialog.cxPorts[6]->isChecked());
-        QCOMPARE(dialog.cxPorts[3]->toolTip().section(QLatin1Char('\n'), 0, 0), QStringLiteral("/dev/ttyUSB3"));
-        QTest::mouseClick(dialog.cxPorts[3], Qt::LeftButton);
+        // The device is shown beside its button, not only in a tool tip.
+        QVERIFY(dialog.lbDevices[3]->isVisible());
+        QCOMPARE(dialog.lbDevices[3]->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("/dev/ttyUSB3"));
+        QCOMPARE(dialog.lbDevices[13]->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("/dev/ttyS1"));
+        QVERIFY(dialog.lbDevices[6]->text().isEmpty());
+        const QRect button = dialog.cxPorts[3]->geometry();
+        const QRect label = dialog.lbDevices[3]->geometry();
+        QVERIFY(label.left() >= button.right() && label.top() < button.bottom());
+#endif
+        if (checkedAtShow > 0)
+            QVERIFY(dialog.cxPorts[checkedAtShow - 1]->isChecked());
+        QCOMPARE(dialog.cxPortOther->isChecked(), checkedAtShow == -1);
+        QCOMPARE(dialog.edDevice->text(), checkedAtShow == -1 ? stored : QString());
+        if (!typed.isEmpty()) {
+            QTest::mouseClick(dialog.edDevice, Qt::LeftButton);
+            QTest::keyClicks(dialog.edDevice, typed);
+            QVERIFY(dialog.cxPortOther->isChecked());
+        }
+        if (click)
+            QTest::mouseClick(dialog.cxPorts[click - 1], Qt::LeftButton);
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QCOMPARE(dm.All.PortName, QStringLiteral("COM4"));
+        QCOMPARE(dm.All.PortName, chosen);
+    }
+
+    // The virtual radio's path, picked in the port dialog, is what a read uses.
+    void pickedPathReads()
+    {
+        Sim sim({});
+        QVERIFY(!sim.path.isEmpty());
+        BoundModule dm(0xF1);
+        dm.All.PortName = QStringLiteral("COM1");
+        const QStringList devices;
+        TfSetPort port(dm.All, nullptr, &devices);
+        port.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&port));
+        QTest::mouseClick(port.cxPortOther, Qt::LeftButton);
+        QTest::keyClicks(port.edDevice, sim.path);
+        QTest::mouseClick(port.btnOk, Qt::LeftButton);
+        QCOMPARE(dm.All.PortName, sim.path);
+
+        ScriptedPrompter prompt;
+        TfReadRadio dialog(dm, prompt);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
+        QCOMPARE(prompt.texts(), QStringList { "Reading Completed." });
     }
 };
 

@@ -470,13 +470,54 @@ private slots:
             d.btnOk->click();
         else
             d.btnCancel->click();
-        // The closing message follows a committed number, once, under Confirmation.
+        // The closing message follows a committed number, once, under
+        // Confirmation; its "#10#13" is a line break.
         QTEST(int(host.prompter.shown.size()), "closingMessages");
         if (!host.prompter.shown.isEmpty())
             QCOMPARE(host.prompter.texts().first(),
-                QStringLiteral("Test Frequency mismatch.#10#13Execute read data from radio or write to radio."));
+                QStringLiteral("Test Frequency mismatch.\nExecute read data from radio or write to radio."));
         QCOMPARE(host.data.All.RadioImage, before_image);
         QVERIFY(!host.data.All.Modified);
+    }
+
+    // The titles and the closing message follow the language file in every
+    // language, the first of the list included.
+    void testFrequencyLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("English first") << "English" << 0 << QStringList { "Channel", "RX[MHz]", "TX[MHz]" }
+                                       << "Test Frequency mismatch.\nExecute read data from radio or write to radio.";
+        QTest::newRow("Chinese") << "Chinese" << 1 << QStringList { "信道", "接收[MHz]", "发射[MHz]" }
+                                 << "测试频率不一致。\n请执行从电台读频或向电台写频。";
+    }
+    void testFrequencyLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, index);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, closing);
+        FakeHost host(0xF4, QStringLiteral(LANG_DIR));
+        host.data.All.LanguageIndex = index;
+        host.data.All.LanguageName = language;
+        TfTestFrequency d(host.data, host.prompter);
+        d.show();
+        QStringList shown;
+        for (int c = 0; c < 3; ++c)
+            shown << d.gvData->horizontalHeaderItem(c)->text();
+        QCOMPARE(shown, titles);
+        QTableWidgetItem *cell = d.gvData->item(0, 1);
+        d.gvData->setCurrentItem(cell);
+        d.gvData->editItem(cell);
+        auto *editor = d.gvData->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("455"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(cell->text(), QStringLiteral("455.00000"));
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        QCOMPARE(host.prompter.texts(), QStringList { closing });
     }
 
     // The cells take digits and one point only, five of each at most, as they are typed.

@@ -11,6 +11,7 @@
 #include "i18n/IniFile.h"
 #include "i18n/SetLanguage.h"
 #include "i18n/TranslateForm.h"
+#include "image/ChannelCodec.h"
 #include "image/DataFile.h"
 #include "image/SafeFile.h"
 #include "link/Ports.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -26,10 +28,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStringEncoder>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -85,8 +90,15 @@ QByteArray chineseFile()
 // The stored "com3" as the start-up port step settles it on this machine.
 QString settledCom3()
 {
-    const QStringList present = ListSerialPorts(PresentSerialDevices());
-    return present.isEmpty() || present.contains(QStringLiteral("COM3")) ? QStringLiteral("COM3") : present.first();
+    // A USB adapter is preferred over a built-in port.
+    const QStringList devices = PresentSerialDevices();
+    const QStringList present = ListSerialPorts(devices);
+    const QStringList usb = UsbSerialPorts(devices);
+    if (present.contains(QStringLiteral("COM3")))
+        return QStringLiteral("COM3");
+    if (!usb.isEmpty())
+        return usb.first();
+    return present.isEmpty() ? QStringLiteral("COM3") : present.first();
 }
 
 } // namespace
@@ -174,7 +186,7 @@ private slots:
         QCOMPARE(r.main.windowTitle(), QString("TL-5960s[*]"));
         QVERIFY(!r.main.isWindowModified());
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo)); // the grid is open from the start
-        QCOMPARE(r.main.Panel(3)->text(), QString("Port: ") + settledCom3());
+        QCOMPARE(r.main.Panel(3)->text(), QString("Port: ") + PortDisplayName(settledCom3()));
         QCOMPARE(r.main.Panel(4)->text(), QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.Panel(5)->text(), QString("450 - 470MHz"));
         QVERIFY(QRegularExpression("^\\d{4}.\\d\\d.\\d\\d$").match(r.main.Panel(1)->text()).hasMatch());
@@ -224,7 +236,10 @@ private slots:
         row("nCool", "&Toolbar", "", 41, true);
         row("nBar", "&Status bar", "", 42, true);
         row("nCloseAll", "Close All &Windows", "", 54, true);
-        row("nHelpTopics", "&Help Topics", "", 60, true);
+        row("nBackupFolder", "Open &Backup Folder", "", 70, true);
+        row("nCompareFile", "Compare With &File...", "", 71, true);
+        row("nCompareRadio", "Compare With &Radio", "", 72, true);
+        row("nHelpTopics", "&Help Topics", "F1", 60, true);
         row("nAbout", "About...", "", 61, true);
         row("nWindow", "&Window", "", 0, false);
         row("D5", "", "", 0, false);
@@ -259,6 +274,64 @@ private slots:
         QVERIFY(r.main.findChild<QToolButton *>("ToolButton3"));
         r.main.findChild<QToolButton *>("tbRead")->click();
         QCOMPARE(r.modal, QList<int>({ Cmd::Read }));
+    }
+
+    // The backup folder opens in the desktop's file manager, made when missing;
+    // a comparison with a file shows where it differs and changes nothing;
+    // the comparison with the radio is the modal read of tag 72.
+    void backupAndCompareCommands()
+    {
+        Run r(folder());
+        const QString backups = dataPath("backup-folder");
+        writeFile(
+            folder() + "SysInfo.Ini", QByteArray(SysInfo) + "BackupFolder=" + QFile::encodeName(backups) + "\r\n");
+        QList<QUrl> opened;
+        r.main.OpenUrl = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        r.main.RunCommand(Cmd::OpenBackupFolder);
+        QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(backups) });
+        QVERIFY(QFileInfo(backups).isDir());
+        QVERIFY(r.prompter.shown.isEmpty());
+        r.main.OpenUrl = [](const QUrl &) { return false; };
+        r.main.RunCommand(Cmd::OpenBackupFolder);
+        QCOMPARE(
+            r.prompter.texts(), QStringList { QStringLiteral("The backup folder %1 cannot be opened.").arg(backups) });
+        r.prompter.clear();
+
+        TALL &all = r.all();
+        EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("451.125"));
+        QVERIFY(WriteDataFile(all, dataPath("other.dat")).ok());
+        EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("452"));
+        all.Modified = true;
+        const RadioImageBytes before = all.RadioImage;
+        QStringList rows;
+        QString title;
+        r.main.ExecDialog = [&](QDialog &d) {
+            title = d.windowTitle();
+            if (auto *table = d.findChild<QTableWidget *>(QStringLiteral("gvDiff")))
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    QStringList cells;
+                    for (int c = 0; c < table->columnCount(); ++c)
+                        cells << table->item(row, c)->text();
+                    rows << cells.join(QLatin1Char('|'));
+                }
+            return int(QDialog::Accepted);
+        };
+        r.chosen << dataPath("other.dat");
+        r.main.RunCommand(Cmd::CompareWithFile);
+        QCOMPARE(title, QStringLiteral("Compare"));
+        // The file as it opens: sanitising made byte 316 of the new image 0 (radio address 0x12C).
+        QCOMPARE(rows,
+            (QStringList { "1|RX Frequency|452.00000|451.12500|0x010", "|(shown in no window)|0xFF|0x00|0x12C" }));
+        QCOMPARE(all.RadioImage, before);
+        QVERIFY(all.Modified);
+        QCOMPARE(r.chooserForSave, QList<bool> { false });
+
+        r.main.RunCommand(Cmd::CompareWithRadio);
+        QCOMPARE(r.modal, QList<int> { Cmd::CompareWithRadio });
+        QCOMPARE(all.RadioImage, before);
     }
 
     void dispatcherEndsGridEditingFirst_data()
@@ -720,7 +793,7 @@ private slots:
         QCOMPARE(r.main.findChild<QToolButton *>("tbNew")->toolTip(), QString::fromUtf8("新建"));
         QCOMPARE(r.main.ChannelItem(2)->text(0), QString::fromUtf8("信道 2"));
         QCOMPARE(r.main.cxTL5960->topLevelItem(0)->child(0)->text(0), QString::fromUtf8("电台信息"));
-        QCOMPARE(r.main.Panel(3)->text(), QString::fromUtf8("端口: ") + settledCom3());
+        QCOMPARE(r.main.Panel(3)->text(), QString::fromUtf8("端口: ") + PortDisplayName(settledCom3()));
         QVERIFY(!r.main.FindEditor(Cmd::OptionalFunction));
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo));
         QCOMPARE(r.created, QList<int>({ 14, 10 }));
@@ -806,12 +879,17 @@ private slots:
                  "fEmbeddedMessage", "fSetLanguage", "fFrmAbout" })
             QVERIFY2(ini.value(form, QString(form) + ".Caption"), form);
         if (language == "English") {
+            // The file mends the built-in texts' misspellings; the built-in
+            // texts stay as they were for files without the key.
             TLanguage defaults;
             TLanguage loaded;
             loaded.LoadTexts(LANG_DIR, language);
             QCOMPARE(loaded.ExitProgram, defaults.ExitProgram);
             QCOMPARE(loaded.Info, defaults.Info);
-            QCOMPARE(loaded.LPortError, defaults.LPortError);
+            QCOMPARE(defaults.LPortError, QStringLiteral("Cannot Open Commcmication Port."));
+            QCOMPARE(loaded.LPortError, QStringLiteral("Cannot Open Communication Port."));
+            QCOMPARE(loaded.OutRange, QStringLiteral("Frequency is Out of range."));
+            QCOMPARE(loaded.ErrRange, QStringLiteral("The frequency number went wrong!"));
         }
     }
 
@@ -912,17 +990,19 @@ private slots:
         QVERIFY(!about.isVisible());
     }
 
+    // The compiled help where the desktop has a viewer for it, else the
+    // manual in the program's own window; a message only when it is missing.
     void help_data()
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("viewer");
-        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("opened"); // handed to the desktop
+        QTest::addColumn<bool>("window");
         QTest::newRow("compiled help with viewer")
-            << QStringList({ "TL_English.chm", "TL_English.html" }) << true << "TL_English.chm";
-        QTest::newRow("no viewer") << QStringList({ "TL_English.chm", "TL_English.html" }) << false
-                                   << "TL_English.html";
-        QTest::newRow("only html") << QStringList({ "TL_English.html" }) << true << "TL_English.html";
-        QTest::newRow("none") << QStringList() << true << "";
+            << QStringList({ "TL_English.chm", "TL_English.html" }) << true << "TL_English.chm" << false;
+        QTest::newRow("no viewer") << QStringList({ "TL_English.chm", "TL_English.html" }) << false << "" << true;
+        QTest::newRow("only html") << QStringList({ "TL_English.html" }) << true << "" << true;
+        QTest::newRow("none") << QStringList() << true << "" << false;
     }
 
     void help()
@@ -930,9 +1010,10 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(bool, viewer);
         QFETCH(QString, opened);
+        QFETCH(bool, window);
         QTemporaryDir dir;
         for (const QString &f : files)
-            writeFile(dir.path() + '/' + f, "x");
+            writeFile(dir.path() + '/' + f, "<h1>Manual</h1><h2 id=\"ports\">Ports</h2><p>Cables</p>");
         writeFile(dir.path() + "/SysInfo.Ini", "[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\n");
         DataModule data(dir.path() + '/');
         data.LoadSettingsAndTexts();
@@ -945,9 +1026,71 @@ private slots:
             return true;
         };
         main.CompiledHelpViewer = [=] { return viewer; };
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.findChild<QToolButton *>("tbHelp")->click();
         QCOMPARE(urls, opened.isEmpty() ? QStringList() : QStringList({ dir.path() + '/' + opened }));
-        QCOMPARE(prompter.shown.size(), opened.isEmpty() ? 1 : 0);
+        auto *help = main.findChild<TfHelp *>("fHelp");
+        QCOMPARE(help && help->isVisible(), window);
+        QCOMPARE(prompter.shown.size(), !window && opened.isEmpty() ? 1 : 0);
+        if (!window && opened.isEmpty())
+            QVERIFY(prompter.shown[0].text.contains(QStringLiteral("TL_English.html is missing")));
+        if (window) {
+            QCOMPARE(help->tvContents->topLevelItemCount(), 1);
+            QCOMPARE(help->tvContents->topLevelItem(0)->text(0), QStringLiteral("Ports"));
+            QVERIFY(help->tbText->toPlainText().contains(QStringLiteral("Cables")));
+        }
+    }
+
+    // F1 opens the shipped manual, in the language of the interface, with
+    // its contents; a click on a contents entry shows that part.
+    void helpWithF1_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("firstEntry");
+        QTest::newRow("English") << 0 << "Help"
+                                 << "Connecting the radio";
+        QTest::newRow("Chinese") << 1 << QString::fromUtf8("帮助") << QString::fromUtf8("连接电台");
+    }
+
+    void helpWithF1()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(QString, firstEntry);
+        QTemporaryDir dir;
+        const QString f = dir.path() + '/';
+        for (const char *n : { "English.Ini", "Chinese.Ini" })
+            QVERIFY(QFile::copy(QStringLiteral(LANG_DIR) + n, f + n));
+        for (const char *n : { "TL_English.html", "TL_Chinese.html" })
+            QVERIFY(QFile::copy(QStringLiteral(HELP_DIR) + n, f + n));
+        writeFile(f + "SysInfo.Ini",
+            QByteArray("[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\nDefaultLanguage=")
+                + QByteArray::number(index) + "\r\n");
+        DataModule data(f);
+        data.LoadSettingsAndTexts();
+        ScriptedPrompter prompter;
+        TfMainFrm main(data, &prompter);
+        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.CompiledHelpViewer = [] { return false; };
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTest::keyClick(&main, Qt::Key_F1);
+        auto *help = main.findChild<TfHelp *>("fHelp");
+        QVERIFY(help && help->isVisible());
+        QVERIFY(prompter.shown.isEmpty());
+        QCOMPARE(help->windowTitle(), title);
+        QVERIFY(help->tvContents->topLevelItemCount() >= 8);
+        QCOMPARE(help->tvContents->topLevelItem(0)->text(0), firstEntry);
+        // The last part is far down: a click on its entry scrolls there.
+        QTreeWidgetItem *last = help->tvContents->topLevelItem(help->tvContents->topLevelItemCount() - 1);
+        QTest::mouseClick(
+            help->tvContents->viewport(), Qt::LeftButton, {}, help->tvContents->visualItemRect(last).center());
+        QTRY_VERIFY(help->tbText->verticalScrollBar()->value() > 0);
+        // A second F1 brings the same window up again.
+        QTest::keyClick(&main, Qt::Key_F1);
+        QCOMPARE(main.findChildren<TfHelp *>().size(), 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/DataModule.h"
+#include "i18n/QtTranslations.h"
 #include "i18n/Settings.h"
 
 DataModule::DataModule(const QString &appFolder)
@@ -13,6 +14,7 @@ void DataModule::LoadSettingsAndTexts()
 {
     LoadSettings(All);
     Texts.LoadTexts(All.AppFolder, All.LanguageName);
+    InstallQtTranslations(Texts.QtLocale());
 }
 
 void DataModule::BindStartModel()

@@ -6,6 +6,8 @@
 #include "editors/InfoMsg.h"
 #include "editors/OptFun.h"
 #include "editors/TestFrequency.h"
+#include "image/ImageDiff.h"
+#include "link/CompareDialog.h"
 #include "link/SetPort.h"
 #include "link/TransferDialogs.h"
 
@@ -57,6 +59,23 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
         TfWriteRadio dialog(host.Data(), host.Prompter(), parent);
         dialog.exec();
         return false;
+    }
+    case 72: { // Compare With Radio: a read into a scratch copy, the working image untouched
+        TfReadRadio dialog(host.Data(), host.Prompter(), parent, TfReadRadio::Capture);
+        dialog.exec();
+        if (!dialog.Succeeded())
+            return false;
+        DataModule &dm = host.Data();
+        const TLanguage &t = dm.Texts;
+        const DiffNames names
+            = DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), t);
+        const auto diffs = DiffMemories(RadioMemoryOf(dm.All.RadioImage.data()), dialog.Memory(), dm.Bands, names);
+        const QString summary
+            = diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size());
+        TfCompare window(
+            dm, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareRadio", "Radio"), summary, parent);
+        window.exec();
+        return true;
     }
     case 31: { // Communication Port
         TfSetPort dialog(host.Data().All, parent);

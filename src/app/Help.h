@@ -1,21 +1,46 @@
 #pragma once
-// The help command: the help file of the current language.
+// The help command: the compiled help of the language where the desktop can
+// show it, else the language's manual in the program's own help window.
 
+#include <QDialog>
 #include <QString>
 #include <functional>
 
+class QPushButton;
+class QTextBrowser;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QUrl;
 class TALL;
 
 // The compiled help file of the language: <AppFolder><HelpPrefix>_<LanguageName>.chm.
 QString CompiledHelpPath(const TALL &all);
-// The HTML help of the same base name, for desktops without a compiled help viewer.
+// The HTML manual of the same base name, shown in the help window.
 QString HtmlHelpPath(const TALL &all);
 
 // True when the desktop has an application registered for compiled help.
 bool HasCompiledHelpViewer();
 
-// Opens the compiled help when it exists and a viewer is registered, else the
-// HTML help. Returns the file handed to openUrl, or an empty text when neither
-// file exists or the desktop refused both.
-QString OpenHelp(const TALL &all, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl);
+// Hands the compiled help to openUrl when it exists and a viewer is
+// registered; true when the desktop took it.
+bool OpenCompiledHelp(const TALL &all, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl);
+
+// The help window: the manual with its table of contents, made from the
+// manual's headings that carry an id. Needs no browser.
+class TfHelp : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfHelp(const TALL &all, QWidget *parent = nullptr);
+
+    // Shows the manual of path; false when it cannot be read.
+    bool LoadManual(const QString &path);
+
+    QTreeWidget *tvContents;
+    QTextBrowser *tbText;
+    QPushButton *btnBack, *btnForward, *btnClose;
+
+private:
+    void contentsClicked(QTreeWidgetItem *item);
+    const TALL &m_all;
+};

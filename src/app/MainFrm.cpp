@@ -8,28 +8,27 @@
 #include "app/Print.h"
 #include "app/StartupPort.h"
 #include "i18n/IniFile.h"
+#include "i18n/QtTranslations.h"
 #include "i18n/SetLanguage.h"
 #include "i18n/Settings.h"
 #include "i18n/TranslateForm.h"
 #include "image/ChannelCsv.h"
 #include "image/DataFile.h"
-#include "image/SafeFile.h"
 #include "image/Defaults.h"
 #include "image/OptionTable.h"
+#include "image/SafeFile.h"
+#include "link/Ports.h"
 #include "models/Model.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -40,6 +39,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -84,6 +86,9 @@ const MenuDef Menus[] = {
             { "A1", "Save &As", "Ctrl+A", Cmd::SaveAs, true, nullptr }, Sep,
             { "nImport", "&Import Channels...", nullptr, Cmd::ImportCsv, true, nullptr },
             { "nExport", "E&xport Channels...", nullptr, Cmd::ExportCsv, true, nullptr }, Sep,
+            { "nBackupFolder", "Open &Backup Folder", nullptr, Cmd::OpenBackupFolder, true, nullptr },
+            { "nCompareFile", "Compare With &File...", nullptr, Cmd::CompareWithFile, true, nullptr },
+            { "nCompareRadio", "Compare With &Radio", nullptr, Cmd::CompareWithRadio, true, nullptr }, Sep,
             { "P2", "&Print", "Ctrl+P", Cmd::Print, true, nullptr },
             { "V2", "Print Pre&view", "Ctrl+V", Cmd::Preview, true, nullptr }, Sep,
             { "nExit", "&Exit", "Ctrl+X", Cmd::Exit, true, nullptr } } },
@@ -119,7 +124,7 @@ const MenuDef Menus[] = {
             { "npl", "&Arrange Icons", nullptr, Cmd::ArrangeIcons, true, nullptr },
             { "nCloseAll", "Close All &Windows", nullptr, Cmd::CloseAll, true, nullptr } } },
     { "nHelp", "&Help", true,
-        { { "nHelpTopics", "&Help Topics", nullptr, Cmd::HelpTopics, true, nullptr }, Sep,
+        { { "nHelpTopics", "&Help Topics", "F1", Cmd::HelpTopics, true, nullptr }, Sep,
             { "nAbout", "About...", nullptr, Cmd::About, true, nullptr } } },
 };
 
@@ -304,7 +309,8 @@ void TfMainFrm::buildMenus()
     recentSeparator->setObjectName(QStringLiteral("nRecentSep"));
     recentSeparator->setVisible(false);
     refreshRecentFiles();
-    action("nRedo")->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
+    action("nRedo")->setShortcuts(
+        { QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
     // The captions name the change, so they are set anew when the menu opens.
     connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
         RecordHistory();
@@ -501,12 +507,15 @@ void TfMainFrm::RefreshStatus()
     m_panels[0]->clear();
     m_panels[1]->setText(dateText(QDate::currentDate()));
     timerTick();
-    m_panels[3]->setText(lCom->text() + all.PortName);
+    // The device behind a "COM" name tells which cable the panel means.
+    m_panels[3]->setText(lCom->text() + PortDisplayName(all.PortName));
+    m_panels[3]->setFixedWidth(qMax(120, m_panels[3]->sizeHint().width()));
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
-    setWindowTitle((CurrentFileName.isEmpty()
-            ? all.ProductName
-            : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']')) + QStringLiteral("[*]"));
+    setWindowTitle(
+        (CurrentFileName.isEmpty() ? all.ProductName
+                                   : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']'))
+        + QStringLiteral("[*]"));
     setWindowModified(all.Modified);
 }
 
@@ -852,6 +861,9 @@ void TfMainFrm::RunCommand(int tag)
             (*it)->close();
         break;
     }
+    case Cmd::OpenBackupFolder: OpenBackupFolder(); break;
+    case Cmd::CompareWithFile: CompareWithFile(); break;
+    case Cmd::CompareWithRadio: runModal(tag); break;
     case Cmd::HelpTopics: openHelp(); break;
     case Cmd::About: showAbout(); break;
     default: break;
@@ -908,13 +920,19 @@ QString TfMainFrm::chooseDataFile(bool forSave)
 {
     if (ChooseFile)
         return ChooseFile(forSave);
+    return runFileDialog(
+        forSave ? "sdSave" : "odOpen", forSave, m_data.Texts.Text("DataFileFilter", DataFile::Filter), "dat");
+}
+
+QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
+{
     QFileDialog dialog(this);
-    dialog.setObjectName(forSave ? "sdSave" : "odOpen");
+    dialog.setObjectName(QString::fromLatin1(name));
     dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!forSave)
         dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromLatin1(DataFile::Filter));
-    dialog.setDefaultSuffix("dat");
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QString::fromLatin1(suffix));
     if (!CurrentFileName.isEmpty())
         dialog.setDirectory(QFileInfo(CurrentFileName).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -990,8 +1008,9 @@ void TfMainFrm::openRecent(int index)
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        showFileError(m_data.Texts.Text("RecentMissing", "%1 is no longer there; it is taken off the list of recent files.")
-                          .arg(QDir::toNativeSeparators(path)));
+        showFileError(
+            m_data.Texts.Text("RecentMissing", "%1 is no longer there; it is taken off the list of recent files.")
+                .arg(QDir::toNativeSeparators(path)));
         RemoveRecentFile(m_data.All, path);
         refreshRecentFiles();
         return;
@@ -1024,16 +1043,7 @@ QString TfMainFrm::chooseCsvFile(bool forSave)
 {
     if (ChooseCsv)
         return ChooseCsv(forSave);
-    QFileDialog dialog(this);
-    dialog.setObjectName(forSave ? "sdCsv" : "odCsv");
-    dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (!forSave)
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, QStringLiteral("CSV (*.csv)"), "csv");
 }
 
 void TfMainFrm::ImportChannels()
@@ -1058,9 +1068,8 @@ void TfMainFrm::ImportChannels()
     dialog.setObjectName(QStringLiteral("fImportReport"));
     dialog.setWindowTitle(t.Text("ImportReportTitle", "Import Channels"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *summary = new QLabel(t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?")
-                                   .arg(result.summary(t)),
-        &dialog);
+    auto *summary = new QLabel(
+        t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?").arg(result.summary(t)), &dialog);
     summary->setObjectName(QStringLiteral("lSummary"));
     summary->setWordWrap(true);
     layout->addWidget(summary);
@@ -1149,12 +1158,15 @@ void TfMainFrm::ChangeLanguage()
     if (!dialog.LanguageChanged)
         return;
     m_data.Texts.LoadTexts(all.AppFolder, all.LanguageName);
+    InstallQtTranslations(m_data.Texts.QtLocale());
     TranslateForm(this, all.AppFolder, all.LanguageName, true);
     RefreshStatus();
     CloseEditorWindows();
     RefreshTreeTexts();
     ShowChannelInformation();
     refreshUndoActions();
+    if (m_help && m_help->isVisible())
+        m_help->LoadManual(HtmlHelpPath(all));
     // The image is unchanged, so unsaved changes stay unsaved.
 }
 
@@ -1165,9 +1177,22 @@ void TfMainFrm::openHelp()
     const TALL &all = m_data.All;
     const bool viewer = CompiledHelpViewer ? CompiledHelpViewer() : HasCompiledHelpViewer();
     const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    if (OpenHelp(all, viewer, opener).isEmpty())
+    if (OpenCompiledHelp(all, viewer, opener))
+        return;
+    // No browser needed: the manual shows in the program's own window, one for the run.
+    const QString manual = HtmlHelpPath(all);
+    if (!m_help)
+        m_help = new TfHelp(all, this);
+    if (!m_help->LoadManual(manual)) {
         m_prompter->ShowPrompt(m_data.Texts.Confirmation,
-            QStringLiteral("%1: no help file found.").arg(QDir::toNativeSeparators(HtmlHelpPath(all))), Prompt::Info);
+            m_data.Texts.Text("HelpMissing", "The help file %1 is missing: reinstall the program.")
+                .arg(QDir::toNativeSeparators(manual)),
+            Prompt::Info);
+        return;
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void TfMainFrm::showAbout()
@@ -1194,6 +1219,9 @@ void TfMainFrm::closeEvent(QCloseEvent *event)
     }
     QString error;
     if (!SaveSettings(all, &error))
-        m_prompter->ShowPrompt(t.Confirmation, error, Prompt::Info);
+        m_prompter->ShowPrompt(t.Confirmation,
+            t.Text("SettingsNotSaved", "The settings could not be saved in %1: %2")
+                .arg(QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)), LocalFileReason(error, t)),
+            Prompt::Info);
     event->accept();
 }

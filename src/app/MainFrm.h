@@ -24,6 +24,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TfHelp;
 class QUrl;
 class TfModel;
 class TfSetLanguage;
@@ -67,7 +68,10 @@ enum : int {
     ImportCsv = 82,
     ExportCsv = 83,
     HelpTopics = 60,
-    About = 61
+    About = 61,
+    OpenBackupFolder = 70,
+    CompareWithFile = 71,
+    CompareWithRadio = 72
 };
 }
 
@@ -110,6 +114,10 @@ public:
     void ExportChannels();
     void ChangeModel();
     void ChangeLanguage();
+    // The backup folder in the desktop's file manager (made when missing).
+    void OpenBackupFolder();
+    // The differences of the open data and a chosen data file, in a window.
+    void CompareWithFile();
     // The model change once the dialog is confirmed with a band text.
     void ApplyModelChoice(const QString &bandText);
     // The start-up steps of the first showing; runs once.
@@ -169,6 +177,7 @@ private:
     // The open or save dialog; an empty text when the user cancels.
     QString chooseDataFile(bool forSave);
     QString chooseCsvFile(bool forSave);
+    QString runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix);
     void loadNewImage();
     void openHelp();
     void showAbout();
@@ -192,6 +201,7 @@ private:
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};
     QPixmap m_imBack;
+    QPointer<TfHelp> m_help; // the help window, once opened
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional

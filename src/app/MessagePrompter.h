@@ -6,7 +6,8 @@
 class QWidget;
 
 // Shows a modal message box over the given window: kind 1 with OK and the
-// information icon, kind 2 with Yes and No and the question icon.
+// information icon, kind 2 with Yes and No and the question icon (kind 3:
+// the same with No as the default button).
 class TMessageBoxPrompter : public TPrompter
 {
 public:

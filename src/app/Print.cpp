@@ -44,10 +44,10 @@ PrintData CollectPrintData(EditorHost &host)
 
 bool PrintToPdf(EditorHost &host, const QString &path, const QDateTime &now, QString *error)
 {
-    return WritePdf(CollectPrintData(host), path, now, error);
+    return WritePdf(CollectPrintData(host), path, now, host.Data().Texts, error);
 }
 
-bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, QString *error)
+bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error)
 {
     // Made in memory and saved whole: a full disk leaves no half file, a pipe
     // or device given as the file is refused instead of blocking, and any name
@@ -61,11 +61,12 @@ bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, 
         pdf.setTitle(data.Header.Title);
         rendered = RenderReport(data, pdf, now);
     }
-    QString reason = QStringLiteral("the printout could not be made");
+    QString reason = texts.Text("PdfWriteError", "write error");
     if (rendered && WriteFileAtomically(path, buffer.data(), &reason))
         return true;
     if (error)
-        *error = QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), reason);
+        *error = texts.Text("PdfNotWritten", "%1 could not be written: %2")
+                     .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, texts));
     return false;
 }
 
@@ -77,7 +78,7 @@ bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, 
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
                                                              : QDir::toNativeSeparators(printer.outputFileName());
     host.Prompter().ShowPrompt(host.Data().Texts.Confirmation,
-        QStringLiteral("The printout could not be sent to %1.").arg(where), Prompt::Info);
+        host.Data().Texts.Text("PrintNotSent", "The printout could not be sent to %1.").arg(where), Prompt::Info);
     return false;
 }
 
@@ -93,18 +94,18 @@ void PrintConfiguration(EditorHost &host, QWidget *mainWindow, int mode)
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
             [&](QPrinter *p) { PrintOnPrinter(host, data, *p, now); });
         if (auto *bar = preview.findChild<QToolBar *>()) {
-            QAction *pdf = bar->addAction(QObject::tr("Export to PDF"));
+            QAction *pdf = bar->addAction(host.Data().Texts.Text("ExportPdf", "Export to PDF"));
             pdf->setObjectName(QStringLiteral("ExportPdf"));
             QObject::connect(pdf, &QAction::triggered, &preview, [&] {
-                QString path = QFileDialog::getSaveFileName(
-                    &preview, QObject::tr("Export to PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+                QString path = QFileDialog::getSaveFileName(&preview,
+                    host.Data().Texts.Text("ExportPdf", "Export to PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
                 if (path.isEmpty())
                     return;
                 // A name typed without an extension still gives a file a PDF viewer opens.
                 if (QFileInfo(path).suffix().isEmpty())
                     path += QStringLiteral(".pdf");
                 QString error;
-                if (!WritePdf(data, path, now, &error))
+                if (!WritePdf(data, path, now, host.Data().Texts, &error))
                     host.Prompter().ShowPrompt(host.Data().Texts.Confirmation, error, Prompt::Info);
             });
         }

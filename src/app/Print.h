@@ -2,6 +2,7 @@
 // The print command of the main window.
 
 class EditorHost;
+class TLanguage;
 class QWidget;
 
 namespace PrintMode
@@ -28,4 +29,5 @@ class QPrinter;
 // cannot be painted on is reported through the host's prompter.
 bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, const QDateTime &now);
 // Writes collected rows as PDF; false with the reason when the file cannot be written.
-bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, QString *error = nullptr);
+bool WritePdf(
+    const PrintData &data, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error = nullptr);

@@ -6,7 +6,10 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace
 {
@@ -57,6 +60,21 @@ QFont reportFont(const QStringList &families, bool bold, int pixels = 13)
     f.setPointSizeF(pixels * 72.0 / 96.0);
     f.setBold(bold);
     return f;
+}
+
+// True when the text has Chinese characters and the first family that has
+// them has no bold face: such text is emboldened by drawing it twice.
+bool needsEmbolden(const QStringList &families, const QString &s)
+{
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x2E80; }))
+        return false;
+    for (const QString &f : families)
+        if (QFontDatabase::writingSystems(f).contains(QFontDatabase::SimplifiedChinese)) {
+            const QStringList styles = QFontDatabase::styles(f);
+            return std::none_of(styles.begin(), styles.end(),
+                [&](const QString &style) { return QFontDatabase::weight(f, style) >= QFont::Bold; });
+        }
+    return true;
 }
 
 class Pager
@@ -120,8 +138,18 @@ private:
     {
         if (!m_painting)
             return;
-        m_painter.setFont(reportFont(family.isEmpty() ? m_families : QStringList { family }, bold, pixels));
+        const QStringList families = family.isEmpty() ? m_families : QStringList { family };
+        m_painter.setFont(reportFont(families, bold, pixels));
         m_painter.drawText(mm(r), int(align), s);
+        // Outlined: a bold that stays bold in the preview, the printout and
+        // the PDF, while the text stays text for searching and copying.
+        if (bold && needsEmbolden(families, s)) {
+            const QFontMetricsF metrics(m_painter.font(), &m_device);
+            const QRectF box = metrics.boundingRect(mm(r), int(align), s);
+            QPainterPath outline;
+            outline.addText(QPointF(box.left(), box.top() + metrics.ascent()), m_painter.font(), s);
+            m_painter.strokePath(outline, QPen(m_painter.pen().color(), metrics.height() / 24));
+        }
     }
     void line(double y)
     {

@@ -23,7 +23,7 @@ public:
     int ShowPrompt(const QString &caption, const QString &text, int kind) override
     {
         shown.append({ caption, text, kind });
-        if (kind != Prompt::YesNo)
+        if (!Prompt::IsQuestion(kind))
             return Prompt::Ok;
         if (answers.isEmpty()) {
             ++unanswered;

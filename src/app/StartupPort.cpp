@@ -6,9 +6,10 @@
 
 void SettlePortAtStartup(TALL &all, QComboBox &cbCom)
 {
-    const QStringList present = ListSerialPorts(PresentSerialDevices());
+    const QStringList devices = PresentSerialDevices();
+    const QStringList present = ListSerialPorts(devices);
     cbCom.clear();
     cbCom.addItems(present);
-    SettlePort(all, present);
+    SettlePort(all, present, UsbSerialPorts(devices));
     cbCom.setCurrentText(all.PortName);
 }

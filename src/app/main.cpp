@@ -57,7 +57,6 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tl5960s")); // names the user's settings folder
-    QApplication::setApplicationDisplayName(QStringLiteral("TL-5960s"));
     QApplication::setApplicationVersion(QStringLiteral(TL5960S_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.tl5960s.Programmer"));
 

@@ -14,13 +14,13 @@ namespace
 
 int usage(const QString &why)
 {
-    printError(QStringLiteral("tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
+    printError(CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
     return Exit::Usage;
 }
 
 int fileError(const QString &why)
 {
-    printError(QStringLiteral("tl5960s-cli: %1").arg(why));
+    printError(CliText("CliError", "tl5960s-cli: %1").arg(why));
     return Exit::File;
 }
 
@@ -28,33 +28,33 @@ bool readDataFile(DataModule &dm, const QString &path)
 {
     const FileResult r = ReadDataFile(dm.All, path);
     if (!r.ok())
-        fileError(QStringLiteral("cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
+        fileError(CliText("CliCannotUse", "cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
     return r.ok();
 }
 
 int exportCsv(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(QStringLiteral("export-csv takes FILE.dat OUT.csv (\"-\" for standard output)"));
+        return usage(CliText("CliExportArgs", "export-csv takes FILE.dat OUT.csv (\"-\" for standard output)"));
     if (!readDataFile(dm, args[0]))
         return Exit::File;
     const QByteArray csv = ExportChannelsCsv(dm.All);
     if (args[1] == QLatin1String("-")) {
         if (std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout) != size_t(csv.size())
             || std::fflush(stdout) != 0)
-            return fileError(QStringLiteral("cannot write the channels to standard output"));
+            return fileError(CliText("CliStdoutFailed", "cannot write the channels to standard output"));
         return Exit::Ok;
     }
     QString error;
     if (!WriteFileAtomically(args[1], csv, &error))
-        return fileError(QStringLiteral("cannot save %1: %2").arg(args[1], error));
+        return fileError(CliText("CliCannotSaveWhy", "cannot save %1: %2").arg(args[1], error));
     return Exit::Ok;
 }
 
 int importCsv(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(QStringLiteral("import-csv takes FILE.dat IN.csv (\"-\" for standard input)"));
+        return usage(CliText("CliImportArgs", "import-csv takes FILE.dat IN.csv (\"-\" for standard input)"));
     if (!readDataFile(dm, args[0]))
         return Exit::File;
 
@@ -62,12 +62,12 @@ int importCsv(DataModule &dm, const QStringList &args)
     if (args[1] == QLatin1String("-")) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
-            return fileError(QStringLiteral("cannot read standard input"));
+            return fileError(CliText("CliStdinFailed", "cannot read standard input"));
         csv = in.readAll();
     } else {
         QString error;
         if (!ReadRegularFile(args[1], &csv, &error))
-            return fileError(QStringLiteral("cannot read %1: %2").arg(args[1], error));
+            return fileError(CliText("CliCannotReadWhy", "cannot read %1: %2").arg(args[1], error));
     }
 
     // Everything is checked before the data file changes.
@@ -81,7 +81,7 @@ int importCsv(DataModule &dm, const QStringList &args)
     ApplyChannelsCsv(dm.All, result);
     const FileResult w = WriteDataFile(dm.All, args[0]);
     if (!w.ok())
-        return fileError(QStringLiteral("cannot save %1").arg(DescribeFileResult(w, args[0], dm.Texts)));
+        return fileError(CliText("CliCannotSave", "cannot save %1").arg(DescribeFileResult(w, args[0], dm.Texts)));
     return Exit::Ok;
 }
 

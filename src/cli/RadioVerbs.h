@@ -1,10 +1,11 @@
 #pragma once
-// The tool's radio verbs: ports, read, write.
+// The tool's radio verbs: ports, read, write (to one radio or several at
+// once), verify; and diff, which compares two data files the same way.
 
 #include <QString>
 #include <QStringList>
 
 class DataModule;
 
-// Runs a radio verb; -1 when the verb is none of them.
+// Runs a radio or comparison verb; -1 when the verb is none of them.
 int RunRadioVerb(const QString &verb, const QStringList &args, DataModule &dm);

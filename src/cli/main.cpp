@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <memory>
 
@@ -33,8 +36,8 @@ Data files:
   set FILE.dat CHANNEL FIELD TEXT       edit one channel field and save
         FIELD: rx tx dec enc power wn scan compander scrambler busylock
         TEXT "" clears rx (deletes the channel), tx, dec or enc
-  print FILE.dat OUT.pdf [--language NAME]
-                                        the printout as PDF, in a language file's language
+  print FILE.dat OUT.pdf                the printout as PDF
+  diff A.dat B.dat                      the fields where B differs from A (exit 1 when any)
   export-csv FILE.dat OUT.csv           the channels as CSV for spreadsheets and other
                                         programming tools ("-" for standard output)
   import-csv FILE.dat IN.csv            replace all 16 channels from such a CSV and save;
@@ -43,15 +46,30 @@ Data files:
 
 Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   ports                                 present serial ports
-  read --port PORT OUT.dat              read the radio into a data file
-  write --port PORT IN.dat [--force]    write a data file into the radio;
+  read --port PORT OUT.dat              read the radio into a data file; a copy goes
+                                        to the backup folder unless --no-backup
+  write --port PORT [--port PORT2 ...] IN.dat [--force] [--no-backup] [--no-verify]
+                                        write a data file into one radio or several at
+                                        once: each is backed up first (the backup's
+                                        path is printed) and read back afterwards to
+                                        check it; one line per radio as each ends;
         --force answers Yes when the radio reports the other model
+  verify --port PORT FILE.dat           read the radio and compare it with the file
+                                        (the write time aside), writing nothing
+  --backup-dir DIR                      backup folder for read and write (default:
+                                        ~/.local/share/tl5960s/backups)
 
 Other:
+  --language NAME                       with any verb: messages (and the printout) in the
+                                        language of NAME.Ini; without it, the language
+                                        chosen in the program
   --version                             the version
   --help                                this text
 
-Exit status: 0 done, 2 usage error, 3 file unreadable or refused, 4 link failure.
+Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
+3 file unreadable or refused (or the backup could not be saved: nothing written),
+4 link failure, 5 the radio does not hold what the file holds. Several radios: the
+highest status of them.
 )";
 
 QTextStream &out()
@@ -62,7 +80,7 @@ QTextStream &out()
 
 int usageError(const QString &why)
 {
-    printError(QStringLiteral("tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
+    printError(CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
     return Exit::Usage;
 }
 
@@ -71,7 +89,7 @@ int readFile(DataModule &dm, const QString &path, FileHeader *header = nullptr)
     const FileResult r = ReadDataFile(dm.All, path, header);
     if (r.ok())
         return Exit::Ok;
-    printError(QStringLiteral("tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
+    printError(CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
     return Exit::File;
 }
 
@@ -80,7 +98,8 @@ int writeFile(DataModule &dm, const QString &path)
     const FileResult r = WriteDataFile(dm.All, path);
     if (r.ok())
         return Exit::Ok;
-    printError(QStringLiteral("tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, path, dm.Texts)));
+    printError(
+        CliText("CliPrefixCannotSave", "tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, path, dm.Texts)));
     return Exit::File;
 }
 
@@ -90,17 +109,18 @@ int verbNew(DataModule &dm, QStringList args)
     const int at = args.indexOf(QStringLiteral("--band"));
     if (at >= 0) {
         if (at + 1 >= args.size())
-            return usageError(QStringLiteral("--band needs a band text such as \"450 - 470MHz\""));
+            return usageError(CliText("CliBandArg", "--band needs a band text such as \"450 - 470MHz\""));
         band = args.takeAt(at + 1);
         args.removeAt(at);
     }
     if (args.size() != 1)
-        return usageError(QStringLiteral("new takes one output file"));
+        return usageError(CliText("CliNewArgs", "new takes one output file"));
     if (!band.isEmpty()) {
         switch (BindBandText(dm.All, band)) {
-        case BandTextBinding::UnknownBand: return usageError(QStringLiteral("unknown band \"%1\"").arg(band));
+        case BandTextBinding::UnknownBand:
+            return usageError(CliText("CliUnknownBand", "unknown band \"%1\"").arg(band));
         case BandTextBinding::NoModel:
-            return usageError(QStringLiteral("no model is made for the band \"%1\"").arg(band));
+            return usageError(CliText("CliNoModelForBand", "no model is made for the band \"%1\"").arg(band));
         case BandTextBinding::Bound: break;
         }
     }
@@ -111,7 +131,7 @@ int verbNew(DataModule &dm, QStringList args)
 int verbInfo(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(QStringLiteral("info takes one data file"));
+        return usageError(CliText("CliInfoArgs", "info takes one data file"));
     // One read: a second open could meet another file (or block on a FIFO).
     FileHeader h {};
     if (const int rc = readFile(dm, args[0], &h))
@@ -134,7 +154,7 @@ int verbInfo(DataModule &dm, const QStringList &args)
 int verbChannels(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(QStringLiteral("channels takes one data file"));
+        return usageError(CliText("CliChannelsArgs", "channels takes one data file"));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     for (int n = 1; n <= Image::ChannelCount; ++n) {
@@ -147,7 +167,7 @@ int verbChannels(DataModule &dm, const QStringList &args)
 int verbOptions(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(QStringLiteral("options takes one data file"));
+        return usageError(CliText("CliOptionsArgs", "options takes one data file"));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     for (int offset = Image::OptionFirst; offset <= Image::OptionLast; ++offset) {
@@ -170,27 +190,29 @@ int verbOptions(DataModule &dm, const QStringList &args)
 int verbSet(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 4)
-        return usageError(QStringLiteral("set takes FILE CHANNEL FIELD TEXT"));
+        return usageError(CliText("CliSetArgs", "set takes FILE CHANNEL FIELD TEXT"));
     static const QStringList fields { QStringLiteral("rx"), QStringLiteral("tx"), QStringLiteral("dec"),
         QStringLiteral("enc"), QStringLiteral("power"), QStringLiteral("wn"), QStringLiteral("scan"),
         QStringLiteral("compander"), QStringLiteral("scrambler"), QStringLiteral("busylock") };
     bool ok = false;
     const int channel = args[1].toInt(&ok);
     if (!ok || channel < 1 || channel > Image::ChannelCount)
-        return usageError(QStringLiteral("channel must be a number from 1 to %1").arg(Image::ChannelCount));
+        return usageError(CliText("CliChannelRange", "channel must be a number from 1 to %1").arg(Image::ChannelCount));
     const int field = fields.indexOf(args[2].toLower());
     if (field < 0)
-        return usageError(
-            QStringLiteral("unknown field \"%1\"; use one of %2").arg(args[2], fields.join(QLatin1Char(' '))));
+        return usageError(CliText("CliUnknownField", "unknown field \"%1\"; use one of %2")
+                              .arg(args[2], fields.join(QLatin1Char(' '))));
     // The grid corrects a text that is no number into a band edge or a default
     // tone; a script that typed one wants to hear of it, not a changed channel.
     const QString text = args[3].trimmed();
     const bool none = text.isEmpty() || text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
     if ((field == 0 || field == 1) && !text.isEmpty() && !ParseDecimal(text, nullptr))
-        return usageError(QStringLiteral("\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
+        return usageError(
+            CliText("CliNoFrequency", "\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
     if ((field == 2 || field == 3) && !none && !IsWellFormedTone(text))
         return usageError(
-            QStringLiteral("\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)").arg(args[3]));
+            CliText("CliNoTone", "\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)")
+                .arg(args[3]));
     if (const int rc = readFile(dm, args[0]))
         return rc;
     CliPrompter prompt;
@@ -205,7 +227,11 @@ int verbSet(DataModule &dm, const QStringList &args)
 int main(int argc, char *argv[])
 {
     // Only the printout needs the windows; it renders off screen when there is no display.
-    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    // The verb is the first argument, or the one after "--language NAME".
+    int verbAt = 1;
+    while (verbAt + 1 < argc && qstrcmp(argv[verbAt], "--language") == 0)
+        verbAt += 2;
+    const bool printing = verbAt < argc && qstrcmp(argv[verbAt], "print") == 0;
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (printing) // the off-screen windows' chatter is no message for the user
@@ -217,8 +243,27 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
     // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
     QStringList args = DecodeArguments(argc, argv);
+
+    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
+    // Messages in the settings file's language unless --language names another.
+    dm.LoadSettingsAndTexts();
+    SetCliTexts(&dm.Texts);
+    const int language = args.indexOf(QStringLiteral("--language"));
+    if (language >= 0) {
+        if (language + 1 >= args.size())
+            return usageError(CliText("CliLanguageArg", "--language needs a language name such as Chinese"));
+        dm.All.LanguageName = args.takeAt(language + 1);
+        args.removeAt(language);
+        // Without its file every message and the printout would silently be English.
+        const QString file = dm.All.AppFolder + dm.All.LanguageName + QStringLiteral(".Ini");
+        if (!QFileInfo(file).isFile())
+            return usageError(CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file)));
+        dm.All.LanguageIndex = 1; // a named language translates every window of the printout
+        dm.Texts.LoadTexts(dm.All.AppFolder, dm.All.LanguageName);
+    }
+
     if (args.isEmpty())
-        return usageError(QStringLiteral("no verb given"));
+        return usageError(CliText("CliNoVerb", "no verb given"));
     const QString verb = args.takeFirst();
     if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
         out() << Usage;
@@ -228,8 +273,6 @@ int main(int argc, char *argv[])
         out() << "tl5960s-cli " << TL5960S_VERSION << '\n';
         return Exit::Ok;
     }
-
-    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     dm.BindStartModel();
     LoadDefaults(dm.All);
 
@@ -249,5 +292,5 @@ int main(int argc, char *argv[])
         return rc;
     if (const int rc = RunRadioVerb(verb, args, dm); rc >= 0)
         return rc;
-    return usageError(QStringLiteral("unknown verb \"%1\"").arg(verb));
+    return usageError(CliText("CliUnknownVerb", "unknown verb \"%1\"").arg(verb));
 }

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -237,7 +238,22 @@ void TfChInfo::BuildColumns()
     int sum = 0;
     for (int c = 0; c < n; ++c) {
         titles << BColText->item(c)->text();
-        const int width = BColText->item(n + c)->text().toInt();
+        // The designed width is the least: a longer title or picker entry of
+        // the language widens its column instead of being cut off.
+        int width = BColText->item(n + c)->text().toInt();
+        const QFontMetrics header(gvData->horizontalHeader()->font());
+        width = qMax(width, header.horizontalAdvance(titles.last()) + 12);
+        if (const QComboBox *box = boxFor(c + 1)) {
+            int entry = 0;
+            for (int i = 0; i < box->count(); ++i)
+                entry = qMax(entry, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            width = qMax(width,
+                box->style()
+                    ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(entry, box->fontMetrics().height()), box)
+                    .width());
+        }
         gvData->setColumnWidth(c, width);
         sum += width;
     }
@@ -347,15 +363,7 @@ void TfChInfo::FillRow(int channel)
     const TALL &all = m_host.Data().All;
     const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
     if (d.valid) {
-        ChannelTexts t;
-        t.none = lNone->text();
-        t.low = cbfsgl->itemText(0);
-        t.high = cbfsgl->itemText(1);
-        t.wide = cbkz->itemText(0);
-        t.narrow = cbkz->itemText(1);
-        t.yes = cbHave->itemText(0);
-        t.no = cbHave->itemText(1);
-        const QStringList texts = ChannelRowTexts(all, channel, t);
+        const QStringList texts = ChannelRowTexts(all, channel, entryTexts());
         Cell(channel, ColNo)->setData(Qt::UserRole, QStringLiteral("1"));
         setTxEditable(channel, true);
         for (int c = ColRx; c <= ColEnc; ++c)

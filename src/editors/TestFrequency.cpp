@@ -61,7 +61,7 @@ TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *p
     gvData = new QTableWidget(16, 3, this);
     gvData->setObjectName(QStringLiteral("gvData"));
     gvData->setHorizontalHeaderLabels(
-        { QStringLiteral("信道"), QStringLiteral("接收[MHz]"), QStringLiteral("发射[MHz]") });
+        { QStringLiteral("Channel"), QStringLiteral("RX[MHz]"), QStringLiteral("TX[MHz]") });
     gvData->verticalHeader()->hide();
     gvData->setContextMenuPolicy(Qt::NoContextMenu);
     gvData->setColumnWidth(0, 60);
@@ -89,18 +89,33 @@ TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *p
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(gvData);
     layout->addLayout(okCancel(this, btnOk, btnCancel));
-    // The grid shows all 16 rows and 3 columns whole; a widened column scrolls.
-    const int frame = 2 * gvData->frameWidth();
-    gvData->setFixedSize(60 + 100 + 100 + frame, gvData->horizontalHeader()->sizeHint().height() + 16 * 22 + frame);
+    fitGrid();
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfTestFrequency::fitGrid()
+{
+    // The grid shows all 16 rows and 3 columns whole, the titles of the
+    // language included; a column the user widens scrolls.
+    const int designed[] = { 60, 100, 100 };
+    const QFontMetrics metrics(gvData->horizontalHeader()->font());
+    int width = 2 * gvData->frameWidth();
+    for (int c = 0; c < 3; ++c) {
+        const int w = qMax(designed[c], metrics.horizontalAdvance(gvData->horizontalHeaderItem(c)->text()) + 12);
+        gvData->setColumnWidth(c, w);
+        width += w;
+    }
+    gvData->setFixedSize(width, gvData->horizontalHeader()->sizeHint().height() + 16 * 22 + 2 * gvData->frameWidth());
 }
 
 void TfTestFrequency::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Always from the language file, also the first language's: the titles
+    // were designed in Chinese and must not show in another language.
     const TALL &all = m_dm.All;
-    if (all.LanguageIndex > 0)
-        TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    fitGrid();
     Edited = false;
 }
 
@@ -129,7 +144,7 @@ void TfTestFrequency::gvDataSetForeText(QTableWidgetItem *item)
 void TfTestFrequency::done(int r)
 {
     if (Edited)
-        m_prompter.ShowPrompt(m_dm.Texts.Confirmation, Label1->text(), Prompt::Info);
+        m_prompter.ShowPrompt(m_dm.Texts.Confirmation, TLanguage::LineBreaks(Label1->text()), Prompt::Info);
     Edited = false;
     QDialog::done(r);
 }

@@ -33,6 +33,7 @@ private:
 
     DataModule &m_dm;
     TPrompter &m_prompter;
+    void fitGrid();
     bool m_setting = false;
 };
 

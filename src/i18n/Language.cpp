@@ -30,15 +30,14 @@ const TextKey Keys[] = {
     { "LPortError", &TLanguage::LPortError, "Cannot Open Commcmication Port." },
 };
 
-QString lineBreaks(QString text)
+} // namespace
+
+QString TLanguage::LineBreaks(QString text)
 {
-    // The files write a line break as Pascal character codes.
     text.replace(QLatin1String("#13#10"), QLatin1String("\n"));
     text.replace(QLatin1String("#10#13"), QLatin1String("\n"));
     return text;
 }
-
-} // namespace
 
 void TLanguage::SetDefaults()
 {
@@ -51,7 +50,7 @@ void TLanguage::SetDefaults()
 QString TLanguage::Text(const char *key, const char *english) const
 {
     const QString value = m_texts.value(QString::fromLatin1(key).toLower());
-    return lineBreaks(value.isEmpty() ? QString::fromUtf8(english) : value);
+    return LineBreaks(value.isEmpty() ? QString::fromUtf8(english) : value);
 }
 
 void TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
@@ -62,6 +61,6 @@ void TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
         m_texts.insert(key.toLower(), value);
     m_qtLocale = m_texts.value(QStringLiteral("qtlocale"));
     for (const auto &k : Keys)
-        this->*k.member
-            = ini.readString(QStringLiteral("Language"), QString::fromLatin1(k.key), QString::fromLatin1(k.english));
+        this->*k.member = LineBreaks(
+            ini.readString(QStringLiteral("Language"), QString::fromLatin1(k.key), QString::fromLatin1(k.english)));
 }

@@ -20,6 +20,9 @@ public:
     // Any other text of section Language by its key; english when the file
     // has no such key or leaves it empty. "#10#13" in a text is a line break.
     QString Text(const char *key, const char *english) const;
+    // "#10#13" or "#13#10" (character codes, as the files write a line
+    // break) become a line break.
+    static QString LineBreaks(QString text);
     // The locale a language file names for Qt's own texts (QtLocale=), or empty.
     QString QtLocale() const { return m_qtLocale; }
 
@@ -33,9 +36,14 @@ namespace Prompt
 {
 constexpr int Info = 1; // OK button, information icon; result 1
 constexpr int YesNo = 2; // Yes and No, question icon; result Yes or No
+constexpr int YesNoDefaultNo = 3; // as YesNo, with No as the default button (Enter answers No)
 constexpr int Ok = 1;
 constexpr int Yes = 6;
 constexpr int No = 7;
+inline bool IsQuestion(int kind)
+{
+    return kind == YesNo || kind == YesNoDefaultNo;
+}
 } // namespace Prompt
 
 // Shows a message and returns the button pressed. The GUI shows a message

@@ -155,3 +155,27 @@ void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fi
         += SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
     displayList += SplitList(ini.readString(section, all.LanguageName, Settings::DefaultDisplayList()));
 }
+
+TransferSettings LoadTransferSettings(const QString &appFolder)
+{
+    const IniFile ini(Settings::ReadPath(appFolder));
+    const QString section = QLatin1String(Settings::Section);
+    TransferSettings t;
+    t.backupBeforeWrite = ini.readString(section, QStringLiteral("BackupBeforeWrite"), QStringLiteral("1")).trimmed()
+        != QLatin1String("0");
+    t.verifyAfterWrite = ini.readString(section, QStringLiteral("VerifyAfterWrite"), QStringLiteral("1")).trimmed()
+        != QLatin1String("0");
+    t.backupFolder = ini.readString(section, QStringLiteral("BackupFolder"), QString());
+    return t;
+}
+
+bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error)
+{
+    const QString target = Settings::WritePath(appFolder);
+    IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(appFolder));
+    const QString section = QLatin1String(Settings::Section);
+    ini.writeString(section, QStringLiteral("BackupBeforeWrite"), backup ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.writeString(section, QStringLiteral("VerifyAfterWrite"), verify ? QStringLiteral("1") : QStringLiteral("0"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return ini.save(target, error);
+}

@@ -31,6 +31,19 @@ QString ReadPath(const QString &appFolder);
 QString WritePath(const QString &appFolder);
 } // namespace Settings
 
+// The write dialog's check boxes and the backup folder, kept in the settings
+// file (BackupBeforeWrite, VerifyAfterWrite: 1 or 0, both on when missing;
+// BackupFolder: empty for the user's data folder).
+struct TransferSettings {
+    bool backupBeforeWrite = true;
+    bool verifyAfterWrite = true;
+    QString backupFolder;
+};
+TransferSettings LoadTransferSettings(const QString &appFolder);
+// Writes the two check boxes at once, so they are remembered even if the
+// program does not end normally. Returns false with a reason on failure.
+bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error = nullptr);
+
 // Splits a "|" list: entries untrimmed, empty entries kept, a final "|" adds none.
 QStringList SplitList(const QString &value);
 

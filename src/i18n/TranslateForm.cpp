@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -38,10 +40,13 @@ int tagOf(const QObject *o)
 class Translator
 {
 public:
-    Translator(const IniFile &ini, const QString &section, bool includeCombos)
+    // keys: when given, nothing is translated; the keys the window would
+    // read for a text with a letter in it are collected instead.
+    Translator(const IniFile &ini, const QString &section, bool includeCombos, QStringList *keys = nullptr)
         : m_ini(ini)
         , m_section(section)
         , m_includeCombos(includeCombos)
+        , m_keys(keys)
     {
     }
 
@@ -50,7 +55,9 @@ public:
     {
         for (QObject *child : parent->children()) {
             const QString name = child->objectName();
-            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            // A control tagged -2 shows data: it needs no key of its own.
+            const bool data = m_keys && tagOf(child) == Tag::NoEntries;
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !data)
                 apply(child, name);
             if (!isOtherWindow(child))
                 walk(child);
@@ -58,7 +65,14 @@ public:
     }
 
 private:
-    QString text(const QString &key, const QString &current) const { return m_ini.readString(m_section, key, current); }
+    QString text(const QString &key, const QString &current) const
+    {
+        if (!m_keys)
+            return m_ini.readString(m_section, key, current);
+        if (std::any_of(current.begin(), current.end(), [](QChar c) { return c.isLetter(); }))
+            m_keys->append(key);
+        return current;
+    }
     QString caption(const QString &name, const QString &current) const
     {
         return text(name + QLatin1String(".Caption"), current);
@@ -150,6 +164,7 @@ private:
     const IniFile &m_ini;
     const QString m_section;
     const bool m_includeCombos;
+    QStringList *m_keys;
 };
 
 } // namespace
@@ -164,4 +179,16 @@ void TranslateForm(QWidget *form, const QString &appFolder, const QString &langu
     const QString section = form->objectName();
     form->setWindowTitle(ini.readString(section, section + QStringLiteral(".Caption"), form->windowTitle()));
     Translator(ini, section, includeCombos).walk(form);
+}
+
+QStringList TranslationKeys(QWidget *form, bool includeCombos)
+{
+    QStringList keys;
+    if (!form)
+        return keys;
+    const IniFile none;
+    const QString section = form->objectName();
+    keys << section + QStringLiteral(".Caption");
+    Translator(none, section, includeCombos, &keys).walk(form);
+    return keys;
 }

@@ -2,6 +2,7 @@
 // Applies a language file to a window by the object names of its widgets.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -30,3 +31,8 @@ constexpr int FirstEntryOnly = -3;
 //     (tag -3: entry 0 only), the selected index kept
 //   QListWidget, tag != -2: name.i -> entry i
 void TranslateForm(QWidget *form, const QString &appFolder, const QString &languageName, bool includeCombos);
+
+// The keys TranslateForm reads for the texts of a window that hold a letter
+// (numbers and codes need none), the window caption first. Controls tagged
+// -2 show data and are left out.
+QStringList TranslationKeys(QWidget *form, bool includeCombos);

@@ -46,8 +46,13 @@ int switchBit(int column)
 
 QStringList ChannelRowTexts(const TALL &all, int channel, const ChannelTexts &t)
 {
+    return ChannelRecordTexts(all.channelRecord(channel), channel, t);
+}
+
+QStringList ChannelRecordTexts(const uint8_t *record, int channel, const ChannelTexts &t)
+{
     QStringList row { QString::number(channel) };
-    const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
+    const DecodedChannel d = DecodeChannel(record);
     if (!d.valid) {
         for (int c = GridColumn::Rx; c <= GridColumn::Count; ++c)
             row.append(QString());
@@ -71,9 +76,9 @@ bool ApplyChannelEntry(TALL &all, const TLanguage &texts, TPrompter &prompt, int
         return false;
     };
     if (channel < 1 || channel > Image::ChannelCount)
-        return refuse(QStringLiteral("channel must be 1 to %1").arg(Image::ChannelCount));
+        return refuse(texts.Text("EntryChannelRange", "channel must be 1 to %1").arg(Image::ChannelCount));
     if (column < GridColumn::Rx || column > GridColumn::Count)
-        return refuse(QStringLiteral("that column cannot be edited"));
+        return refuse(texts.Text("EntryColumn", "that column cannot be edited"));
 
     const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
     const bool trimmedEmpty = text.trimmed().isEmpty();
@@ -102,14 +107,16 @@ bool ApplyChannelEntry(TALL &all, const TLanguage &texts, TPrompter &prompt, int
     }
 
     if (!d.valid)
-        return refuse(QStringLiteral("channel %1 is empty: give it an RX frequency first").arg(channel));
+        return refuse(
+            texts.Text("EntryEmptyChannel", "channel %1 is empty: give it an RX frequency first").arg(channel));
 
     if (column == GridColumn::Tx) {
         EncodeChannelField(
             all, channel, Field::TxFreq, trimmedEmpty ? QString() : FrequencyEntryText(all, texts, prompt, text));
     } else if (column == GridColumn::DecTone || column == GridColumn::EncTone) {
         if (column == GridColumn::EncTone && d.tx < 0)
-            return refuse(QStringLiteral("channel %1 has no TX frequency, so it has no encode tone").arg(channel));
+            return refuse(
+                texts.Text("EntryNoTx", "channel %1 has no TX frequency, so it has no encode tone").arg(channel));
         const QString tone = (text.isEmpty() || text == t.none) ? QString() : NormaliseTone(text);
         EncodeChannelField(all, channel, GridColumn::fieldKind(column), tone);
     } else {
@@ -119,7 +126,8 @@ bool ApplyChannelEntry(TALL &all, const TLanguage &texts, TPrompter &prompt, int
             if (text.compare(entries[i], Qt::CaseInsensitive) == 0 || text == QString::number(i))
                 index = i;
         if (index < 0)
-            return refuse(QStringLiteral("'%1' is not one of: %2").arg(text, entries.join(QStringLiteral(", "))));
+            return refuse(
+                texts.Text("EntryNotOneOf", "'%1' is not one of: %2").arg(text, entries.join(QStringLiteral(", "))));
         EncodeChannelField(all, channel, GridColumn::fieldKind(column), QString::number(index));
     }
     all.Modified = true;

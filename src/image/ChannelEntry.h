@@ -3,6 +3,7 @@
 // command-line tool apply exactly the same rules to a typed text.
 
 #include <QString>
+#include <cstdint>
 
 class TALL;
 class TLanguage;
@@ -33,6 +34,8 @@ struct ChannelTexts {
 // One channel as the grid shows it: 11 display texts, empty for an empty channel
 // except the number.
 QStringList ChannelRowTexts(const TALL &all, int channel, const ChannelTexts &t = ChannelTexts());
+// The same for a 16-byte channel record held anywhere.
+QStringList ChannelRecordTexts(const uint8_t *record, int channel, const ChannelTexts &t = ChannelTexts());
 
 // Applies a typed text to one cell of the grid's channel row, with the grid's
 // rules: frequency checks, new-channel defaults, deleting, tone normalising.

@@ -104,22 +104,17 @@ QString DescribeFileResult(const FileResult &result, const QString &path, const 
     const QString name = QDir::toNativeSeparators(path);
     switch (result.status) {
     case FileResult::Ok: return QString();
-    case FileResult::IoError: {
-        // What is no file is said in the user's language; the system's reasons come as the system gives them.
-        QString reason = result.reason;
-        for (const FileReasonText &r : { FileReason::Folder, FileReason::Pipe, FileReason::Device })
-            if (reason == QLatin1String(r.english))
-                reason = texts.Text(r.key, r.english);
-        return QStringLiteral("%1: %2").arg(name, reason);
-    }
+    case FileResult::IoError: return texts.Text("FileError", "%1: %2").arg(name, LocalFileReason(result.reason, texts));
     case FileResult::TooShort:
-        return QStringLiteral("%1: the file is shorter than %2 bytes, so it is no data file of this radio.")
+        return texts.Text("FileTooShort", "%1: the file is shorter than %2 bytes, so it is no data file of this radio.")
             .arg(name)
             .arg(DataFile::Size);
     case FileResult::UnknownModel:
-        return QStringLiteral("%1: %2 (the file is for a model this program does not know)").arg(name, texts.ModError);
+        return texts.Text("FileUnknownModel", "%1: %2 (the file is for a model this program does not know)")
+            .arg(name, texts.ModError);
     case FileResult::NoModelForBand:
-        return QStringLiteral("%1: %2 (the file's band belongs to no model)").arg(name, texts.ModError);
+        return texts.Text("FileNoModelForBand", "%1: %2 (the file's band belongs to no model)")
+            .arg(name, texts.ModError);
     }
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "image/SafeFile.h"
+#include "i18n/Language.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -149,15 +150,15 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing)
     if (S_ISREG(st.st_mode))
         return QString();
     if (S_ISDIR(st.st_mode))
-        return QString::fromLatin1(FileReason::Folder.english);
+        return QString::fromLatin1(FileReason::Folder);
     if (S_ISFIFO(st.st_mode))
-        return QString::fromLatin1(FileReason::Pipe.english);
-    return QString::fromLatin1(FileReason::Device.english);
+        return QString::fromLatin1(FileReason::Fifo);
+    return QString::fromLatin1(FileReason::Special);
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return mayBeMissing ? QString() : QStringLiteral("No such file or directory");
-    return info.isFile() ? QString() : QStringLiteral("it is not a regular file");
+        return mayBeMissing ? QString() : QString::fromLatin1(FileReason::Missing);
+    return info.isFile() ? QString() : QString::fromLatin1(FileReason::NotRegular);
 #endif
 }
 
@@ -176,9 +177,9 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = errno;
         ::close(fd);
-        *error = S_ISDIR(st.st_mode) ? QString::fromLatin1(FileReason::Folder.english)
-            : S_ISFIFO(st.st_mode)   ? QString::fromLatin1(FileReason::Pipe.english)
-            : st.st_mode             ? QString::fromLatin1(FileReason::Device.english)
+        *error = S_ISDIR(st.st_mode) ? QString::fromLatin1(FileReason::Folder)
+            : S_ISFIFO(st.st_mode)   ? QString::fromLatin1(FileReason::Fifo)
+            : st.st_mode             ? QString::fromLatin1(FileReason::Special)
                                      : systemReason(e);
         return false;
     }
@@ -281,4 +282,17 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     f.cancelWriting();
     return false;
 #endif
+}
+
+QString LocalFileReason(const QString &reason, const TLanguage &texts)
+{
+    const struct {
+        const char *key, *english;
+    } own[] = { { "FileIsFolder", FileReason::Folder }, { "FileIsFifo", FileReason::Fifo },
+        { "FileIsSpecial", FileReason::Special }, { "FileMissing", FileReason::Missing },
+        { "FileNotRegular", FileReason::NotRegular } };
+    for (const auto &r : own)
+        if (reason == QLatin1String(r.english))
+            return texts.Text(r.key, r.english);
+    return reason;
 }

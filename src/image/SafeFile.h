@@ -12,19 +12,6 @@
 // gone and false comes back with the system's reason in *error.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
-// The reasons for what is no regular file, with their language-file keys
-// (DescribeFileResult shows them in the user's language).
-struct FileReasonText {
-    const char *key;
-    const char *english;
-};
-namespace FileReason
-{
-constexpr FileReasonText Folder { "FileIsFolder", "it is a folder, not a file" };
-constexpr FileReasonText Pipe { "FileIsPipe", "it is a pipe (FIFO), not a file" };
-constexpr FileReasonText Device { "FileIsDevice", "it is a device or other special file, not a file" };
-} // namespace FileReason
-
 // Empty when path names a regular file (or nothing yet, when mayBeMissing),
 // otherwise why it cannot be used: a FIFO, device or folder would block or
 // make no sense as a data or settings file.
@@ -42,6 +29,19 @@ QByteArray EncodeFileName(const QString &name);
 QString DecodeFileName(const QByteArray &bytes);
 // The program's arguments after its name, decoded so.
 QStringList DecodeArguments(int argc, char *argv[]);
+
+// The reasons of this program's own (the system gives the others), and the
+// same reason in the user's language.
+namespace FileReason
+{
+constexpr const char *Folder = "it is a folder, not a file";
+constexpr const char *Fifo = "it is a pipe (FIFO), not a file";
+constexpr const char *Special = "it is a device or other special file, not a file";
+constexpr const char *Missing = "No such file or directory";
+constexpr const char *NotRegular = "it is not a regular file";
+} // namespace FileReason
+class TLanguage;
+QString LocalFileReason(const QString &reason, const TLanguage &texts);
 
 namespace SafeFileTesting
 {

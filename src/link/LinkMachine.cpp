@@ -4,6 +4,9 @@
 #include "image/Defaults.h"
 #include "models/MacType.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace Link
 {
 
@@ -14,26 +17,47 @@ QList<Action> Machine::takeActions()
     return out;
 }
 
+namespace
+{
+
+// Lines of a message, the empty ones left out.
+QString lines(std::initializer_list<QString> parts)
+{
+    QStringList out;
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            out << p;
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 bool Machine::failOnce(const QString &text)
 {
     if (m_errorShown)
         return false;
     m_errorShown = true;
-    message(text);
+    message(lines({ text, m_failureNote }));
     return true;
+}
+
+QString Machine::comError() const
+{
+    return lines({ m_texts.ComError, whereStopped() });
 }
 
 void Machine::portOpenFailed(const QString &detail)
 {
-    if (failOnce(detail.isEmpty() ? m_texts.LPortError : m_texts.LPortError + QLatin1Char('\n') + detail))
+    if (failOnce(lines({ m_texts.LPortError, detail })))
         act(Action::Finished, 0);
     act(Action::StartTimer, CloseTime);
 }
 
 void Machine::portFailed(const QString &detail)
 {
+    const QString where = whereStopped();
     m_state = 0;
-    if (failOnce(detail.isEmpty() ? m_texts.LPortError : m_texts.LPortError + QLatin1Char('\n') + detail))
+    if (failOnce(lines({ m_texts.LPortError, detail, where })))
         act(Action::Finished, 0);
 }
 
@@ -58,10 +82,11 @@ void Machine::lineLost()
     // Between transfers there is nothing to fail; the next Ok finds no answer.
     if (m_state == 0)
         return;
+    const QString text = comError();
     m_state = 0;
     for (int t : { HeadTime, TryTime, ReTime })
         act(Action::StopTimer, t);
-    if (failOnce(m_texts.ComError)) {
+    if (failOnce(text)) {
         act(Action::Finished, 0);
         act(Action::StartTimer, CloseTime);
     }
@@ -114,6 +139,10 @@ void Machine::headTimeExpired()
 void ReadMachine::ok()
 {
     m_success = false;
+    m_echo = EchoUnknown;
+    m_askedAgain = 0;
+    m_dataCount = 0;
+    m_identified = nullptr;
     m_state = 0;
     m_errorShown = false;
     setProgress(0);
@@ -135,12 +164,20 @@ const TMacType *Machine::radioModel() const
     return m_all.Models->FindByCode(code);
 }
 
-void Machine::refuseModel()
+void Machine::sendEnd(int outputWait)
 {
+    // The radio leaves programming mode only when the byte reaches it, so the
+    // port may not be closed before it has left.
     send(QByteArray(1, End));
+    act(Action::Drain, outputWait);
+}
+
+void Machine::refuseModel(int outputWait)
+{
     m_expected = 0;
     // The transfer is over: whatever the radio still sends is ignored.
     m_state = 0;
+    sendEnd(outputWait);
     failOnce(m_texts.ModError);
     act(Action::Finished, 0);
 }
@@ -166,24 +203,38 @@ void ReadMachine::handleReply()
     case 1: handleProgramAck(OutputWaitRead); break;
     case 2: {
         act(Action::StopTimer, HeadTime);
-        if (radioModel()) {
+        m_identified = radioModel();
+        if (m_identified) {
             m_state = 3;
             m_nextAddress = -8;
             m_dataCount = 0;
             sendAck();
         } else {
-            refuseModel();
+            refuseModel(OutputWaitRead);
         }
         break;
     }
     case 3:
         if (!m_awaitingAck) {
             act(Action::StopTimer, TryTime);
+            switch (checkBlock()) {
+            case Garbled: askAgain(m_nextAddress); return;
+            case StartOver: askAgain(0); return;
+            case Good: break;
+            }
+            m_askedAgain = 0;
             std::copy(m_buffer.begin() + 4, m_buffer.begin() + 12, m_data.begin() + m_dataCount);
             m_dataCount += BlockSize;
             setProgress(m_progress + 1);
             sendAck();
-        } else if (m_buffer[0] == Ack) {
+        } else if (m_buffer[0] != Ack) {
+            // Of a radio that echoes, a byte here belongs to no reply: it is
+            // left over from the block before, which therefore cannot be trusted.
+            if (m_echo == Echoes && m_nextAddress >= 0) {
+                act(Action::StopTimer, TryTime);
+                askAgain(m_nextAddress);
+            }
+        } else {
             act(Action::StopTimer, TryTime);
             m_nextAddress += BlockSize;
             if (m_nextAddress == RadioBytes) {
@@ -202,12 +253,88 @@ void ReadMachine::handleReply()
     }
 }
 
+ReadMachine::Check ReadMachine::checkBlock()
+{
+    const uint8_t high = uint8_t(m_nextAddress / 256), low = uint8_t(m_nextAddress % 256);
+    auto echoAt = [&](int at) {
+        return at + 3 <= m_held && m_buffer[size_t(at)] == high && m_buffer[size_t(at + 1)] == low
+            && m_buffer[size_t(at + 2)] == BlockSize;
+    };
+    // The request one byte early or late: an echoing radio's reply behind a
+    // stray byte, or short of a lost one.
+    const bool shifted = echoAt(0) || echoAt(2) || echoAt(3);
+    const bool clean = echoAt(1) && m_held == ReplySize;
+    switch (m_echo) {
+    case EchoUnknown:
+        if (echoAt(1) || shifted) {
+            m_echo = Echoes;
+            return clean ? Good : Garbled;
+        }
+        // Taken as it is for now; the next block tells whether this one was garbled.
+        m_echo = EchoTentativelyNot;
+        return Good;
+    case EchoTentativelyNot:
+        if (echoAt(1) || shifted) {
+            m_echo = Echoes;
+            return StartOver;
+        }
+        m_echo = EchoesNot;
+        return Good;
+    case Echoes: return clean ? Good : Garbled;
+    case EchoesNot: return Good;
+    }
+    return Good;
+}
+
+void ReadMachine::askAgain(int address)
+{
+    if (++m_askedAgain > AskAgainMaximum) {
+        const QString text = lines({ m_texts.ComError,
+            m_texts.Text("ReadGarbled", "The radio's reply to block %1 of %2 came back garbled %3 times.")
+                .arg(address / BlockSize + 1)
+                .arg(BlockCount)
+                .arg(AskAgainMaximum + 1) });
+        m_state = 0;
+        if (failOnce(text)) {
+            act(Action::Finished, 0);
+            act(Action::StartTimer, CloseTime);
+        }
+        return;
+    }
+    // Reads change nothing in the radio, so asking again is safe. What is
+    // still on its way belongs to the garbled reply and is dropped first.
+    m_dataCount = address;
+    setProgress(address / BlockSize);
+    act(Action::Flush);
+    act(Action::Settle, QuietGap);
+    m_nextAddress = address - BlockSize; // the acknowledgement steps on to address
+    sendAck();
+}
+
+QString ReadMachine::whereStopped() const
+{
+    if (m_state != 3)
+        return QString();
+    return m_texts.Text("ReadStopped", "The read stopped at block %1 of %2.")
+        .arg(std::min(m_dataCount / BlockSize + 1, BlockCount))
+        .arg(BlockCount);
+}
+
+QByteArray ReadMachine::memory() const
+{
+    return QByteArray(reinterpret_cast<const char *>(m_data.data()), RadioBytes);
+}
+
 void ReadMachine::finish()
 {
-    send(QByteArray(1, End));
-    act(Action::Drain, OutputWaitRead);
+    sendEnd(OutputWaitRead);
     m_state = 0;
     setProgress(ProgressMaximum);
+    if (m_purpose == Capture) {
+        m_success = true;
+        act(Action::Finished, 1);
+        return;
+    }
 
     // A band that no model holds would leave the program without a model:
     // refuse the image rather than bind nothing.
@@ -232,13 +359,15 @@ void ReadMachine::onTimer(int timer)
 {
     switch (timer) {
     case HeadTime: headTimeExpired(); break;
-    case TryTime:
+    case TryTime: {
+        const QString text = comError();
         m_state = 0;
-        if (failOnce(m_texts.ComError)) {
+        if (failOnce(text)) {
             act(Action::Finished, 0);
             act(Action::StartTimer, CloseTime);
         }
         break;
+    }
     case ReTime:
         act(Action::EnableOk, 1);
         ok();
@@ -287,6 +416,9 @@ void WriteMachine::ok()
     m_state = 0;
     m_errorShown = false;
     m_asking = false;
+    m_identified = nullptr;
+    m_blockCount = 0;
+    m_sent = QByteArray(RadioBytes, char(0xFF));
     setProgress(0);
     act(Action::Flush);
     act(Action::EnableOk, 0);
@@ -315,8 +447,10 @@ void WriteMachine::answer(bool yes)
     if (yes) {
         go();
     } else {
-        // No: the transfer stops where it is; nothing more is sent.
+        // No: the transfer stops where it is, nothing written; the radio is
+        // told to leave programming mode.
         m_state = 0;
+        sendEnd(OutputWaitWrite);
         act(Action::Finished, 0);
     }
 }
@@ -329,14 +463,19 @@ void WriteMachine::handleReply()
         act(Action::StopTimer, HeadTime);
         const TMacType *radio = radioModel();
         const TMacType *bound = m_all.CurrentModel;
+        m_identified = radio;
         if (radio && bound && radio->Code == bound->Code) {
             go();
         } else if (radio && bound && radio->ChannelCount == bound->ChannelCount) {
             m_asking = true;
             m_state = 0; // bytes that still come in are not an answer
-            m_actions.append({ Action::Ask, 0, {}, m_texts.Modforce });
+            // Both models named, and No the default: one Enter must not write
+            // one model's data into the other.
+            const QString models = m_texts.Text("ModforceModels", "The radio is a %1; the data is for a %2.")
+                                       .arg(radio->Name, bound->Name);
+            m_actions.append({ Action::Ask, 1, {}, lines({ m_texts.Modforce, models }) });
         } else {
-            refuseModel();
+            refuseModel(OutputWaitWrite);
             act(Action::StartTimer, CloseTime);
         }
         break;
@@ -347,8 +486,7 @@ void WriteMachine::handleReply()
         act(Action::StopTimer, TryTime);
         m_nextAddress += BlockSize;
         if (m_nextAddress == RadioBytes) {
-            send(QByteArray(1, End));
-            act(Action::Drain, OutputWaitWrite);
+            sendEnd(OutputWaitWrite);
             m_state = 0;
             setProgress(ProgressMaximum);
             message(m_texts.WriteOk);
@@ -360,7 +498,11 @@ void WriteMachine::handleReply()
         ++m_blockCount;
         m_expected = 1;
         m_held = 0;
-        send(frame(m_all, m_nextAddress));
+        {
+            const QByteArray f = frame(m_all, m_nextAddress);
+            m_sent.replace(m_nextAddress, BlockSize, f.mid(4));
+            send(f);
+        }
         act(Action::Drain, OutputWaitWrite);
         act(Action::StartTimer, TryTime);
         setProgress(m_progress + 1);
@@ -373,24 +515,41 @@ void WriteMachine::onTimer(int timer)
 {
     switch (timer) {
     case HeadTime: headTimeExpired(); break;
-    case TryTime:
+    case TryTime: {
+        const QString text = comError();
         m_state = 0;
         if (!m_errorShown) {
             act(Action::EnableOk, 1);
-            failOnce(m_texts.ComError);
+            failOnce(text);
             act(Action::Finished, 0);
             act(Action::StartTimer, CloseTime);
         }
         break;
+    }
     case CloseTime: act(Action::Close); break;
     default: break;
     }
 }
 
+QString WriteMachine::whereStopped() const
+{
+    // Once a frame has gone out the radio may hold a mix of old and new data:
+    // the user has to know, and what to do about it.
+    if (m_state != 3 || m_blockCount < 1)
+        return QString();
+    return m_texts
+        .Text("WritePartial",
+            "The radio stopped answering at block %1 of %2 and now holds part of the new data.#10#13"
+            "Write again, or restore the backup.")
+        .arg(m_blockCount)
+        .arg(BlockCount);
+}
+
 void WriteMachine::lineError()
 {
+    const QString text = comError();
     m_state = 0;
-    if (failOnce(m_texts.ComError))
+    if (failOnce(text))
         act(Action::Finished, 0);
 }
 

@@ -32,6 +32,10 @@ constexpr uint8_t IdentRequest = 0x02;
 constexpr uint8_t End = 'E';
 constexpr int OutputWaitRead = 50 * 20; // longest wait for the output of the reader, ms
 constexpr int OutputWaitWrite = 100 * 50; // and of the writer
+constexpr int BlockCount = RadioBytes / BlockSize; // 46
+constexpr int ReplySize = 12; // a data block: 4 header bytes and 8 data bytes
+constexpr int AskAgainMaximum = 2; // a garbled block is asked for again at most this often
+constexpr int QuietGap = 60; // ms without a byte after which the line counts as quiet
 
 struct Action {
     enum Kind {
@@ -39,14 +43,16 @@ struct Action {
         Pause, // value: milliseconds; nothing else happens meanwhile
         Drain, // value: longest wait for the output to leave, ms
         Flush, // drop what the port holds in both directions
+        Settle, // value: ms; drop what arrives until the line has been quiet that long
         StartTimer, // value: timer
         StopTimer, // value: timer
         Message, // text, an information box under Confirmation
-        Ask, // text, a Yes/No question; the answer goes to answer()
+        Ask, // text, a Yes/No question (value 1: No is the default); the answer goes to answer()
         Progress, // value
         EnableOk, // value: 0 or 1
         Close, // the dialog closes
         Finished, // value: 1 the transfer completed, 0 it ended without success
+        Step, // value: the step of a job that begins (Job::Step)
     };
     Kind kind;
     int value = 0;
@@ -59,8 +65,30 @@ struct Action {
     }
 };
 
+// What a port carries out: a transfer takes the events of the line, the
+// timers and the user, and answers with actions.
+class Transfer
+{
+public:
+    virtual ~Transfer() = default;
+    virtual QList<Action> takeActions() = 0;
+    // The port could not be opened when the dialog was shown; detail says why.
+    virtual void portOpenFailed(const QString &detail) = 0;
+    // A port operation failed after Ok.
+    virtual void portFailed(const QString &detail) = 0;
+    virtual void ok() = 0;
+    virtual void received(const QByteArray &bytes) = 0;
+    virtual void timerExpired(int timer) = 0;
+    virtual void lineError() = 0;
+    // The port vanished (cable pulled, adapter removed): the transfer has failed.
+    virtual void lineLost() = 0;
+    // Cancel or the close box: everything stops, nothing more is sent.
+    virtual void cancel() = 0;
+    virtual void answer(bool yes) = 0;
+};
+
 // Receive handling and the steps both transfers share.
-class Machine
+class Machine : public Transfer
 {
 public:
     Machine(TALL &all, const TLanguage &texts)
@@ -68,23 +96,21 @@ public:
         , m_texts(texts)
     {
     }
-    virtual ~Machine() = default;
 
-    QList<Action> takeActions();
+    QList<Action> takeActions() override;
+    void portOpenFailed(const QString &detail) override;
+    void portFailed(const QString &detail) override;
+    void received(const QByteArray &bytes) override;
+    void timerExpired(int timer) override;
+    void lineLost() override;
+    void cancel() override;
+    void answer(bool yes) override { (void)yes; }
 
-    // The port could not be opened when the dialog was shown; detail says why.
-    void portOpenFailed(const QString &detail);
-    // A port operation failed after Ok.
-    void portFailed(const QString &detail);
-    virtual void ok() = 0;
-    void received(const QByteArray &bytes);
-    void timerExpired(int timer);
-    virtual void lineError() = 0;
-    // The port vanished (cable pulled, adapter removed): the transfer has failed.
-    void lineLost();
-    // Cancel or the close box: everything stops, nothing more is sent.
-    void cancel();
-    virtual void answer(bool yes) { (void)yes; }
+    // A line added under every failure message of this machine (what the
+    // failure means for the job the machine is part of).
+    void setFailureNote(const QString &note) { m_failureNote = note; }
+    // The catalogue model the radio named in its identification, once known.
+    const TMacType *identifiedModel() const { return m_identified; }
 
     int state() const { return m_state; }
     int held() const { return m_held; }
@@ -104,12 +130,19 @@ protected:
         act(Action::Progress, value);
     }
     // Shows a failure message unless one was shown in this attempt; true when shown.
+    // The failure note follows the text on a line of its own.
     bool failOnce(const QString &text);
+    // ComError with what the failure left behind, as the state before it tells.
+    QString comError() const;
+    // A line saying where the block exchange stopped, or empty.
+    virtual QString whereStopped() const { return QString(); }
     void sendProgramRequest();
     // The catalogue model of the code in the identification held, or none.
     const TMacType *radioModel() const;
     // Ends the transfer with "E" and ModError.
-    void refuseModel();
+    void refuseModel(int outputWait);
+    // Sends "E" and waits until it has left the port.
+    void sendEnd(int outputWait);
     // Sends 0x06 and waits, guarded, for the radio's 0x06.
     void sendAcknowledgement(int outputWait);
     void handleProgramAck(int outputWait);
@@ -125,25 +158,52 @@ protected:
     int m_nextAddress = -8;
     int m_progress = 0;
     bool m_errorShown = false;
+    QString m_failureNote;
+    const TMacType *m_identified = nullptr;
 };
 
+// The read. Load puts what was read into the working image (the read
+// command); Capture only keeps it (a backup, a check after a write, a
+// comparison), leaving the working state and the user's messages alone.
 class ReadMachine : public Machine
 {
 public:
-    using Machine::Machine;
+    enum Purpose { Load, Capture };
+    // Whether the radio repeats its request in bytes 1 to 3 of each data
+    // block, as learnt from the first blocks of a read.
+    enum Echo { EchoUnknown, EchoTentativelyNot, Echoes, EchoesNot };
+
+    ReadMachine(TALL &all, const TLanguage &texts, Purpose purpose = Load)
+        : Machine(all, texts)
+        , m_purpose(purpose)
+    {
+    }
     void ok() override;
     void lineError() override;
     bool success() const { return m_success; }
     bool awaitingAck() const { return m_awaitingAck; }
+    Echo echo() const { return m_echo; }
+    // Radio addresses 0..367 as read; complete once success() is true.
+    QByteArray memory() const;
 
 protected:
     void handleReply() override;
     void onTimer(int timer) override;
+    QString whereStopped() const override;
 
 private:
+    enum Check { Good, Garbled, StartOver };
     void sendAck();
+    // Whether the block held answers the request for m_nextAddress.
+    Check checkBlock();
+    // Drops the garbled reply and asks for the block at address again, or
+    // fails once it has come back garbled too often.
+    void askAgain(int address);
     void finish();
 
+    Purpose m_purpose;
+    Echo m_echo = EchoUnknown;
+    int m_askedAgain = 0; // times the current block was asked for again
     bool m_awaitingAck = false;
     bool m_firstLineError = true;
     bool m_success = false;
@@ -164,6 +224,8 @@ public:
     void lineError() override;
     void answer(bool yes) override;
     int blockCount() const { return m_blockCount; }
+    // The data bytes of every write frame sent, at their radio addresses.
+    QByteArray sentMemory() const { return m_sent; }
 
     // The 12-byte write frame of a block, with the scrambled new password in
     // the block at address 328 when a new password is to be written.
@@ -172,6 +234,7 @@ public:
 protected:
     void handleReply() override;
     void onTimer(int timer) override;
+    QString whereStopped() const override;
 
 private:
     void go();
@@ -179,6 +242,7 @@ private:
     std::function<QDateTime()> m_now;
     int m_blockCount = 0;
     bool m_asking = false;
+    QByteArray m_sent;
 };
 
 } // namespace Link

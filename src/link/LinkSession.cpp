@@ -15,7 +15,7 @@
 namespace Link
 {
 
-Session::Session(Machine &machine, TPrompter &prompter, const TLanguage &texts, QObject *parent)
+Session::Session(Transfer &machine, TPrompter &prompter, const TLanguage &texts, QObject *parent)
     : QObject(parent)
     , m_machine(machine)
     , m_prompter(prompter)
@@ -31,13 +31,16 @@ Session::Session(Machine &machine, TPrompter &prompter, const TLanguage &texts, 
         m_busy = false;
         runActions();
     });
-    // The output wait ends when the port has written everything, or at its cap.
-    m_drainPoll.setSingleShot(true);
-    connect(&m_drainPoll, &QTimer::timeout, this, &Session::finishDrain);
+    // The output wait ends when the bytes have left the port, or at its cap.
+    // Polled, so the window keeps repainting meanwhile.
+    m_drainPoll.setInterval(5);
+    connect(&m_drainPoll, &QTimer::timeout, this, &Session::pollDrain);
     connect(&m_port, &QSerialPort::bytesWritten, this, [this] {
-        if (m_drainPoll.isActive() && m_port.bytesToWrite() == 0)
-            finishDrain();
+        if (m_drainPoll.isActive())
+            pollDrain();
     });
+    m_settle.setSingleShot(true);
+    connect(&m_settle, &QTimer::timeout, this, &Session::finishSettle);
     m_lineErrorPoll.setInterval(100);
     connect(&m_lineErrorPoll, &QTimer::timeout, this, &Session::checkLineErrors);
     connect(&m_port, &QSerialPort::readyRead, this, &Session::onReadyRead);
@@ -55,7 +58,7 @@ bool Session::open(const QString &device)
     m_device = device;
     if (openPort())
         return true;
-    m_machine.portOpenFailed(PortOpenFailureDetail(m_device, m_openError, m_openErrorText));
+    m_machine.portOpenFailed(PortOpenFailureDetail(m_texts, m_device, m_openError, m_openErrorText));
     m_queue += m_machine.takeActions();
     runActions();
     return false;
@@ -118,15 +121,28 @@ void Session::cancel()
     m_deferred.clear();
     m_pause.stop();
     m_drainPoll.stop();
+    m_settle.stop();
+    m_settling = false;
     for (QTimer &t : m_timers)
         t.stop();
     m_busy = false;
     close();
 }
 
+bool Session::ask(const QString &text)
+{
+    ++m_holds;
+    const bool yes = m_prompter.ShowPrompt(m_texts.Confirmation, text, Prompt::YesNoDefaultNo) == Prompt::Yes;
+    --m_holds;
+    // Whatever came in meanwhile is handled now, unless the answer ends it all.
+    if (!yes)
+        runActions();
+    return yes;
+}
+
 void Session::deliver(const Event &e)
 {
-    if (m_busy || m_running) {
+    if (busy()) {
         m_deferred.append(e);
         return;
     }
@@ -144,7 +160,7 @@ void Session::deliver(const Event &e)
 
 void Session::runActions()
 {
-    if (m_busy || m_running)
+    if (busy())
         return;
     m_running = true;
     while (!m_queue.isEmpty() && !m_busy) {
@@ -161,7 +177,7 @@ void Session::runActions()
                 m_queue.clear();
                 for (QTimer &t : m_timers)
                     t.stop();
-                m_machine.portFailed(PortOpenFailureDetail(m_device, error, text));
+                m_machine.portFailed(PortOpenFailureDetail(m_texts, m_device, error, text));
                 m_queue += m_machine.takeActions();
             }
             break;
@@ -170,10 +186,18 @@ void Session::runActions()
             m_pause.start(a.value);
             break;
         case Action::Drain:
-            if (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+            if (!outputSent()) {
                 m_busy = true;
-                m_drainPoll.start(a.value);
+                m_drainLimit = a.value;
+                m_drainClock.start();
+                m_drainPoll.start();
             }
+            break;
+        case Action::Settle:
+            m_busy = true;
+            m_settling = true;
+            m_settleClock.start();
+            m_settle.start(a.value);
             break;
         case Action::Flush:
             if (m_port.isOpen()) {
@@ -198,7 +222,8 @@ void Session::runActions()
             break;
         case Action::Ask: {
             m_busy = true;
-            const bool yes = m_prompter.ShowPrompt(m_texts.Confirmation, a.text, Prompt::YesNo) == Prompt::Yes;
+            const int kind = a.value == 1 ? Prompt::YesNoDefaultNo : Prompt::YesNo;
+            const bool yes = m_prompter.ShowPrompt(m_texts.Confirmation, a.text, kind) == Prompt::Yes;
             m_busy = false;
             m_machine.answer(yes);
             m_queue += m_machine.takeActions();
@@ -208,11 +233,39 @@ void Session::runActions()
         case Action::EnableOk: emit okEnabled(a.value != 0); break;
         case Action::Close: emit closeRequested(); break;
         case Action::Finished: emit finished(a.value != 0); break;
+        case Action::Step: emit stepChanged(a.value); break;
         }
     }
     m_running = false;
-    if (!m_busy && m_queue.isEmpty() && !m_deferred.isEmpty())
+    if (!busy() && m_queue.isEmpty() && !m_deferred.isEmpty())
         deliver(m_deferred.takeFirst());
+}
+
+bool Session::outputSent()
+{
+    if (!m_port.isOpen())
+        return true;
+    if (m_port.bytesToWrite() > 0)
+        return false; // still in the port's own buffer
+#ifdef Q_OS_LINUX
+    // Handed to the driver is not yet on the line: at 2400 baud a frame
+    // takes tens of milliseconds to leave the driver's queue.
+    int queued = 0;
+    if (::ioctl(int(m_port.handle()), TIOCOUTQ, &queued) == 0)
+        return queued == 0;
+#elif defined(Q_OS_WIN)
+    COMSTAT status {};
+    DWORD errors = 0;
+    if (::ClearCommError(HANDLE(m_port.handle()), &errors, &status))
+        return status.cbOutQue == 0;
+#endif
+    return true;
+}
+
+void Session::pollDrain()
+{
+    if (outputSent() || m_drainClock.elapsed() > m_drainLimit)
+        finishDrain();
 }
 
 void Session::finishDrain()
@@ -222,8 +275,28 @@ void Session::finishDrain()
     runActions();
 }
 
+void Session::finishSettle()
+{
+    // Quiet for the whole gap (or waited long enough): the line is clean again.
+    m_settling = false;
+    if (m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();
+    }
+    m_deferred.removeIf([](const Event &e) { return std::holds_alternative<QByteArray>(e); });
+    m_busy = false;
+    runActions();
+}
+
 void Session::onReadyRead()
 {
+    if (m_settling) {
+        // Bytes still coming belong to what is being dropped; the line is not quiet yet.
+        m_port.readAll();
+        if (m_settleClock.elapsed() < 20 * m_settle.interval())
+            m_settle.start();
+        return;
+    }
     const QByteArray bytes = m_port.readAll();
     if (!bytes.isEmpty())
         deliver(Event { bytes });

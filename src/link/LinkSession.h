@@ -1,11 +1,12 @@
 #pragma once
-// Carries a transfer machine's actions out on a serial port: sends, pauses
-// and guard timers as Qt timers (the window keeps repainting), messages
+// Carries a transfer's actions out on a serial port: sends, pauses, output
+// waits and guard timers as Qt timers (the window keeps repainting), messages
 // through the prompter. Events that arrive during a pause wait for its end,
 // as the radio expects of a program that sleeps between frames.
 
 #include "link/LinkMachine.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
@@ -22,7 +23,7 @@ class Session : public QObject
     Q_OBJECT
 
 public:
-    Session(Machine &machine, TPrompter &prompter, const TLanguage &texts, QObject *parent = nullptr);
+    Session(Transfer &machine, TPrompter &prompter, const TLanguage &texts, QObject *parent = nullptr);
     ~Session() override;
 
     // Opens the device with the radio's line settings; on failure the machine
@@ -34,12 +35,20 @@ public:
     // Ok, Cancel and the answers from the window or the tool.
     void ok();
     void cancel();
+    // Asks a Yes/No question (No the default) while the transfer holds still:
+    // nothing is handled and no guard runs out meanwhile. True for Yes.
+    bool ask(const QString &text);
+
+    // True when the driver has no byte left to put on the line (where the
+    // system tells; elsewhere true once the port has taken the bytes).
+    bool outputSent();
 
 signals:
     void progressChanged(int value);
     void okEnabled(bool enabled);
     void closeRequested();
     void finished(bool success);
+    void stepChanged(int step);
 
 private:
     using Event = std::variant<QByteArray, int /*timer*/, bool /*line error*/>;
@@ -51,9 +60,12 @@ private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
     void checkLineErrors();
+    void pollDrain();
     void finishDrain();
+    void finishSettle();
+    bool busy() const { return m_busy || m_running || m_holds > 0; }
 
-    Machine &m_machine;
+    Transfer &m_machine;
     TPrompter &m_prompter;
     const TLanguage &m_texts;
     QSerialPort m_port;
@@ -63,11 +75,17 @@ private:
     QTimer m_timers[TimerCount];
     QTimer m_pause;
     QTimer m_drainPoll;
+    QElapsedTimer m_drainClock;
+    int m_drainLimit = 0;
+    QTimer m_settle;
+    QElapsedTimer m_settleClock;
+    bool m_settling = false;
     QTimer m_lineErrorPoll;
     QList<Action> m_queue;
     QList<Event> m_deferred;
-    bool m_busy = false; // inside a pause, a drain or a message
+    bool m_busy = false; // inside a pause, a drain, a settle or a message
     bool m_running = false;
+    int m_holds = 0; // questions asked from outside the transfer
     std::array<int, 4> m_errorCounts {};
     bool m_countsKnown = false;
 };

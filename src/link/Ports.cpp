@@ -1,4 +1,5 @@
 #include "link/Ports.h"
+#include "i18n/Language.h"
 #include "image/AllClass.h"
 
 #include <QFile>
@@ -113,13 +114,64 @@ QStringList ListSerialPorts(const QStringList &presentDevices)
     return out;
 }
 
-void SettlePort(TALL &all, const QStringList &presentPorts)
+bool IsUsbSerialDevice(const QString &device)
 {
-    if (all.PortName.startsWith(QLatin1Char('/')))
+    const QString real = QFileInfo(device).canonicalFilePath();
+    const QString name = QFileInfo(real.isEmpty() ? device : real).fileName();
+    if (name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM")))
+        return true;
+    return QSerialPortInfo(real.isEmpty() ? device : real).hasVendorIdentifier();
+}
+
+QString SerialDeviceDescription(const QString &device)
+{
+    // A symbolic link (/dev/serial/by-id/...) is described by the device it names.
+    const QString real = QFileInfo(device).canonicalFilePath();
+    const QSerialPortInfo info(real.isEmpty() ? device : real);
+    if (info.isNull())
+        return QString();
+    const QString product = QStringList { info.manufacturer(), info.description() }.join(QLatin1Char(' ')).trimmed();
+    if (!info.hasVendorIdentifier())
+        return product;
+    const QString ids = QStringLiteral("%1:%2")
+                            .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                            .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+    return product.isEmpty() ? ids : QStringLiteral("%1 (%2)").arg(product, ids);
+}
+
+QStringList UsbSerialPorts(const QStringList &presentDevices)
+{
+    QStringList out;
+    for (const QString &d : presentDevices)
+        if (IsUsbSerialDevice(d)) {
+            const QString alias = PortAlias(d);
+            out.append(alias.isEmpty() ? d : alias);
+        }
+    return out;
+}
+
+void SettlePort(TALL &all, const QStringList &presentPorts, const QStringList &usbPorts)
+{
+    if (all.PortName.startsWith(QLatin1Char('/'))) {
+        // The virtual radio's terminal of an earlier run is gone; a cable is not.
+        if (!QFileInfo::exists(all.PortName) && !usbPorts.isEmpty())
+            all.PortName = usbPorts.first();
         return;
+    }
     all.PortName = all.PortName.toUpper();
-    if (!presentPorts.contains(all.PortName) && !presentPorts.isEmpty())
+    if (presentPorts.contains(all.PortName) || usbPorts.contains(all.PortName))
+        return;
+    // A programming cable is a USB adapter far more often than a built-in port.
+    if (!usbPorts.isEmpty())
+        all.PortName = usbPorts.first();
+    else if (!presentPorts.isEmpty())
         all.PortName = presentPorts.first();
+}
+
+QString PortDisplayName(const QString &portName)
+{
+    const QString device = PortDevice(portName);
+    return device == portName ? portName : QStringLiteral("%1 (%2)").arg(portName, device);
 }
 
 namespace
@@ -295,10 +347,11 @@ bool LockPortExclusively(qintptr handle)
 #endif
 }
 
-QString PortOpenFailureDetail(const QString &device, int serialPortError, const QString &systemText)
+QString PortOpenFailureDetail(
+    const TLanguage &texts, const QString &device, int serialPortError, const QString &systemText)
 {
     if (!QFileInfo::exists(device) || serialPortError == QSerialPort::DeviceNotFoundError)
-        return QStringLiteral("%1 is not there: is the programming cable plugged in?").arg(device);
+        return texts.Text("PortMissing", "%1 is not there: is the programming cable plugged in?").arg(device);
 #ifdef Q_OS_UNIX
     // Qt reports a device another program holds as a permission error too:
     // ask the system whether this user may use the device at all.
@@ -311,24 +364,29 @@ QString PortOpenFailureDetail(const QString &device, int serialPortError, const 
                 groupName = QString::fromLocal8Bit(g->gr_name);
         // The usual case: the device belongs to a group such as "dialout".
         if (!groupName.isEmpty() && groupName != QLatin1String("root"))
-            return QStringLiteral("%1: permission denied. Members of the group \"%2\" may use it: "
-                                  "sudo usermod -aG %2 $USER, then log in again.")
+            return texts
+                .Text("PortGroupDenied",
+                    "%1: permission denied. Members of the group \"%2\" may use it: "
+                    "sudo usermod -aG %2 $USER, then log in again.")
                 .arg(device, groupName);
-        return QStringLiteral("%1: permission denied. Only its owner may use it; a udev rule can give it "
-                              "to the group \"dialout\".")
+        return texts
+            .Text("PortOwnerDenied",
+                "%1: permission denied. Only its owner may use it; a udev rule can give it to the group \"dialout\".")
             .arg(device);
     }
 #endif
     if (serialPortError == QSerialPort::PermissionError || serialPortError == QSerialPort::OpenError) {
         const PortHolder h = FindPortHolder(device);
         if (h.found()) {
-            const QString holder = h.program.isEmpty() ? QStringLiteral("process %1").arg(h.pid)
-                                                       : QStringLiteral("%1, process %2").arg(h.program).arg(h.pid);
-            return QStringLiteral("%1 is held by another program (%2): close it and try again.").arg(device, holder);
+            const QString holder = h.program.isEmpty()
+                ? texts.Text("PortLockPid", "process %1").arg(h.pid)
+                : texts.Text("PortLockProgram", "%1, process %2").arg(h.program).arg(h.pid);
+            return texts.Text("PortHeldBy", "%1 is held by another program (%2): close it and try again.")
+                .arg(device, holder);
         }
-        return QStringLiteral("%1 is held by another program: close it and try again.").arg(device);
+        return texts.Text("PortHeld", "%1 is held by another program: close it and try again.").arg(device);
     }
     if (systemText.isEmpty())
-        return QStringLiteral("%1 cannot be used as a serial port.").arg(device);
-    return QStringLiteral("%1 cannot be used as a serial port (%2).").arg(device, systemText);
+        return texts.Text("PortNotSerial", "%1 cannot be used as a serial port.").arg(device);
+    return texts.Text("PortNotSerialWhy", "%1 cannot be used as a serial port (%2).").arg(device, systemText);
 }

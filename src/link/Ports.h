@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class TALL;
+class TLanguage;
 
 // On Linux COM1-COM8 are /dev/ttyUSB0-7, COM9-COM12 /dev/ttyACM0-3 and
 // COM13-COM20 /dev/ttyS0-7; elsewhere the name is the device. A name that
@@ -21,9 +22,24 @@ QStringList PresentSerialDevices();
 // "COM" + n of every present device that has such a name, in ascending number.
 QStringList ListSerialPorts(const QStringList &presentDevices);
 
-// The start-up port step: upper case, and the first present port when the
-// stored one is not present (a stored device path is kept as it is).
-void SettlePort(TALL &all, const QStringList &presentPorts);
+// True for a USB serial adapter: a ttyUSB or ttyACM device, or one the system
+// reports with a USB vendor number.
+bool IsUsbSerialDevice(const QString &device);
+// What the system knows of a device: for a USB adapter maker, product and
+// "VID:PID" ("FTDI FT232R USB UART (0403:6001)"), else its description or
+// an empty text.
+QString SerialDeviceDescription(const QString &device);
+// The name to keep for each present USB adapter, in the order of the list:
+// its "COM" + n name when it has one, else its device path.
+QStringList UsbSerialPorts(const QStringList &presentDevices);
+
+// The start-up port step: upper case, and when the stored port is not present
+// the first present USB adapter (usbPorts), else the first present port. A
+// stored device path is kept unless it is gone and a USB adapter is present.
+void SettlePort(TALL &all, const QStringList &presentPorts, const QStringList &usbPorts = {});
+// The port as the status bar shows it: the name, and the device behind it
+// when that differs ("COM1 (/dev/ttyUSB0)").
+QString PortDisplayName(const QString &portName);
 
 // Another live program that holds a device: a lock file naming it, in any of
 // the formats programs write (an ASCII pid, padded or not, with or without a
@@ -49,7 +65,8 @@ void setLockFolders(const QStringList &folders);
 } // namespace PortsTesting
 
 // Why a device could not be opened, for the second line of the port message:
-// missing, held by another program (which, when its lock file tells), or not
+// missing, held by another program (which one, from its lock file or /proc), or not
 // permitted (with the group that grants access); systemText is the port's own
-// error text for anything else.
-QString PortOpenFailureDetail(const QString &device, int serialPortError, const QString &systemText = QString());
+// error text for anything else. Texts from the language file.
+QString PortOpenFailureDetail(
+    const TLanguage &texts, const QString &device, int serialPortError, const QString &systemText = QString());

@@ -8,9 +8,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 TfSetPort::TfSetPort(TALL &all, QWidget *parent, const QStringList *presentDevices)
@@ -25,13 +25,36 @@ TfSetPort::TfSetPort(TALL &all, QWidget *parent, const QStringList *presentDevic
     cxPort = new QGroupBox(QStringLiteral("Port"), this);
     cxPort->setObjectName(QStringLiteral("cxPort"));
     auto *grid = new QGridLayout(cxPort);
+    grid->setHorizontalSpacing(4);
     for (int n = 1; n <= 20; ++n) {
         auto *b = new QRadioButton(QStringLiteral("COM%1").arg(n), cxPort);
         b->setObjectName(QStringLiteral("cxPort%1").arg(n));
         b->setEnabled(false);
-        grid->addWidget(b, (n - 1) % 5, (n - 1) / 5); // four columns of five, top to bottom
+        b->setProperty(Tag::Property, Tag::NoEntries); // "COM" + n, whatever the language
+        // Four columns of five, top to bottom; the device sits right of its button.
+        grid->addWidget(b, (n - 1) % 5, 2 * ((n - 1) / 5), Qt::AlignTop);
+        auto *device = new QLabel(cxPort);
+        device->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        device->setContentsMargins(0, 0, 8, 0);
+        grid->addWidget(device, (n - 1) % 5, 2 * ((n - 1) / 5) + 1, Qt::AlignTop);
         cxPorts[n - 1] = b;
+        lbDevices[n - 1] = device;
     }
+    // A device path: a symbolic link, a port beyond the twenty, the virtual radio.
+    cxPortOther = new QRadioButton(QStringLiteral("Other device:"), cxPort);
+    cxPortOther->setObjectName(QStringLiteral("cxPortOther"));
+    edDevice = new QLineEdit(cxPort);
+    edDevice->setObjectName(QStringLiteral("edDevice"));
+    edDevice->setPlaceholderText(QStringLiteral("/dev/serial/by-id/..."));
+    connect(edDevice, &QLineEdit::textEdited, cxPortOther, [this] { cxPortOther->setChecked(true); });
+    connect(cxPortOther, &QRadioButton::toggled, edDevice, [this](bool on) {
+        if (on && !edDevice->hasFocus())
+            edDevice->setFocus();
+    });
+    auto *other = new QHBoxLayout;
+    other->addWidget(cxPortOther);
+    other->addWidget(edDevice, 1);
+    grid->addLayout(other, 5, 0, 1, 8);
     // Only lists and a caption prefix: never shown.
     lbName = new QLabel(QStringLiteral("Port:"), this);
     lbName->setObjectName(QStringLiteral("lbName"));
@@ -55,7 +78,8 @@ TfSetPort::TfSetPort(TALL &all, QWidget *parent, const QStringList *presentDevic
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(cxPort);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(380);
 }
 
 void TfSetPort::showEvent(QShowEvent *event)
@@ -84,23 +108,25 @@ void TfSetPort::FormShow()
             continue;
         QRadioButton *b = cxPorts[n - 1];
         b->setEnabled(true);
-        // Which device and which cable sit behind the button.
+        // Which device and which cable sit behind the button, in the dialog itself.
         const QString device = PortDevice(cbCom->itemText(i));
-        QString tip = device;
-        const QSerialPortInfo info(device);
-        if (info.hasVendorIdentifier())
-            tip += QStringLiteral("\n%1 %2 (%3:%4)")
-                       .arg(info.manufacturer(), info.description())
-                       .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                       .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
-        else if (!info.description().isEmpty())
-            tip += QLatin1Char('\n') + info.description();
-        b->setToolTip(tip);
+        const QString description = SerialDeviceDescription(device);
+        QStringList lines;
+        if (device != cbCom->itemText(i))
+            lines << device;
+        if (!description.isEmpty())
+            lines << description;
+        lbDevices[n - 1]->setText(lines.join(QLatin1Char('\n')));
+        b->setToolTip(lines.join(QLatin1Char('\n')));
     }
-    // A stored device path has no button; then none is selected.
+    // A name without a button (a device path, COM21 and up) is the other device.
     const int n = PortNumber(m_all.PortName);
-    if (n >= 1 && n <= 20)
+    if (n >= 1 && n <= 20) {
         cxPorts[n - 1]->setChecked(true);
+    } else if (!m_all.PortName.isEmpty()) {
+        edDevice->setText(m_all.PortName);
+        cxPortOther->setChecked(true);
+    }
 }
 
 void TfSetPort::btnOKClick()
@@ -108,5 +134,8 @@ void TfSetPort::btnOKClick()
     for (int n = 1; n <= 20; ++n)
         if (cxPorts[n - 1]->isChecked())
             m_all.PortName = QStringLiteral("COM%1").arg(n);
+    const QString other = edDevice->text().trimmed();
+    if (cxPortOther->isChecked() && !other.isEmpty())
+        m_all.PortName = other.startsWith(QLatin1Char('/')) ? other : other.toUpper();
     accept();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The port dialog: twenty port buttons, the present ones enabled.
+// The port dialog: twenty port buttons, the present ones enabled and showing
+// their device, and a field for any other device path.
 
 #include <QDialog>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TALL;
@@ -22,6 +24,9 @@ public:
 
     QGroupBox *cxPort;
     QRadioButton *cxPorts[20];
+    QLabel *lbDevices[20]; // device and adapter beside each present port; data, never translated
+    QRadioButton *cxPortOther; // "Other device:" with the path in edDevice
+    QLineEdit *edDevice;
     QLabel *lbName;
     QComboBox *cbCom;
     QPushButton *btnOk, *btnCancel;

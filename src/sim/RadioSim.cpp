@@ -33,6 +33,10 @@ bool SimFault::Parse(const QString &text, SimFault &fault, QString &why)
         { "short", Short, true },
         { "garbled", Garbled, true },
         { "hangup", Hangup, true },
+        { "stray-block", StrayBlock, true },
+        { "altered", Altered, true },
+        { "no-echo", NoEcho, false },
+        { "keeps-talking", KeepsTalking, false },
     };
     for (const Name &n : names) {
         if (name != QLatin1String(n.name))
@@ -56,8 +60,8 @@ bool SimFault::Parse(const QString &text, SimFault &fault, QString &why)
         fault = { n.kind, block };
         return true;
     }
-    why = QStringLiteral("unknown fault \"%1\" (silent, stray, unknown-model, other-model, no-reply:N, short:N, "
-                         "garbled:N, hangup:N)")
+    why = QStringLiteral("unknown fault \"%1\" (silent, stray, unknown-model, other-model, no-echo, keeps-talking, "
+                         "no-reply:N, short:N, garbled:N, hangup:N, stray-block:N, altered:N)")
               .arg(name);
     return false;
 }
@@ -79,7 +83,7 @@ QByteArray RadioSim::Identification() const
     // band code, 0, 0; the remaining eight bytes are unset.
     QString code = m_modelCode;
     uint8_t band = m_bandCode;
-    if (m_fault.kind == SimFault::UnknownModel) {
+    if (m_fault.kind == SimFault::UnknownModel || m_fault.kind == SimFault::KeepsTalking) {
         code = QStringLiteral("0000");
     } else if (m_fault.kind == SimFault::OtherModel) {
         code = m_otherModelCode;
@@ -146,6 +150,11 @@ void RadioSim::parse(std::vector<SimEvent> &events)
         if (first == 'E') {
             events.push_back({ SimEvent::Received, m_frame.left(1), QString() });
             m_frame.remove(0, 1);
+            if (m_fault.kind == SimFault::KeepsTalking) {
+                // It takes no notice of the end byte and goes on answering.
+                send(events, Identification());
+                continue;
+            }
             m_state = Idle;
             events.push_back({ SimEvent::SessionEnd, QByteArray(), QString() });
             continue;
@@ -217,9 +226,16 @@ void RadioSim::readBlock(std::vector<SimEvent> &events)
     // The data block comes back in the shape of a write frame for the same block.
     QByteArray reply = frame;
     reply[0] = 'W';
+    if (m_fault.kind == SimFault::NoEcho)
+        reply = QByteArray("W\xFF\xFF\xFF", 4);
     reply.append(reinterpret_cast<const char *>(m_memory.data()) + address, Link::BlockSize);
     switch (faultAt(address)) {
     case SimFault::NoReply: return;
+    case SimFault::StrayBlock:
+        if (!m_strayDone)
+            reply.prepend(char(0x00));
+        m_strayDone = true;
+        break;
     case SimFault::Short: reply.truncate(Link::ReadReplySize - 4); break;
     case SimFault::Garbled:
         for (char &c : reply)
@@ -239,7 +255,10 @@ void RadioSim::writeBlock(std::vector<SimEvent> &events)
     const SimFault::Kind fault = faultAt(address);
     // The faults below spoil only the reply: the radio has taken the block.
     for (int i = 0; i < Link::BlockSize; ++i) {
-        const uint8_t b = uint8_t(frame[4 + i]);
+        uint8_t b = uint8_t(frame[4 + i]);
+        // Stored wrong and acknowledged all the same: only reading it back tells.
+        if (fault == SimFault::Altered && i == 4)
+            b ^= 0x04;
         if (m_memory[size_t(address + i)] != b)
             m_dirty = true;
         m_memory[size_t(address + i)] = b;

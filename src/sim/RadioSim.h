@@ -30,7 +30,21 @@ using RadioMemory = std::array<uint8_t, Link::MemorySize>;
 
 // A fault the virtual radio plays on purpose; block numbers count from 1.
 struct SimFault {
-    enum Kind { None, Silent, Stray, UnknownModel, OtherModel, NoReply, Short, Garbled, Hangup };
+    enum Kind {
+        None,
+        Silent,
+        Stray,
+        UnknownModel,
+        OtherModel,
+        NoReply,
+        Short,
+        Garbled,
+        Hangup,
+        StrayBlock, // one stray byte before block N's read reply, once
+        Altered, // block N written is stored with one bit changed, yet acknowledged
+        NoEcho, // read replies whose header does not repeat the request
+        KeepsTalking, // an unknown model that answers "E" with its identification again
+    };
     Kind kind = None;
     int block = 0;
 
@@ -93,6 +107,7 @@ private:
     QByteArray m_frame;
     qint64 m_lastByteMs = 0;
     bool m_dirty = false;
+    bool m_strayDone = false;
 };
 
 // The new password carried by a scrambled password block (undoes ScramblePassword).

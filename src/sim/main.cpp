@@ -37,12 +37,20 @@ line of its output; point the program or tl5960s-cli at that path.
   --save FILE.dat     write the memory to a data file after each session
   --link PATH         make a symbolic link PATH to the device
   --once              serve one session, then exit
+  --sessions N        serve N sessions, then exit
   --pace              keep to the wire time of 2400 baud, 11 bits a byte
   --log               every frame received and sent on standard error
-  --fault NAME[:N]    silent, stray, unknown-model, other-model,
-                      no-reply:N, short:N, garbled:N, hangup:N (N = block 1..46)
+  --fault NAME[:N]    silent, stray, unknown-model, other-model, no-echo,
+                      keeps-talking, no-reply:N, short:N, garbled:N, hangup:N,
+                      stray-block:N, altered:N (N = block 1..46)
   --version           the version
   --help              this text
+
+Faults: stray puts a byte before the program-mode acknowledgement; stray-block:N
+one byte before block N's read reply (once); no-echo answers reads with a header
+that does not repeat the request; altered:N stores block N with bit 2 of its
+fifth byte flipped and acknowledges it all the same; keeps-talking reports an
+unknown model and answers the end byte with its identification again.
 
 Exit status: 0 done, 2 usage error, 3 memory file unusable, 4 line closed by a fault,
 5 pseudo-terminal unavailable.
@@ -83,7 +91,7 @@ struct Options {
     QString band;
     QString save;
     QString link;
-    bool once = false;
+    int sessions = 0; // 0: until stopped
     bool pace = false;
     bool log = false;
     SimFault fault;
@@ -131,7 +139,12 @@ int parseOptions(const QStringList &args, Options &o)
             if (!SimFault::Parse(text, o.fault, why))
                 return usageError(why);
         } else if (a == QLatin1String("--once")) {
-            o.once = true;
+            o.sessions = 1;
+        } else if (a == QLatin1String("--sessions")) {
+            QString text;
+            bool ok = false;
+            if (!value(text) || (o.sessions = text.toInt(&ok), !ok) || o.sessions < 1)
+                return usageError(QStringLiteral("--sessions needs a number of sessions from 1"));
         } else if (a == QLatin1String("--pace")) {
             o.pace = true;
         } else if (a == QLatin1String("--log")) {
@@ -399,7 +412,7 @@ int main(int argc, char *argv[])
                     logLine("  ", QStringLiteral("session ended"));
                 if (!o.save.isEmpty() && !saveMemory(dm, radio, o.save))
                     status = Exit::File;
-                done = o.once;
+                done = o.sessions > 0 && --o.sessions == 0;
                 break;
             case SimEvent::Hangup:
                 if (o.log)

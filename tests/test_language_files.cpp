@@ -1,0 +1,180 @@
+// The shipped language files against the program: every text a window or a
+// message can show has an English and a Chinese text, and the Chinese one is
+// no copy of the English.
+
+#include "app/DataModule.h"
+#include "app/EditorFactories.h"
+#include "app/FrmAbout.h"
+#include "app/Help.h"
+#include "app/MainFrm.h"
+#include "app/ScriptedPrompter.h"
+#include "editors/TestFrequency.h"
+#include "editors/ToneOption.h"
+#include "i18n/IniFile.h"
+#include "i18n/QtTranslations.h"
+#include "i18n/SetLanguage.h"
+#include "i18n/TranslateForm.h"
+#include "link/CompareDialog.h"
+#include "link/SetPort.h"
+#include "link/TransferDialogs.h"
+#include "models/Model.h"
+
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+
+// A text that is more than codes, numbers and marks has letters; a Chinese
+// text may equal the English one only when it has none ("%1: %2" aside).
+bool hasLetters(const QString &s)
+{
+    return s.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")));
+}
+
+// Names that every language writes the same way.
+const QStringList Names { QStringLiteral("TL5960"), QStringLiteral("TL-5960s") };
+
+} // namespace
+
+class TestLanguageFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    IniFile m_english, m_chinese;
+
+    void checkKey(const QString &section, const QString &key, QStringList &faults)
+    {
+        const QString en = m_english.readString(section, key, QString());
+        const QString zh = m_chinese.readString(section, key, QString());
+        const QString where = QStringLiteral("[%1] %2").arg(section, key);
+        if (en.isEmpty())
+            faults << where + QStringLiteral(": no English text");
+        if (zh.isEmpty())
+            faults << where + QStringLiteral(": no Chinese text");
+        else if (zh == en && hasLetters(zh) && !Names.contains(zh))
+            faults << where + QStringLiteral(": the Chinese text is the English one");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_english = IniFile(QStringLiteral(LANG_DIR "English.Ini"));
+        m_chinese = IniFile(QStringLiteral(LANG_DIR "Chinese.Ini"));
+        QVERIFY(m_english.exists());
+        QVERIFY(m_chinese.exists());
+    }
+
+    // Every window, built as the program builds it: each text with a
+    // letter that the window would read from a language file.
+    void windowTexts()
+    {
+        DataModule data(QStringLiteral(LANG_DIR));
+        data.LoadSettingsAndTexts();
+        data.All.LanguageIndex = 1;
+        data.All.LanguageName = QStringLiteral("Chinese");
+        ScriptedPrompter prompter;
+        TfMainFrm main(data, &prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        std::vector<std::unique_ptr<QWidget>> windows;
+        for (int tag = 10; tag <= 16; ++tag)
+            if (QWidget *editor = CreateEditor(tag, main, nullptr))
+                windows.emplace_back(editor);
+        windows.emplace_back(new TfToneOption(data.All));
+        windows.emplace_back(new TfSetPort(data.All));
+        windows.emplace_back(new TfModel(data.All));
+        windows.emplace_back(new TfReadRadio(data, prompter));
+        windows.emplace_back(new TfWriteRadio(data, prompter));
+        windows.emplace_back(new TfTestFrequency(data, prompter));
+        windows.emplace_back(new TfEmbeddedMessage(data));
+        windows.emplace_back(new TfSetLanguage(data.All));
+        windows.emplace_back(new TfFrmAbout(data.All));
+        windows.emplace_back(new TfHelp(data.All));
+        windows.emplace_back(new TfCompare(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
+
+        QStringList faults;
+        QStringList seen;
+        auto check = [&](QWidget *w) {
+            seen << w->objectName();
+            for (const QString &key : TranslationKeys(w, true))
+                // The language dialog's hidden list holds file names, never shown.
+                if (!(w->objectName() == QLatin1String("fSetLanguage") && key.startsWith(QLatin1String("Language."))))
+                    checkKey(w->objectName(), key, faults);
+        };
+        check(&main);
+        for (const auto &w : windows)
+            check(w.get());
+        for (const char *form : { "fMainFrm", "fChInfo", "fBInfoEdit", "fToneOption", "fOptFun", "fKeyFun", "fVoxFun",
+                 "fInfoMsg", "fPassWord", "fSetPort", "fModel", "fReadRadio", "fWriteRadio", "fTestFrequency",
+                 "fEmbeddedMessage", "fSetLanguage", "fFrmAbout", "fHelp", "fCompare" })
+            QVERIFY2(seen.contains(QLatin1String(form)), form);
+        windows.clear();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Every message key the program's code asks for.
+    void messageTexts()
+    {
+        QStringList keys { "Confirmation", "ExitProgram", "SaveProgram", "Channel", "Info", "OutRange", "Caution",
+            "Close", "Open", "ComError", "ModError", "ClearData", "Modforce", "ErrRange", "ReadOk", "WriteOk",
+            "LPortError", "QtLocale" };
+        // Text("Key", ...), CliText("Key", ...) and the tables of { "Key", english } pairs.
+        const QRegularExpression call(QStringLiteral("\\b(?:Text|CliText)\\(\\s*\"(\\w+)\"\\s*,"));
+        const QRegularExpression table(QStringLiteral("\\{\\s*\"(\\w+)\",\\s*FileReason::"));
+        QDirIterator it(QStringLiteral(SOURCE_DIR "/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
+            QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(f.readAll());
+            ++files;
+            for (const QRegularExpression &re : { call, table })
+                for (auto m = re.globalMatch(source); m.hasNext();) {
+                    const QString key = m.next().captured(1);
+                    if (!keys.contains(key))
+                        keys << key;
+                }
+        }
+        QVERIFY(files > 20);
+        QVERIFY2(keys.contains(QLatin1String("PortMissing")) && keys.contains(QLatin1String("FileIsFolder")),
+            "the source scan found no keys");
+        QStringList faults;
+        for (const QString &key : keys)
+            checkKey(QStringLiteral("Language"), key, faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Qt's own buttons and dialogs follow the language file's QtLocale and
+    // switch back with it.
+    void qtTexts()
+    {
+        auto yesText = [] {
+            QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+            return box.button(QMessageBox::Yes)->text();
+        };
+        InstallQtTranslations(QString());
+        const QString english = yesText();
+        QCOMPARE(english, QStringLiteral("&Yes"));
+        TLanguage zh;
+        zh.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        QVERIFY2(InstallQtTranslations(zh.QtLocale()), "Qt's Chinese translations (qt6-translations-l10n) are missing");
+        QVERIFY2(yesText().contains(QString::fromUtf8("是")), qPrintable(yesText()));
+        TLanguage en;
+        en.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
+        InstallQtTranslations(en.QtLocale());
+        QCOMPARE(yesText(), english);
+    }
+};
+
+QTEST_MAIN(TestLanguageFiles)
+#include "test_language_files.moc"
