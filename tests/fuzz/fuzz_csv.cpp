@@ -4,19 +4,14 @@
 
 #include "FuzzChannels.h"
 
-#include "app/DataModule.h"
+#include "FuzzModule.h"
 #include "image/ChannelCsv.h"
 #include "image/CsvText.h"
 #include "image/Defaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static DataModule &dm = *[] {
-        auto *m = new DataModule(QString());
-        m->BindStartModel();
-        LoadDefaults(m->All, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
-        return m;
-    }();
+    DataModule &dm = FuzzModule();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
     const CsvDocument doc = ReadCsv(bytes);

@@ -3,31 +3,15 @@
 
 #include "FuzzCommon.h"
 
-#include "app/DataModule.h"
+#include "FuzzModule.h"
 #include "image/ChannelEntry.h"
 #include "image/DataFile.h"
 #include "image/Defaults.h"
 #include "image/OptionTable.h"
 
-namespace
-{
-const QDateTime SaveTime(QDate(2024, 3, 5), QTime(14, 7));
-
-DataModule &module()
-{
-    static DataModule *dm = [] {
-        auto *m = new DataModule(QString());
-        m->BindStartModel();
-        LoadDefaults(m->All, SaveTime);
-        return m;
-    }();
-    return *dm;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DataModule &dm = module();
+    DataModule &dm = FuzzModule();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const RadioImageBytes before = dm.All.RadioImage;
     const FileResult read = DecodeDataFile(dm.All, bytes);
@@ -46,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)OptionValueText(c, dm.All.RadioImage[size_t(c.offset)]);
     (void)FormatWriteTime(dm.All.RadioImage.data() + Image::WriteTime);
 
-    const QByteArray saved = EncodeDataFile(dm.All, SaveTime);
+    const QByteArray saved = EncodeDataFile(dm.All, FuzzSaveTime);
     FUZZ_CHECK(saved.size() == DataFile::Size);
     static DataModule again { QString() };
     FUZZ_CHECK(DecodeDataFile(again.All, saved).ok());
     FUZZ_CHECK(std::equal(again.All.RadioImage.begin() + DataFile::HeaderSize, again.All.RadioImage.end(),
         dm.All.RadioImage.begin() + DataFile::HeaderSize));
     FUZZ_CHECK(again.All.ModelCode == dm.All.ModelCode && again.All.BandText == dm.All.BandText);
-    FUZZ_CHECK(EncodeDataFile(again.All, SaveTime) == saved);
+    FUZZ_CHECK(EncodeDataFile(again.All, FuzzSaveTime) == saved);
     return 0;
 }

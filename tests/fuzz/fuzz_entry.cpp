@@ -4,7 +4,7 @@
 
 #include "FuzzChannels.h"
 
-#include "app/DataModule.h"
+#include "FuzzModule.h"
 #include "image/ChannelEntry.h"
 #include "image/Defaults.h"
 
@@ -17,12 +17,7 @@ struct SilentPrompter : TPrompter {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static DataModule &dm = *[] {
-        auto *m = new DataModule(QString());
-        m->BindStartModel();
-        LoadDefaults(m->All, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
-        return m;
-    }();
+    DataModule &dm = FuzzModule();
     static const RadioImageBytes pristine = dm.All.RadioImage;
     TALL all = dm.All;
     all.RadioImage = pristine;

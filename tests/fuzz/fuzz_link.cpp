@@ -6,7 +6,7 @@
 
 #include "FuzzCommon.h"
 
-#include "app/DataModule.h"
+#include "FuzzModule.h"
 #include "image/Defaults.h"
 #include "link/LinkMachine.h"
 
@@ -60,13 +60,7 @@ struct Run {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The module is made once: its state points into its own lists.
-    static DataModule &dm = *[] {
-        auto *m = new DataModule(QString());
-        m->BindStartModel();
-        LoadDefaults(m->All, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
-        return m;
-    }();
+    DataModule &dm = FuzzModule();
     static const RadioImageBytes pristine = dm.All.RadioImage;
     TALL all = dm.All;
     all.RadioImage = pristine;

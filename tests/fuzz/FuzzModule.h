@@ -1,0 +1,21 @@
+#pragma once
+// The one data module the harnesses share: made once (its state points into
+// its own lists), bound to the start model, a new image at a fixed time.
+
+#include "app/DataModule.h"
+#include "image/Defaults.h"
+
+#include <QDateTime>
+
+inline const QDateTime FuzzSaveTime(QDate(2024, 3, 5), QTime(14, 7));
+
+inline DataModule &FuzzModule()
+{
+    static DataModule *dm = [] {
+        auto *m = new DataModule(QString());
+        m->BindStartModel();
+        LoadDefaults(m->All, FuzzSaveTime);
+        return m;
+    }();
+    return *dm;
+}
