@@ -26,6 +26,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 // The in-place editor of the frequency cells: digits and a point only; the
 // committed text goes to the window's frequency rule, not straight into the cell.
@@ -682,27 +683,24 @@ void TfChInfo::MoveChannelBy(int delta)
 
 bool TfChInfo::gridKey(QKeyEvent *key, bool run)
 {
-    void (TfChInfo::*command)() = nullptr;
+    std::function<void()> command;
     if (key->matches(QKeySequence::Copy))
-        command = &TfChInfo::CopyRows;
+        command = [this] { CopyRows(); };
     else if (key->matches(QKeySequence::Paste))
-        command = &TfChInfo::PasteRows;
+        command = [this] { PasteRows(); };
     else if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
-        command = &TfChInfo::ClearCells;
+        command = [this] { ClearCells(); };
     else if (key->matches(QKeySequence::Cut))
-        command = &TfChInfo::CopyRows; // then cleared below
+        command = [this] {
+            CopyRows();
+            ClearCells();
+        };
     else if (key->matches(QKeySequence::SelectAll))
-        command = nullptr;
+        command = [this] { gvData->selectAll(); };
     else
         return false;
-    if (run) {
-        if (command)
-            (this->*command)();
-        if (key->matches(QKeySequence::Cut))
-            ClearCells();
-        if (key->matches(QKeySequence::SelectAll))
-            gvData->selectAll();
-    }
+    if (run)
+        command();
     return true;
 }
 
