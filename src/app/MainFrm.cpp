@@ -1043,7 +1043,7 @@ QString TfMainFrm::chooseCsvFile(bool forSave)
 {
     if (ChooseCsv)
         return ChooseCsv(forSave);
-    return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, QStringLiteral("CSV (*.csv)"), "csv");
+    return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, m_data.Texts.Text("CsvFilter", "CSV (*.csv)"), "csv");
 }
 
 void TfMainFrm::ImportChannels()
