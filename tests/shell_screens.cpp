@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -74,6 +76,23 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     save(&main, out + "grid_main_" + tag + ".png");
+    {
+        // The picture of the README and the metainfo: the whole grid in a 1100 x 660 window.
+        main.showNormal();
+        main.resize(1100, 660);
+        for (QWidget *w = grid; w; w = w->parentWidget())
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+                sub->move(10, 10);
+                sub->resize(sub->mdiArea()->viewport()->width() - 20, sub->height());
+                break;
+            }
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        save(&main, out + "store_main_" + tag + ".png");
+        main.showMaximized();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
     grid->SelectCell(2, TfChInfo::ColWn);
     grid->ShownBox()->showPopup();
     save(grid, out + "grid_box_" + tag + ".png");

@@ -113,6 +113,8 @@ private slots:
         const Run r = run(bin(program), { option }, env);
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
+        if (option == QLatin1String("--version"))
+            QVERIFY2(r.out.contains(QStringLiteral("GPL-3.0-or-later")), qPrintable(r.out));
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     }
 
@@ -264,8 +266,9 @@ private slots:
         QVERIFY(xml.contains("<release version=\"" PROJECT_VERSION "\""));
         QVERIFY(xml.contains("<mediatype>" + DataType.toUtf8() + "</mediatype>"));
 
-        const QString rules = installed(QStringLiteral("lib/udev/rules.d/70-tl5960s-cables.rules"));
-        QVERIFY(QFileInfo(rules).isFile());
+        // A user prefix gets nothing that only udev or lintian would read (the package does).
+        QVERIFY(!QFileInfo::exists(installed(QStringLiteral("lib/udev"))));
+        QVERIFY(!QFileInfo::exists(installed(QStringLiteral("share/lintian"))));
     }
 
     void validators_data()
@@ -393,8 +396,16 @@ private slots:
                  QStringLiteral("./usr/share/mime/packages/%1.xml").arg(Id),
                  QStringLiteral("./usr/share/man/man1/tl5960s-cli.1.gz"),
                  QStringLiteral("./usr/lib/udev/rules.d/70-tl5960s-cables.rules"),
+                 QStringLiteral("./usr/share/lintian/overrides/tl5960s"),
                  QStringLiteral("./usr/share/doc/tl5960s/copyright") })
             QVERIFY2(contents.out.contains(QStringLiteral(" ") + file + QLatin1Char('\n')), qPrintable(file));
+        // Debian's own checks: no error and no warning.
+        const QString lintian = tool("lintian");
+        QVERIFY2(!lintian.isEmpty(), "lintian is needed");
+        const Run lint = run(lintian, { QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb },
+            QProcessEnvironment::systemEnvironment(), 300000);
+        QVERIFY2(lint.code == 0, qPrintable(describe(lint)));
+
         // Owned by root and not writable by others, as lintian wants.
         QVERIFY2(!contents.out.contains(
                      QRegularExpression(QStringLiteral("^(.{5}|.{8})w"), QRegularExpression::MultilineOption)),

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "Version.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("tl5960s %s\n", TL5960S_VERSION);
+            std::printf("tl5960s %s\n%s", TL5960S_VERSION, TL5960S_LICENCE_NOTICE);
             return 0;
         }
         // The check shows no window, so it also runs where there is no display.

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <cstdio>
+#include "Version.h"
 
 namespace
 {
@@ -270,7 +271,7 @@ int main(int argc, char *argv[])
         return Exit::Ok;
     }
     if (verb == QLatin1String("--version")) {
-        out() << "tl5960s-cli " << TL5960S_VERSION << '\n';
+        out() << "tl5960s-cli " << TL5960S_VERSION << '\n' << TL5960S_LICENCE_NOTICE;
         return Exit::Ok;
     }
     dm.BindStartModel();

@@ -23,6 +23,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include "Version.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ int parseOptions(const QStringList &args, Options &o)
             std::fputs(Usage, stdout);
             return Exit::Ok;
         } else if (a == QLatin1String("--version")) {
-            std::printf("tl5960s-sim %s\n", TL5960S_VERSION);
+            std::printf("tl5960s-sim %s\n%s", TL5960S_VERSION, TL5960S_LICENCE_NOTICE);
             return Exit::Ok;
         } else if (a == QLatin1String("--memory")) {
             if (!value(o.memory))
