@@ -308,6 +308,24 @@ private slots:
         QCOMPARE(::stat((QFile::encodeName(dir.path()) + '/' + bytes + ".dat").constData(), &st), 0);
         QVERIFY(ReadDataFile(dm.All, path).ok());
     }
+
+    // One file under several names is one file; two files with the same bytes are two.
+    void sameFile()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("F.dat")), b = dir.filePath(QStringLiteral("G.dat"));
+        QVERIFY(writeBytes(a, "same") && writeBytes(b, "same"));
+        const QString soft = dir.filePath(QStringLiteral("soft.dat")), hard = dir.filePath(QStringLiteral("hard.dat"));
+        QVERIFY(QFile::link(a, soft));
+        QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(hard).constData()), 0);
+        QVERIFY(SameFile(a, a));
+        QVERIFY(SameFile(a, soft));
+        QVERIFY(SameFile(hard, a));
+        QVERIFY(SameFile(dir.path() + QStringLiteral("/./F.dat"), a));
+        QVERIFY(!SameFile(a, b));
+        QVERIFY(!SameFile(a, dir.filePath(QStringLiteral("new.pdf"))));
+        QVERIFY(!SameFile(dir.filePath(QStringLiteral("new.pdf")), dir.filePath(QStringLiteral("new.pdf"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -137,6 +137,15 @@ void SafeFileTesting::injectWriteFailure(qint64 afterBytes, int error)
     g_failAfter = error ? afterBytes : -1;
 }
 
+bool SameFile(const QString &a, const QString &b)
+{
+    struct stat sa {
+    }, sb {};
+    if (::stat(EncodeFileName(a).constData(), &sa) != 0 || ::stat(EncodeFileName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 QString NotRegularFileReason(const QString &path, bool mayBeMissing)
 {
 #ifdef Q_OS_UNIX

@@ -17,6 +17,10 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
 // make no sense as a data or settings file.
 QString NotRegularFileReason(const QString &path, bool mayBeMissing);
 
+// True when both names lead to one file (the same device and inode: also
+// through a symbolic or hard link). A name that leads nowhere yet is no file.
+bool SameFile(const QString &a, const QString &b);
+
 // Reads a whole regular file without blocking on FIFOs or devices; false with
 // the reason in *error.
 bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes = 1 << 20);
