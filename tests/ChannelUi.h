@@ -1,8 +1,8 @@
 #pragma once
 // What a user does to the channel windows: clicks, typing, lists, the tone picker.
 
-#include "editors/ChInfo.h"
-#include "editors/ToneOption.h"
+#include "gui/editors/ChInfo.h"
+#include "gui/editors/ToneOption.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,9 +2,10 @@
 // Small helpers the core tests share: a working state bound like the program's,
 // a prompter that records what it was asked, and byte fixtures from hex text.
 
-#include "app/DataModule.h"
-#include "i18n/Language.h"
-#include "image/Defaults.h"
+#include "core/session/DataModule.h"
+#include "core/image/ModelBinding.h"
+#include "core/text/Language.h"
+#include "core/image/Defaults.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,9 +2,9 @@
 // The start the picture programs share: program folder, language index and
 // out folder from the command line.
 
-#include "app/DataModule.h"
-#include "i18n/QtTranslations.h"
-#include "i18n/Settings.h"
+#include "core/session/DataModule.h"
+#include "core/text/QtTranslations.h"
+#include "core/session/Settings.h"
 
 #include <QDir>
 

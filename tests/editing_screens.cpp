@@ -3,13 +3,13 @@
 // unsaved changes, the File menu with recent files and the import report:
 // editing_screens <program folder> <language index> <out folder>.
 
-#include "app/DataModule.h"
-#include "app/MainFrm.h"
-#include "app/ScriptedPrompter.h"
-#include "editors/ChInfo.h"
-#include "i18n/Settings.h"
-#include "image/ChannelCodec.h"
-#include "image/DataFile.h"
+#include "core/session/DataModule.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "core/text/ScriptedPrompter.h"
+#include "gui/editors/ChInfo.h"
+#include "core/session/Settings.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/DataFile.h"
 
 #include <QApplication>
 #include <QDialog>

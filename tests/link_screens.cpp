@@ -3,14 +3,14 @@
 // a look under Xvfb: link_screens <program folder> <language index> <out folder>.
 
 #include "ScreenSetup.h"
-#include "app/DataModule.h"
-#include "app/ScriptedPrompter.h"
-#include "i18n/Settings.h"
-#include "image/ChannelCodec.h"
-#include "image/ChannelEntry.h"
-#include "image/ImageDiff.h"
-#include "link/CompareDialog.h"
-#include "link/TransferDialogs.h"
+#include "core/session/DataModule.h"
+#include "core/text/ScriptedPrompter.h"
+#include "core/session/Settings.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/ImageDiff.h"
+#include "gui/dialogs/CompareDialog.h"
+#include "gui/dialogs/TransferDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 // opts_screens <program folder> <language index> <out folder>.
 
 #include "ScreenSetup.h"
-#include "app/DataModule.h"
-#include "app/MainFrm.h"
-#include "app/Print.h"
-#include "app/ScriptedPrompter.h"
-#include "i18n/Settings.h"
-#include "image/ChannelEntry.h"
+#include "core/session/DataModule.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/Print.h"
+#include "core/text/ScriptedPrompter.h"
+#include "core/session/Settings.h"
+#include "core/image/ChannelEntry.h"
 
 #include <QAbstractButton>
 #include <QApplication>

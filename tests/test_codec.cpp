@@ -1,8 +1,8 @@
 // Channel records: decoding, field encoding, the raster, the range rule and tone texts.
 
 #include "CoreFixture.h"
-#include "image/ChannelCodec.h"
-#include "image/ChannelEntry.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // both ways, which channel a row fills, the import report and the file errors.
 
 #include "CoreFixture.h"
-#include "image/ChannelCodec.h"
-#include "image/ChannelCsv.h"
-#include "image/ChannelEntry.h"
-#include "image/CsvText.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelCsv.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/CsvText.h"
 
 #include <QtTest>
 

@@ -3,17 +3,17 @@
 // with every window focused, undo and redo.
 
 #include "ChannelUi.h"
-#include "app/DataModule.h"
-#include "app/MainFrm.h"
-#include "app/ScriptedPrompter.h"
-#include "editors/BInfoEdit.h"
-#include "editors/ChInfo.h"
-#include "editors/OptFun.h"
-#include "image/ChannelCodec.h"
-#include "image/ChannelEntry.h"
-#include "image/DataFile.h"
-#include "image/Defaults.h"
-#include "models/Model.h"
+#include "core/session/DataModule.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "core/text/ScriptedPrompter.h"
+#include "gui/editors/BInfoEdit.h"
+#include "gui/editors/ChInfo.h"
+#include "gui/editors/OptFun.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/DataFile.h"
+#include "core/image/Defaults.h"
+#include "gui/dialogs/Model.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,11 +2,11 @@
 // paths that are no regular files, and file names that are no UTF-8.
 
 #include "CoreFixture.h"
-#include "i18n/IniFile.h"
-#include "i18n/Settings.h"
-#include "image/ChannelCodec.h"
-#include "image/DataFile.h"
-#include "image/SafeFile.h"
+#include "core/text/IniFile.h"
+#include "core/session/Settings.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/DataFile.h"
+#include "core/files/SafeFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,11 +3,12 @@
 
 #include "ChannelUi.h"
 #include "FakeHost.h"
-#include "app/MainFrm.h"
-#include "editors/BInfoEdit.h"
-#include "editors/ChInfo.h"
-#include "image/ChannelCodec.h"
-#include "image/ChannelEntry.h"
+#include "core/image/ModelBinding.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "gui/editors/BInfoEdit.h"
+#include "gui/editors/ChInfo.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
 
 #include <QCheckBox>
 #include <QProcess>

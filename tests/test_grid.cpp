@@ -2,11 +2,11 @@
 
 #include "ChannelUi.h"
 #include "FakeHost.h"
-#include "app/PrintData.h"
-#include "editors/ChInfo.h"
-#include "editors/ToneOption.h"
-#include "image/ChannelCodec.h"
-#include "image/ChannelEntry.h"
+#include "report/PrintData.h"
+#include "gui/editors/ChInfo.h"
+#include "gui/editors/ToneOption.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // INI files, the settings file, the language list and the message texts.
 
 #include "CoreFixture.h"
-#include "i18n/IniFile.h"
-#include "i18n/Settings.h"
+#include "core/text/IniFile.h"
+#include "core/session/Settings.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -2,11 +2,12 @@
 // the data file and the password scrambling.
 
 #include "CoreFixture.h"
-#include "image/ChannelCodec.h"
-#include "image/DataFile.h"
-#include "image/ImageDiff.h"
-#include "image/ImageHistory.h"
-#include "image/OptionTable.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/DataFile.h"
+#include "core/image/ImageDiff.h"
+#include "core/image/ImageHistory.h"
+#include "core/image/ModelBinding.h"
+#include "core/image/OptionTable.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // programs run from there, the desktop files checked against each other and
 // against their validators, the manual pages against --help, and the package.
 
-#include "i18n/IniFile.h"
+#include "core/text/IniFile.h"
 
 #include <QDirIterator>
 #include <QImageReader>

@@ -2,22 +2,22 @@
 // message can show has an English and a Chinese text, and the Chinese one is
 // no copy of the English.
 
-#include "app/DataModule.h"
-#include "app/EditorFactories.h"
-#include "app/FrmAbout.h"
-#include "app/Help.h"
-#include "app/MainFrm.h"
-#include "app/ScriptedPrompter.h"
-#include "editors/TestFrequency.h"
-#include "editors/ToneOption.h"
-#include "i18n/IniFile.h"
-#include "i18n/QtTranslations.h"
-#include "i18n/SetLanguage.h"
-#include "i18n/TranslateForm.h"
-#include "link/CompareDialog.h"
-#include "link/SetPort.h"
-#include "link/TransferDialogs.h"
-#include "models/Model.h"
+#include "core/session/DataModule.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/dialogs/FrmAbout.h"
+#include "gui/dialogs/Help.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "core/text/ScriptedPrompter.h"
+#include "gui/editors/TestFrequency.h"
+#include "gui/editors/ToneOption.h"
+#include "core/text/IniFile.h"
+#include "core/text/QtTranslations.h"
+#include "gui/dialogs/SetLanguage.h"
+#include "gui/support/TranslateForm.h"
+#include "gui/dialogs/CompareDialog.h"
+#include "gui/dialogs/SetPort.h"
+#include "gui/dialogs/TransferDialogs.h"
+#include "gui/dialogs/Model.h"
 
 #include <QDirIterator>
 #include <QMessageBox>

@@ -2,12 +2,12 @@
 // and line events the way a radio and the port deliver them.
 
 #include "CoreFixture.h"
-#include "image/ChannelCodec.h"
-#include "link/LinkMachine.h"
-#include "link/LinkSession.h"
-#include "link/Ports.h"
-#include "link/TransferJob.h"
-#include "models/MacType.h"
+#include "core/image/ChannelCodec.h"
+#include "core/link/LinkMachine.h"
+#include "core/link/LinkSession.h"
+#include "core/link/Ports.h"
+#include "core/link/TransferJob.h"
+#include "core/models/MacType.h"
 
 #include <QTimer>
 #include <fcntl.h>

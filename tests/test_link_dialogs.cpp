@@ -1,12 +1,12 @@
 // The read, write and port dialogs against the virtual radio, offscreen.
 
 #include "CoreFixture.h"
-#include "app/MessagePrompter.h"
-#include "app/ScriptedPrompter.h"
-#include "image/ChannelCodec.h"
-#include "image/DataFile.h"
-#include "link/SetPort.h"
-#include "link/TransferDialogs.h"
+#include "gui/support/MessagePrompter.h"
+#include "core/text/ScriptedPrompter.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/DataFile.h"
+#include "gui/dialogs/SetPort.h"
+#include "gui/dialogs/TransferDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

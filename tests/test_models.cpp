@@ -121,4 +121,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestModels)
+#include "core/image/ModelBinding.h"
 #include "test_models.moc"

@@ -2,11 +2,11 @@
 // test frequency dialog, driven as a user would.
 
 #include "FakeHost.h"
-#include "app/EditorFactories.h"
-#include "app/PrintData.h"
-#include "editors/InfoMsg.h"
-#include "editors/OptFun.h"
-#include "editors/TestFrequency.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "report/PrintData.h"
+#include "gui/editors/InfoMsg.h"
+#include "gui/editors/OptFun.h"
+#include "gui/editors/TestFrequency.h"
 
 #include <QCheckBox>
 #include <QComboBox>

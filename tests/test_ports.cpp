@@ -3,9 +3,9 @@
 // device that hangs up in the middle of a transfer.
 
 #include "CoreFixture.h"
-#include "link/LinkMachine.h"
-#include "link/LinkSession.h"
-#include "link/Ports.h"
+#include "core/link/LinkMachine.h"
+#include "core/link/LinkSession.h"
+#include "core/link/Ports.h"
 
 #include <QProcess>
 #include <QSignalSpy>

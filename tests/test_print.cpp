@@ -1,11 +1,11 @@
 // The printout rendered to PDF and read back with pdftotext.
 
 #include "FakeHost.h"
-#include "app/Print.h"
-#include "app/PrintData.h"
-#include "app/Report.h"
-#include "editors/OptFun.h"
-#include "image/ChannelEntry.h"
+#include "gui/mainwindow/Print.h"
+#include "report/PrintData.h"
+#include "report/Report.h"
+#include "gui/editors/OptFun.h"
+#include "core/image/ChannelEntry.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,20 +2,21 @@
 // their questions, the close query, the model and language changes, the
 // about box and help. Prompts and dialogs are answered through the seams.
 
-#include "app/DataModule.h"
-#include "app/EditorWindow.h"
-#include "app/FrmAbout.h"
-#include "app/Help.h"
-#include "app/MainFrm.h"
-#include "app/ScriptedPrompter.h"
-#include "i18n/IniFile.h"
-#include "i18n/SetLanguage.h"
-#include "i18n/TranslateForm.h"
-#include "image/ChannelCodec.h"
-#include "image/DataFile.h"
-#include "image/SafeFile.h"
-#include "link/Ports.h"
-#include "models/Model.h"
+#include "core/session/DataModule.h"
+#include "core/image/ModelBinding.h"
+#include "gui/editors/EditorWindow.h"
+#include "gui/dialogs/FrmAbout.h"
+#include "gui/dialogs/Help.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "core/text/ScriptedPrompter.h"
+#include "core/text/IniFile.h"
+#include "gui/dialogs/SetLanguage.h"
+#include "gui/support/TranslateForm.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/DataFile.h"
+#include "core/files/SafeFile.h"
+#include "core/link/Ports.h"
+#include "gui/dialogs/Model.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The virtual radio driven over its pseudo-terminal by a scripted program side.
 
 #include "CoreFixture.h"
-#include "image/DataFile.h"
+#include "core/image/DataFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>

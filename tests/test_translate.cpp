@@ -1,7 +1,7 @@
 // TranslateForm against small language files: every kind of control, the
 // combo and list tags, missing keys, empty values and a GBK file.
 
-#include "i18n/TranslateForm.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "app/InstallCheck.h"
-#include "app/DataModule.h"
-#include "app/Help.h"
-#include "app/MainFrm.h"
-#include "i18n/Settings.h"
-#include "i18n/TranslateForm.h"
+#include "core/session/DataModule.h"
+#include "gui/dialogs/Help.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "core/session/Settings.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QAction>
 #include <QDir>

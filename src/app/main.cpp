@@ -1,10 +1,10 @@
 // TL-5960s programming software: start-up.
 
-#include "app/DataModule.h"
+#include "core/session/DataModule.h"
 #include "app/InstallCheck.h"
-#include "app/MainFrm.h"
-#include "i18n/Settings.h"
-#include "image/SafeFile.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "core/session/Settings.h"
+#include "core/files/SafeFile.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "cli/CliCommon.h"
-#include "image/SafeFile.h"
+#include "core/files/SafeFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the command-line tool's verbs: exit codes and the prompter.
 
-#include "i18n/Language.h"
+#include "core/text/Language.h"
 
 #include <QString>
 

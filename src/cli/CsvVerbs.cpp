@@ -1,9 +1,9 @@
 #include "cli/CsvVerbs.h"
-#include "app/DataModule.h"
+#include "core/session/DataModule.h"
 #include "cli/CliCommon.h"
-#include "image/ChannelCsv.h"
-#include "image/DataFile.h"
-#include "image/SafeFile.h"
+#include "core/image/ChannelCsv.h"
+#include "core/image/DataFile.h"
+#include "core/files/SafeFile.h"
 
 #include <QFile>
 

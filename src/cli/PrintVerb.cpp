@@ -1,9 +1,9 @@
 #include "cli/PrintVerb.h"
-#include "app/DataModule.h"
-#include "app/EditorHost.h"
-#include "app/Print.h"
+#include "core/session/DataModule.h"
+#include "gui/editors/EditorHost.h"
+#include "gui/mainwindow/Print.h"
 #include "cli/CliCommon.h"
-#include "image/DataFile.h"
+#include "core/image/DataFile.h"
 
 #include <QDateTime>
 

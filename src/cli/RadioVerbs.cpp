@@ -1,13 +1,13 @@
 #include "cli/RadioVerbs.h"
-#include "app/DataModule.h"
+#include "core/session/DataModule.h"
 #include "cli/CliCommon.h"
-#include "image/DataFile.h"
-#include "image/Defaults.h"
-#include "image/ImageDiff.h"
-#include "link/LinkSession.h"
-#include "link/Ports.h"
-#include "link/TransferJob.h"
-#include "models/MacType.h"
+#include "core/image/DataFile.h"
+#include "core/image/Defaults.h"
+#include "core/image/ImageDiff.h"
+#include "core/link/LinkSession.h"
+#include "core/link/Ports.h"
+#include "core/link/TransferJob.h"
+#include "core/models/MacType.h"
 
 #include <QCoreApplication>
 #include <QDir>

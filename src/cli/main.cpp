@@ -1,17 +1,18 @@
 // tl5960s-cli: data files without the windows, for scripts and fleet preparation.
 
-#include "app/DataModule.h"
+#include "core/session/DataModule.h"
 #include "cli/CliCommon.h"
 #include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
-#include "i18n/Settings.h"
-#include "image/ChannelCodec.h"
-#include "image/ChannelEntry.h"
-#include "image/DataFile.h"
-#include "image/Defaults.h"
-#include "image/OptionTable.h"
-#include "image/SafeFile.h"
+#include "core/image/ModelBinding.h"
+#include "core/session/Settings.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/DataFile.h"
+#include "core/image/Defaults.h"
+#include "core/image/OptionTable.h"
+#include "core/files/SafeFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>

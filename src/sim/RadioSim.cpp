@@ -1,6 +1,6 @@
 #include "sim/RadioSim.h"
 
-#include "image/AllClass.h"
+#include "core/image/AllClass.h"
 
 namespace
 {

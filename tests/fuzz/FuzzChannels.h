@@ -5,8 +5,8 @@
 
 #include "FuzzCommon.h"
 
-#include "image/AllClass.h"
-#include "image/ChannelCodec.h"
+#include "core/image/AllClass.h"
+#include "core/image/ChannelCodec.h"
 
 #include <cmath>
 

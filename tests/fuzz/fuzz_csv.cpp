@@ -5,9 +5,9 @@
 #include "FuzzChannels.h"
 
 #include "FuzzModule.h"
-#include "image/ChannelCsv.h"
-#include "image/CsvText.h"
-#include "image/Defaults.h"
+#include "core/image/ChannelCsv.h"
+#include "core/image/CsvText.h"
+#include "core/image/Defaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,10 +4,10 @@
 #include "FuzzCommon.h"
 
 #include "FuzzModule.h"
-#include "image/ChannelEntry.h"
-#include "image/DataFile.h"
-#include "image/Defaults.h"
-#include "image/OptionTable.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/DataFile.h"
+#include "core/image/Defaults.h"
+#include "core/image/OptionTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

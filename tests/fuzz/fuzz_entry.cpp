@@ -5,8 +5,8 @@
 #include "FuzzChannels.h"
 
 #include "FuzzModule.h"
-#include "image/ChannelEntry.h"
-#include "image/Defaults.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/Defaults.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "FuzzCommon.h"
 
-#include "i18n/IniFile.h"
+#include "core/text/IniFile.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -7,8 +7,8 @@
 #include "FuzzCommon.h"
 
 #include "FuzzModule.h"
-#include "image/Defaults.h"
-#include "link/LinkMachine.h"
+#include "core/image/Defaults.h"
+#include "core/link/LinkMachine.h"
 
 #include <set>
 

@@ -1,3 +1,0 @@
-#include "app/EditorHost.h"
-
-EditorHost::~EditorHost() = default;

@@ -1,0 +1,294 @@
+#include "core/files/SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <libgen.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+std::atomic<qint64> g_failAfter { -1 };
+std::atomic<int> g_failErrno { 0 };
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+#ifdef Q_OS_UNIX
+// write() until everything is out; a short write on a full disk is an error.
+bool writeAll(int fd, const QByteArray &bytes, int *error)
+{
+    qint64 done = 0;
+    const qint64 failAfter = g_failAfter.load();
+    while (done < bytes.size()) {
+        qint64 chunk = bytes.size() - done;
+        if (failAfter >= 0) {
+            if (done >= failAfter) {
+                *error = g_failErrno.load();
+                return false;
+            }
+            chunk = std::min(chunk, failAfter - done);
+        }
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(chunk));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            return false;
+        }
+        if (n == 0) {
+            *error = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+#endif
+} // namespace
+
+QString DecodeFileName(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t lead = b[i];
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            least = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (b[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (b[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+        if (valid && length > 1 && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            out.append(QChar(char16_t(0xDC00 + lead)));
+            ++i;
+            continue;
+        }
+        const char32_t one[1] = { code };
+        out.append(QString::fromUcs4(one, 1));
+        i += length;
+    }
+    return out;
+}
+
+QByteArray EncodeFileName(const QString &name)
+{
+    QByteArray out;
+    out.reserve(name.size());
+    qsizetype from = 0; // start of the run of ordinary text not yet encoded
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool afterHigh = i > 0 && QChar::isHighSurrogate(name[i - 1].unicode());
+        if (c >= 0xDC80 && c <= 0xDCFF && !afterHigh) {
+            out += QStringView(name).mid(from, i - from).toUtf8();
+            out += char(c - 0xDC00);
+            from = i + 1;
+        }
+    }
+    out += QStringView(name).mid(from).toUtf8();
+    return out;
+}
+
+QStringList DecodeArguments(int argc, char *argv[])
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out.append(DecodeFileName(QByteArray(argv[i])));
+    return out;
+}
+
+void SafeFileTesting::injectWriteFailure(qint64 afterBytes, int error)
+{
+    g_failErrno = error;
+    g_failAfter = error ? afterBytes : -1;
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+    struct stat sa {
+    }, sb {};
+    if (::stat(EncodeFileName(a).constData(), &sa) != 0 || ::stat(EncodeFileName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString NotRegularFileReason(const QString &path, bool mayBeMissing)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {
+    };
+    if (::stat(EncodeFileName(path).constData(), &st) != 0) {
+        if (errno == ENOENT && mayBeMissing)
+            return QString();
+        return systemReason(errno);
+    }
+    if (S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QString::fromLatin1(FileReason::Folder);
+    if (S_ISFIFO(st.st_mode))
+        return QString::fromLatin1(FileReason::Fifo);
+    return QString::fromLatin1(FileReason::Special);
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return mayBeMissing ? QString() : QString::fromLatin1(FileReason::Missing);
+    return info.isFile() ? QString() : QString::fromLatin1(FileReason::NotRegular);
+#endif
+}
+
+bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes)
+{
+    bytes->clear();
+#ifdef Q_OS_UNIX
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat then refuses it.
+    const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemReason(errno);
+        return false;
+    }
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno;
+        ::close(fd);
+        *error = S_ISDIR(st.st_mode) ? QString::fromLatin1(FileReason::Folder)
+            : S_ISFIFO(st.st_mode)   ? QString::fromLatin1(FileReason::Fifo)
+            : st.st_mode             ? QString::fromLatin1(FileReason::Special)
+                                     : systemReason(e);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = systemReason(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes->append(buffer, n);
+        if (bytes->size() >= maxBytes)
+            break;
+    }
+    ::close(fd);
+    return true;
+#else
+    const QString reason = NotRegularFileReason(path, false);
+    if (!reason.isEmpty()) {
+        *error = reason;
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    *bytes = f.read(maxBytes);
+    return true;
+#endif
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+#ifdef Q_OS_UNIX
+    QString reason = NotRegularFileReason(path, true);
+    if (!reason.isEmpty()) {
+        *error = reason;
+        return false;
+    }
+    // Replace what a symbolic link points at, not the link itself.
+    QByteArray target = EncodeFileName(path);
+    if (char *real = ::realpath(target.constData(), nullptr)) {
+        target = real;
+        ::free(real);
+    }
+    QByteArray dirCopy = target;
+    const QByteArray dir = ::dirname(dirCopy.data());
+    QByteArray baseCopy = target;
+    const QByteArray base = ::basename(baseCopy.data());
+
+    mode_t mode = 0666;
+    struct stat st {
+    };
+    const bool existed = ::stat(target.constData(), &st) == 0;
+    if (existed) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+
+    // A hidden name: a crash before the rename leaves no second "data file" in sight.
+    QByteArray temp = dir + "/." + base + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        *error = systemReason(errno);
+        return false;
+    }
+    int failure = 0;
+    if (writeAll(fd, bytes, &failure) && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+        failure = errno;
+    if (::close(fd) != 0 && !failure)
+        failure = errno;
+    if (!failure && ::rename(temp.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure) {
+        ::unlink(temp.constData());
+        *error = systemReason(failure);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+#else
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() && f.commit())
+        return true;
+    *error = f.errorString();
+    f.cancelWriting();
+    return false;
+#endif
+}
+

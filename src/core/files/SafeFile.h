@@ -1,0 +1,53 @@
+#pragma once
+// Whole-file writes that either land complete or leave the old file as it was,
+// and the check that keeps the program from opening what is not a plain file.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Writes bytes to a temporary file in path's folder, checks every write,
+// flushes them to the disk and renames the file over path. On any failure
+// (a full disk included) the old file is untouched, the temporary file is
+// gone and false comes back with the system's reason in *error.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Empty when path names a regular file (or nothing yet, when mayBeMissing),
+// otherwise why it cannot be used: a FIFO, device or folder would block or
+// make no sense as a data or settings file.
+QString NotRegularFileReason(const QString &path, bool mayBeMissing);
+
+// True when both names lead to one file (the same device and inode: also
+// through a symbolic or hard link). A name that leads nowhere yet is no file.
+bool SameFile(const QString &a, const QString &b);
+
+// Reads a whole regular file without blocking on FIFOs or devices; false with
+// the reason in *error.
+bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes = 1 << 20);
+
+// File names as the system holds them, both ways. Names in UTF-8 come out
+// as QFile::encodeName and decodeName give them; a byte that is no UTF-8
+// becomes the lone surrogate U+DC00 + byte and back, so every name survives
+// the way through a text (Qt alone turns such bytes into U+FFFD for good).
+QByteArray EncodeFileName(const QString &name);
+QString DecodeFileName(const QByteArray &bytes);
+// The program's arguments after its name, decoded so.
+QStringList DecodeArguments(int argc, char *argv[]);
+
+// The reasons of this program's own (the system gives the others); callers
+// word them in the user's language (core/text/FileReasonText.h).
+namespace FileReason
+{
+constexpr const char *Folder = "it is a folder, not a file";
+constexpr const char *Fifo = "it is a pipe (FIFO), not a file";
+constexpr const char *Special = "it is a device or other special file, not a file";
+constexpr const char *Missing = "No such file or directory";
+constexpr const char *NotRegular = "it is not a regular file";
+} // namespace FileReason
+
+namespace SafeFileTesting
+{
+// The next writes fail with errno error once afterBytes bytes are written;
+// error 0 ends it. Lets tests see a failing disk without a full one.
+void injectWriteFailure(qint64 afterBytes, int error);
+} // namespace SafeFileTesting

@@ -1,0 +1,598 @@
+#include "core/image/ChannelCsv.h"
+#include "core/text/Language.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/CsvText.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+
+enum Column {
+    Location,
+    Name,
+    Frequency,
+    Duplex,
+    Offset,
+    Tone,
+    RToneFreq,
+    CToneFreq,
+    DtcsCode,
+    DtcsPolarity,
+    RxDtcsCode,
+    CrossMode,
+    Mode,
+    TStep,
+    Skip,
+    Power,
+    Comment,
+    UrCall,
+    Rpt1Call,
+    Rpt2Call,
+    DvCode,
+    ColumnCount
+};
+
+// Switch words that have no column of their own travel in Comment.
+const QString BusyLockWord = QStringLiteral("busylock");
+const QString CompanderWord = QStringLiteral("compander");
+const QString ScramblerWord = QStringLiteral("scrambler");
+
+// Values the tools write for tone columns a row does not use.
+const QString DefaultCtcss = QStringLiteral("88.5");
+const QString DefaultDcs = QStringLiteral("023");
+const QString DefaultPolarity = QStringLiteral("NN");
+const QString DefaultCrossMode = QStringLiteral("Tone->Tone");
+
+// The import answers no questions: what the grid would have shown goes into the report.
+struct SilentPrompter : TPrompter {
+    int ShowPrompt(const QString &, const QString &, int) override { return Prompt::Ok; }
+};
+
+// Frequencies travel as whole hertz so that sums and comparisons are exact.
+QString mhzText(qint64 hz)
+{
+    const QString sign = hz < 0 ? QStringLiteral("-") : QString();
+    hz = std::llabs(hz);
+    return sign + QStringLiteral("%1.%2").arg(hz / 1000000).arg(hz % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+bool parseMhz(const QString &text, qint64 *hz)
+{
+    double v = 0;
+    if (!ParseDecimal(text, &v) || !std::isfinite(v) || std::abs(v) >= 1e6)
+        return false;
+    *hz = std::llround(v * 1e6);
+    return true;
+}
+
+qint64 hzOf(double mhz)
+{
+    return std::llround(mhz * 100000) * 10;
+}
+
+// One side (encode or decode) of a channel's tones.
+struct ToneSide {
+    enum Kind { None, Ctcss, Dcs };
+    Kind kind = None;
+    QString value; // "88.5", or the three octal digits of a DCS code
+    QChar polarity = QLatin1Char('N'); // N normal, R inverted, as the tools write it
+
+    static ToneSide fromText(const QString &tone)
+    {
+        ToneSide s;
+        if (tone.isEmpty())
+            return s;
+        if (tone.startsWith(QLatin1Char('D'))) {
+            s.kind = Dcs;
+            s.value = tone.mid(1, 3);
+            s.polarity = tone.mid(4, 1).compare(QLatin1String("I"), Qt::CaseInsensitive) == 0 ? QLatin1Char('R')
+                                                                                              : QLatin1Char('N');
+        } else {
+            s.kind = Ctcss;
+            s.value = tone;
+        }
+        return s;
+    }
+    // The text the grid's tone cells take.
+    QString text() const
+    {
+        switch (kind) {
+        case Ctcss: return value;
+        case Dcs:
+            return QLatin1Char('D') + value + (polarity == QLatin1Char('R') ? QLatin1Char('I') : QLatin1Char('N'));
+        case None: break;
+        }
+        return QString();
+    }
+    QString crossPart() const
+    {
+        return kind == Ctcss ? QStringLiteral("Tone") : kind == Dcs ? QStringLiteral("DTCS") : QString();
+    }
+};
+
+QString tStep(qint64 hz)
+{
+    // The raster SnapToStep keeps: 5 kHz on whole kilohertz, 6.25 kHz otherwise.
+    return (hz / 10) % 100 == 0 ? QStringLiteral("5.00") : QStringLiteral("6.25");
+}
+
+QStringList exportRow(int channel, const DecodedChannel &d)
+{
+    QStringList f;
+    for (int i = 0; i < ColumnCount; ++i)
+        f.append(QString());
+    const qint64 rx = hzOf(d.rx);
+    f[Location] = QString::number(channel);
+    f[Frequency] = mhzText(rx);
+    f[Offset] = mhzText(0);
+    if (d.tx < 0) {
+        f[Duplex] = QStringLiteral("off");
+    } else {
+        const qint64 tx = hzOf(d.tx);
+        if (tx != rx)
+            f[Duplex] = tx > rx ? QStringLiteral("+") : QStringLiteral("-");
+        f[Offset] = mhzText(std::llabs(tx - rx));
+    }
+
+    // A channel that cannot transmit has no encode tone to speak of.
+    const ToneSide enc = d.tx < 0 ? ToneSide() : ToneSide::fromText(d.txTone);
+    const ToneSide dec = ToneSide::fromText(d.rxTone);
+    f[RToneFreq] = f[CToneFreq] = DefaultCtcss;
+    f[DtcsCode] = f[RxDtcsCode] = DefaultDcs;
+    f[DtcsPolarity] = DefaultPolarity;
+    f[CrossMode] = DefaultCrossMode;
+    if (enc.kind == ToneSide::None && dec.kind == ToneSide::None) {
+        // no tones
+    } else if (enc.kind == ToneSide::Ctcss && dec.kind == ToneSide::None) {
+        f[Tone] = QStringLiteral("Tone");
+        f[RToneFreq] = enc.value;
+    } else if (enc.kind == ToneSide::Ctcss && dec.kind == ToneSide::Ctcss && enc.value == dec.value) {
+        f[Tone] = QStringLiteral("TSQL");
+        f[RToneFreq] = f[CToneFreq] = enc.value;
+    } else if (enc.kind == ToneSide::Dcs && dec.kind == ToneSide::Dcs && enc.value == dec.value) {
+        f[Tone] = QStringLiteral("DTCS");
+        f[DtcsCode] = f[RxDtcsCode] = enc.value;
+        f[DtcsPolarity] = QString(enc.polarity) + dec.polarity;
+    } else {
+        f[Tone] = QStringLiteral("Cross");
+        f[CrossMode] = enc.crossPart() + QStringLiteral("->") + dec.crossPart();
+        if (enc.kind == ToneSide::Ctcss)
+            f[RToneFreq] = enc.value;
+        if (enc.kind == ToneSide::Dcs)
+            f[DtcsCode] = enc.value;
+        if (dec.kind == ToneSide::Ctcss)
+            f[CToneFreq] = dec.value;
+        if (dec.kind == ToneSide::Dcs)
+            f[RxDtcsCode] = dec.value;
+        f[DtcsPolarity] = QString(enc.kind == ToneSide::Dcs ? enc.polarity : QLatin1Char('N'))
+            + (dec.kind == ToneSide::Dcs ? dec.polarity : QLatin1Char('N'));
+    }
+
+    f[Mode] = d.flags[2] ? QStringLiteral("NFM") : QStringLiteral("FM");
+    f[TStep] = tStep(rx);
+    f[Skip] = d.flags[4] ? QStringLiteral("S") : QString();
+    f[Power] = d.flags[3] ? QStringLiteral("High") : QStringLiteral("Low");
+    QStringList words;
+    if (!d.flags[0])
+        words << BusyLockWord;
+    if (!d.flags[5])
+        words << CompanderWord;
+    if (!d.flags[6])
+        words << ScramblerWord;
+    f[Comment] = words.join(QLatin1Char(' '));
+    return f;
+}
+
+// One row of the file with its columns found by header name.
+struct Row {
+    const CsvRecord *record;
+    const std::array<int, ColumnCount> *columns; // field index of each column, -1 when missing
+
+    bool has(Column c) const { return (*columns)[c] >= 0; }
+    QString at(Column c) const
+    {
+        const int i = (*columns)[c];
+        return i >= 0 ? record->fields.value(i).trimmed() : QString();
+    }
+    // The field, or the tools' value for it when it is missing or empty.
+    QString orDefault(Column c, const QString &fallback) const
+    {
+        const QString v = at(c);
+        return v.isEmpty() ? fallback : v;
+    }
+    bool blank() const
+    {
+        for (const QString &f : record->fields)
+            if (!f.trimmed().isEmpty())
+                return false;
+        return true;
+    }
+};
+
+// Turns one row into one channel record on a scratch copy of the working
+// state, through the channel grid's entry rules.
+class RowImporter
+{
+public:
+    RowImporter(TALL &scratch, const TLanguage &texts)
+        : m_all(scratch)
+        , m_texts(texts)
+    {
+    }
+
+    // Builds channel n from a row: true with the record and notes, or false
+    // with the reason the row cannot be stored.
+    bool import(const Row &row, int channel, ChannelRecordBytes *record, QStringList *notes, QString *refusal)
+    {
+        m_notes.clear();
+        if (!build(row, channel)) {
+            *refusal = m_refusal;
+            return false;
+        }
+        const uint8_t *r = m_all.channelRecord(channel);
+        std::copy(r, r + Image::ChannelRecordSize, record->begin());
+        *notes = m_notes;
+        return true;
+    }
+
+private:
+    TALL &m_all;
+    const TLanguage &m_texts;
+    SilentPrompter m_silent;
+    QStringList m_notes;
+    QString m_refusal;
+
+    bool refuse(const QString &reason)
+    {
+        m_refusal = reason;
+        return false;
+    }
+
+    QString what(bool tx) const
+    {
+        return tx ? m_texts.Text("CsvWhatTx", "TX frequency") : m_texts.Text("CsvWhatRx", "Frequency");
+    }
+
+    // The grid's range rule: a frequency the model refuses cannot be stored;
+    // one outside the band but inside the model is kept, with a note.
+    bool checkRange(qint64 hz, bool tx, bool noted = true)
+    {
+        const double v = double(hz) / 1e6;
+        bool warned = false;
+        if (CheckFrequency(m_all, m_texts, m_silent, v, &warned) != v)
+            return refuse(m_texts.Text("CsvModelRange", "%1 %2 MHz lies outside the range of the %3 (%4 - %5 MHz)")
+                              .arg(what(tx), mhzText(hz), m_all.ModelName, QString::number(m_all.ModelMinFreq),
+                                  QString::number(m_all.ModelMaxFreq)));
+        if (warned && noted)
+            m_notes << m_texts.Text("CsvOutOfBand", "%1 %2 MHz lies outside the band %3; stored as given")
+                           .arg(what(tx), mhzText(hz), m_all.BandText.trimmed());
+        return true;
+    }
+
+    bool ctcss(const QString &text, ToneSide *side)
+    {
+        double v = 0;
+        const bool number = ParseDecimal(text, &v) && std::isfinite(v) && std::abs(v) < 1e4;
+        const long tenths = number ? std::lround(v * 10) : 0;
+        if (!number || std::abs(v * 10 - double(tenths)) > 1e-6 || !RadioHasCtcssTone(int(tenths)))
+            return refuse(m_texts.Text("CsvNoCtcss", "the radio has no CTCSS tone %1 Hz").arg(text));
+        side->kind = ToneSide::Ctcss;
+        side->value = QString::number(double(tenths) / 10.0, 'f', 1);
+        return true;
+    }
+
+    // Spreadsheets drop the leading zeros of a code such as 023.
+    bool dcs(const QString &text, QChar polarity, ToneSide *side)
+    {
+        static const QRegularExpression octal(QStringLiteral("^[0-7]{1,3}$"));
+        const QString code = text.rightJustified(3, QLatin1Char('0'));
+        if (!octal.match(text).hasMatch() || !RadioHasDcsCode(code))
+            return refuse(m_texts.Text("CsvNoDcs", "the radio has no DCS code %1").arg(text));
+        side->kind = ToneSide::Dcs;
+        side->value = code;
+        side->polarity = polarity;
+        return true;
+    }
+
+    bool polarity(const Row &row, QString *p)
+    {
+        static const QRegularExpression twoLetters(QStringLiteral("^[NR]{2}$"));
+        *p = row.orDefault(DtcsPolarity, DefaultPolarity).toUpper();
+        if (!twoLetters.match(*p).hasMatch())
+            return refuse(m_texts.Text("CsvBadPolarity", "DtcsPolarity \"%1\" is not two of the letters N and R")
+                              .arg(row.at(DtcsPolarity)));
+        return true;
+    }
+
+    // The encode and decode tones a row asks for, as those tools define its tone columns.
+    bool tones(const Row &row, ToneSide *enc, ToneSide *dec)
+    {
+        const QString mode = row.at(Tone);
+        auto is = [&mode](const char *name) { return mode.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        const QString dtcs = row.orDefault(DtcsCode, DefaultDcs);
+        QString p;
+        if (mode.isEmpty())
+            return true;
+        if (is("Tone"))
+            return ctcss(row.orDefault(RToneFreq, DefaultCtcss), enc);
+        if (is("TSQL"))
+            return ctcss(row.orDefault(CToneFreq, DefaultCtcss), enc)
+                && ctcss(row.orDefault(CToneFreq, DefaultCtcss), dec);
+        if (is("DTCS"))
+            return polarity(row, &p) && dcs(dtcs, p[0], enc) && dcs(dtcs, p[1], dec);
+        if (!is("Cross"))
+            return refuse(m_texts.Text("CsvBadTone", "unknown Tone \"%1\"").arg(mode));
+
+        // TX side before "->", RX side after it; either may be empty, not both.
+        const QString cross = row.orDefault(CrossMode, DefaultCrossMode);
+        static const QStringList parts { QString(), QStringLiteral("tone"), QStringLiteral("dtcs") };
+        const QStringList sides = cross.toLower().split(QStringLiteral("->"));
+        if (sides.size() != 2 || !parts.contains(sides[0]) || !parts.contains(sides[1])
+            || (sides[0].isEmpty() && sides[1].isEmpty()))
+            return refuse(m_texts.Text("CsvCrossMode", "CrossMode \"%1\" is not one the radio can do").arg(cross));
+        if (sides.contains(QStringLiteral("dtcs")) && !polarity(row, &p))
+            return false;
+        if (sides[0] == QLatin1String("tone") && !ctcss(row.orDefault(RToneFreq, DefaultCtcss), enc))
+            return false;
+        if (sides[0] == QLatin1String("dtcs") && !dcs(dtcs, p[0], enc))
+            return false;
+        if (sides[1] == QLatin1String("tone") && !ctcss(row.orDefault(CToneFreq, DefaultCtcss), dec))
+            return false;
+        // Files from before RxDtcsCode existed used DtcsCode both ways.
+        if (sides[1] == QLatin1String("dtcs") && !dcs(row.orDefault(RxDtcsCode, dtcs), p[1], dec))
+            return false;
+        return true;
+    }
+
+    static bool lowPower(const QString &power)
+    {
+        if (power.startsWith(QLatin1Char('L'), Qt::CaseInsensitive))
+            return true;
+        static const QRegularExpression watts(
+            QStringLiteral("^([0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)\\s*(m?W)?$"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = watts.match(power);
+        if (!m.hasMatch())
+            return false;
+        double w = m.captured(1).toDouble();
+        if (m.captured(2).compare(QLatin1String("mW"), Qt::CaseInsensitive) == 0)
+            w /= 1000;
+        return w <= 2.0;
+    }
+
+    bool apply(int channel, int column, const QString &text)
+    {
+        QString why;
+        return ApplyChannelEntry(m_all, m_texts, m_silent, channel, column, text, &why) || refuse(why);
+    }
+
+    void noteSnap(qint64 given, double stored, bool tx)
+    {
+        const qint64 kept = hzOf(stored);
+        if (kept != given)
+            m_notes << m_texts.Text("CsvSnapped", "%1 %2 MHz moved down to the channel raster: %3 MHz")
+                           .arg(what(tx), mhzText(given), mhzText(kept));
+    }
+
+    bool build(const Row &row, int channel)
+    {
+        const QString freq = row.at(Frequency);
+        qint64 rx = 0;
+        if (freq.isEmpty())
+            return refuse(m_texts.Text("CsvNoFreq", "no frequency"));
+        if (!parseMhz(freq, &rx))
+            return refuse(m_texts.Text("CsvBadFreq", "frequency \"%1\" is not a number").arg(freq));
+
+        const QString mode = row.at(Mode);
+        const bool narrow = mode.compare(QLatin1String("NFM"), Qt::CaseInsensitive) == 0;
+        if (!narrow && !mode.isEmpty() && mode.compare(QLatin1String("FM"), Qt::CaseInsensitive) != 0)
+            return refuse(m_texts.Text("CsvMode", "mode %1: the radio has only FM (wide) and NFM (narrow)").arg(mode));
+        if (!checkRange(rx, false))
+            return false;
+
+        const QString duplex = row.at(Duplex).toLower();
+        const QString offsetText = row.at(Offset);
+        qint64 offset = 0;
+        const bool usesOffset
+            = duplex == QLatin1String("+") || duplex == QLatin1String("-") || duplex == QLatin1String("split");
+        if (usesOffset && !offsetText.isEmpty() && !parseMhz(offsetText, &offset))
+            return refuse(m_texts.Text("CsvBadOffset", "Offset \"%1\" is not a number").arg(offsetText));
+        std::optional<qint64> tx;
+        if (duplex.isEmpty())
+            tx = rx;
+        else if (duplex == QLatin1String("+"))
+            tx = rx + offset;
+        else if (duplex == QLatin1String("-"))
+            tx = rx - offset;
+        else if (duplex == QLatin1String("split"))
+            tx = offset;
+        else if (duplex != QLatin1String("off"))
+            return refuse(m_texts.Text("CsvBadDuplex", "unknown Duplex \"%1\"").arg(row.at(Duplex)));
+        // A simplex channel's TX frequency has already been noted as its frequency.
+        if (tx && !checkRange(*tx, true, *tx != rx))
+            return false;
+
+        ToneSide enc, dec;
+        if (!tones(row, &enc, &dec))
+            return false;
+        if (!tx && enc.kind != ToneSide::None) {
+            m_notes << m_texts
+                           .Text("CsvTxToneDropped", "no TX frequency (Duplex off), so the encode tone %1 is left out")
+                           .arg(enc.text());
+            enc = ToneSide();
+        }
+
+        static const QRegularExpression nonLetters(QStringLiteral("[^a-z]+"));
+        const QStringList words = row.at(Comment).toLower().split(nonLetters, Qt::SkipEmptyParts);
+        auto onOff = [](bool on) { return on ? QStringLiteral("0") : QStringLiteral("1"); }; // a cleared bit is on
+        const bool scan = row.at(Skip).compare(QLatin1String("S"), Qt::CaseInsensitive) != 0;
+
+        // A new channel the way the grid makes one, then every field as the grid stores it.
+        EncodeChannelField(m_all, channel, Field::RxFreq, QString());
+        if (!apply(channel, GridColumn::Rx, mhzText(rx))
+            || !apply(channel, GridColumn::Tx, tx ? mhzText(*tx) : QString())
+            || !apply(channel, GridColumn::DecTone, dec.text())
+            || (tx && !apply(channel, GridColumn::EncTone, enc.text()))
+            || !apply(channel, GridColumn::Power, lowPower(row.at(Power)) ? QStringLiteral("0") : QStringLiteral("1"))
+            || !apply(channel, GridColumn::Wn, narrow ? QStringLiteral("1") : QStringLiteral("0"))
+            || !apply(channel, GridColumn::ScanAdd, onOff(scan))
+            || !apply(channel, GridColumn::Compander, onOff(words.contains(CompanderWord)))
+            || !apply(channel, GridColumn::Scrambler, onOff(words.contains(ScramblerWord)))
+            || !apply(channel, GridColumn::BusyLock, onOff(words.contains(BusyLockWord))))
+            return false;
+
+        const DecodedChannel d = DecodeChannel(m_all.channelRecord(channel));
+        noteSnap(rx, d.rx, false);
+        if (tx && *tx != rx)
+            noteSnap(*tx, d.tx, true);
+        return true;
+    }
+};
+
+} // namespace
+
+const QStringList &ChannelCsvColumns()
+{
+    static const QStringList columns { QStringLiteral("Location"), QStringLiteral("Name"), QStringLiteral("Frequency"),
+        QStringLiteral("Duplex"), QStringLiteral("Offset"), QStringLiteral("Tone"), QStringLiteral("rToneFreq"),
+        QStringLiteral("cToneFreq"), QStringLiteral("DtcsCode"), QStringLiteral("DtcsPolarity"),
+        QStringLiteral("RxDtcsCode"), QStringLiteral("CrossMode"), QStringLiteral("Mode"), QStringLiteral("TStep"),
+        QStringLiteral("Skip"), QStringLiteral("Power"), QStringLiteral("Comment"), QStringLiteral("URCALL"),
+        QStringLiteral("RPT1CALL"), QStringLiteral("RPT2CALL"), QStringLiteral("DVCODE") };
+    return columns;
+}
+
+QByteArray ExportChannelsCsv(const TALL &all)
+{
+    QString text = CsvLine(ChannelCsvColumns());
+    for (int n = 1; n <= Image::ChannelCount; ++n) {
+        const DecodedChannel d = DecodeChannel(all.channelRecord(n));
+        if (d.valid)
+            text += CsvLine(exportRow(n, d));
+    }
+    return text.toUtf8();
+}
+
+QStringList CsvImportResult::reportTexts() const
+{
+    QStringList out;
+    for (const CsvReportLine &l : report)
+        out.append(l.text);
+    return out;
+}
+
+QString CsvImportResult::summary(const TLanguage &texts) const
+{
+    int notTaken = 0;
+    for (const CsvReportLine &l : report)
+        notTaken += l.kind != CsvReportLine::Note;
+    return texts.Text("CsvSummary", "%1 channels imported; %2 rows not taken.").arg(imported).arg(notTaken);
+}
+
+CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const TLanguage &texts)
+{
+    CsvImportResult result;
+    for (ChannelRecordBytes &r : result.channels)
+        r.fill(0xFF);
+
+    const CsvDocument doc = ReadCsv(csv);
+    if (!doc.ok()) {
+        result.error
+            = texts.Text("CsvUnclosedQuote", "Line %1: a quoted field is never closed.").arg(doc.unclosedQuoteLine);
+        return result;
+    }
+
+    // Columns by header name, in any order; the first of two equal names counts.
+    std::array<int, ColumnCount> columns;
+    columns.fill(-1);
+    if (!doc.records.isEmpty()) {
+        const QStringList &header = doc.records.first().fields;
+        for (int c = 0; c < ColumnCount; ++c)
+            for (int i = int(header.size()) - 1; i >= 0; --i)
+                if (header[i].trimmed().compare(ChannelCsvColumns()[c], Qt::CaseInsensitive) == 0)
+                    columns[size_t(c)] = i;
+    }
+    if (columns[Frequency] < 0) {
+        result.error = texts.Text(
+            "CsvNoHeader", "The first line names no Frequency column: the file is no channel list in CSV.");
+        return result;
+    }
+
+    QList<Row> rows;
+    for (qsizetype i = 1; i < doc.records.size(); ++i) {
+        const Row row { &doc.records[i], &columns };
+        if (!row.blank())
+            rows.append(row);
+    }
+    result.rows = int(rows.size());
+
+    // Locations are channel numbers 1..16, or 0..15 counted from zero;
+    // anything else fills the channels in file order.
+    bool oneBased = true;
+    bool zeroBased = true;
+    for (const Row &row : rows) {
+        bool isNumber = false;
+        const int loc = row.at(Location).toInt(&isNumber);
+        const bool known = row.has(Location) && isNumber;
+        oneBased = oneBased && known && loc >= 1 && loc <= Image::ChannelCount;
+        zeroBased = zeroBased && known && loc >= 0 && loc < Image::ChannelCount;
+    }
+
+    auto addLine = [&](CsvReportLine::Kind kind, int line, int channel, const QString &reason) {
+        CsvReportLine l { kind, line, channel, reason, QString() };
+        l.text = channel > 0
+            ? texts.Text("CsvLineChannel", "Line %1, channel %2: %3").arg(line).arg(channel).arg(reason)
+            : texts.Text("CsvLine", "Line %1: %2").arg(line).arg(reason);
+        result.report.append(l);
+    };
+
+    TALL scratch = all;
+    RowImporter importer(scratch, texts);
+    QHash<int, int> takenBy; // channel -> line of the row that filled it
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        const int line = row.record->line;
+        int channel = int(i) + 1;
+        if (oneBased || zeroBased)
+            channel = row.at(Location).toInt() + (oneBased ? 0 : 1);
+        if (channel > Image::ChannelCount) {
+            addLine(CsvReportLine::NotImported, line, 0,
+                texts.Text("CsvNoChannelLeft", "not imported: all %1 channels are taken by earlier rows")
+                    .arg(Image::ChannelCount));
+            continue;
+        }
+        if (takenBy.contains(channel)) {
+            addLine(CsvReportLine::NotImported, line, channel,
+                texts.Text("CsvDuplicate", "not imported: line %1 already gave this channel").arg(takenBy[channel]));
+            continue;
+        }
+        takenBy.insert(channel, line);
+        QStringList notes;
+        QString refusal;
+        if (!importer.import(row, channel, &result.channels[size_t(channel - 1)], &notes, &refusal)) {
+            addLine(CsvReportLine::Refused, line, channel,
+                texts.Text("CsvRefused", "%1; the channel stays empty").arg(refusal));
+            continue;
+        }
+        ++result.imported;
+        for (const QString &note : notes)
+            addLine(CsvReportLine::Note, line, channel, note);
+    }
+    result.ok = true;
+    return result;
+}
+
+void ApplyChannelsCsv(TALL &all, const CsvImportResult &result)
+{
+    if (!result.ok)
+        return;
+    for (int n = 1; n <= Image::ChannelCount; ++n) {
+        const ChannelRecordBytes &r = result.channels[size_t(n - 1)];
+        std::copy(r.begin(), r.end(), all.channelRecord(n));
+    }
+    all.Modified = true;
+}

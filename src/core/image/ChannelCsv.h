@@ -1,0 +1,61 @@
+#pragma once
+// Channel plans in the generic CSV of the common radio-programming tools: the
+// 16 channels written as rows, and rows read back through the channel grid's
+// entry rules, with a report of what could not be taken, before anything in
+// the image changes.
+
+#include "core/image/AllClass.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+class TLanguage;
+
+// The columns those tools write, in their order; export writes all of them.
+const QStringList &ChannelCsvColumns();
+
+// One line of the import report.
+struct CsvReportLine {
+    enum Kind {
+        Note, // the row was stored, with a change or a warning the user should know of
+        Refused, // the row cannot be stored; its channel stays empty
+        NotImported, // the row got no channel
+    };
+    Kind kind = Note;
+    int line = 0; // line of the file the row starts on
+    int channel = 0; // 1..16; 0 when the row got no channel
+    QString reason; // in the current language
+    QString text; // the whole report line: line, channel and reason
+};
+
+using ChannelRecordBytes = std::array<uint8_t, Image::ChannelRecordSize>;
+
+// What an import would store, for the caller to show and then apply.
+struct CsvImportResult {
+    bool ok = false; // false: the text is no channel list; error says why and nothing is to be applied
+    QString error;
+    // The new records of channels 1 to 16 (index 0 is channel 1); a channel
+    // without a row, or whose row was refused, is all 0xFF (empty).
+    std::array<ChannelRecordBytes, Image::ChannelCount> channels {};
+    int rows = 0; // rows with any content below the header
+    int imported = 0; // channels filled
+    QList<CsvReportLine> report;
+
+    QStringList reportTexts() const;
+    // "n channels imported; m rows not taken." in the current language.
+    QString summary(const TLanguage &texts) const;
+};
+
+// Every non-empty channel as one row under the tools' header, CRLF line ends.
+QByteArray ExportChannelsCsv(const TALL &all);
+
+// Reads a CSV text against the bound model and band. The image is not touched.
+CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const TLanguage &texts);
+
+// Replaces all 16 channel records with the result's and sets Modified; the
+// radio-wide options stay. Does nothing for a result that is not ok.
+void ApplyChannelsCsv(TALL &all, const CsvImportResult &result);

@@ -1,0 +1,122 @@
+#include "core/image/DataFile.h"
+#include "core/image/ModelBinding.h"
+#include "core/text/FileReasonText.h"
+#include "core/text/Language.h"
+#include "core/image/AllClass.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/Defaults.h"
+#include "core/files/SafeFile.h"
+#include "core/models/MacType.h"
+
+#include <QDir>
+#include <cmath>
+
+FileHeader EncodeFileHeader(const QString &modelText, const QString &bandDigits, const QString &t)
+{
+    FileHeader h;
+    h.fill(0xFF);
+    const QByteArray model = (modelText + QStringLiteral("        ")).toLatin1();
+    for (int i = 0; i < 5; ++i)
+        h[size_t(i)] = uint8_t(model[i]);
+    for (int i = 0; i < 3; ++i)
+        h[size_t(5 + i)] = uint8_t(HexToInt(bandDigits.mid(2 * i, 2)));
+    const int year = t.mid(0, 4).toInt();
+    h[8] = uint8_t(year & 0xFF);
+    h[9] = uint8_t((year >> 8) & 0xFF);
+    h[10] = uint8_t(t.mid(5, 2).toInt());
+    h[11] = uint8_t(t.mid(8, 2).toInt());
+    h[12] = uint8_t(t.mid(11, 2).toInt());
+    h[13] = uint8_t(t.mid(14, 2).toInt());
+    return h;
+}
+
+QString DecodeFileHeader(const FileHeader &h)
+{
+    return BytesToText(h.data(), 5);
+}
+
+QString FormatHeaderSaveTime(const FileHeader &h)
+{
+    return QStringLiteral("%1-%2-%3 %4:%5")
+        .arg(h[9] * 256 + h[8])
+        .arg(h[10], 2, 10, QLatin1Char('0'))
+        .arg(h[11], 2, 10, QLatin1Char('0'))
+        .arg(h[12], 2, 10, QLatin1Char('0'))
+        .arg(h[13], 2, 10, QLatin1Char('0'));
+}
+
+QByteArray EncodeDataFile(const TALL &all, const QDateTime &now)
+{
+    auto three = [](double v) { return QStringLiteral("%1").arg(qint64(std::llround(v)), 3, 10, QLatin1Char('0')); };
+    const FileHeader h = EncodeFileHeader(QStringLiteral("P") + all.ModelCode,
+        three(all.BandMinFreq) + three(all.BandMaxFreq), now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    QByteArray bytes(reinterpret_cast<const char *>(h.data()), DataFile::HeaderSize);
+    bytes.append(reinterpret_cast<const char *>(all.RadioImage.data()) + 16, Image::Size - 16);
+    return bytes;
+}
+
+FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
+{
+    QString reason;
+    if (!WriteFileAtomically(path, EncodeDataFile(all, now), &reason))
+        return { FileResult::IoError, reason };
+    all.Modified = false;
+    return {};
+}
+
+FileResult DecodeDataFile(TALL &all, const QByteArray &bytes)
+{
+    if (bytes.size() < DataFile::Size)
+        return { FileResult::TooShort, QString() };
+
+    FileHeader h;
+    std::copy(bytes.begin(), bytes.begin() + DataFile::HeaderSize, h.begin());
+    const QString code = DecodeFileHeader(h).mid(1).trimmed();
+    if (!all.Models->FindByCode(code))
+        return { FileResult::UnknownModel, QString() };
+    const uint8_t bandCode = uint8_t(bytes[Image::BandCode]);
+    if (!all.Models->FindByBand(all.Bands->TextOf(bandCode)))
+        return { FileResult::NoModelForBand, QString() };
+
+    std::copy(bytes.begin() + 16, bytes.begin() + DataFile::Size, all.RadioImage.begin() + 16);
+    std::copy(h.begin(), h.begin() + 8, all.RadioImage.begin());
+    BindModel(all, bandCode, true);
+    SanitiseImage(all);
+    return {};
+}
+
+FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header)
+{
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, &bytes, &reason, DataFile::Size))
+        return { FileResult::IoError, reason };
+    bytes.truncate(DataFile::Size);
+    const FileResult result = DecodeDataFile(all, bytes);
+    if (!result.ok())
+        return result;
+    if (header)
+        std::copy(bytes.begin(), bytes.begin() + DataFile::HeaderSize, header->begin());
+    all.Modified = false;
+    return result;
+}
+
+QString DescribeFileResult(const FileResult &result, const QString &path, const TLanguage &texts)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    switch (result.status) {
+    case FileResult::Ok: return QString();
+    case FileResult::IoError: return texts.Text("FileError", "%1: %2").arg(name, LocalFileReason(result.reason, texts));
+    case FileResult::TooShort:
+        return texts.Text("FileTooShort", "%1: the file is shorter than %2 bytes, so it is no data file of this radio.")
+            .arg(name)
+            .arg(DataFile::Size);
+    case FileResult::UnknownModel:
+        return texts.Text("FileUnknownModel", "%1: %2 (the file is for a model this program does not know)")
+            .arg(name, texts.ModError);
+    case FileResult::NoModelForBand:
+        return texts.Text("FileNoModelForBand", "%1: %2 (the file's band belongs to no model)")
+            .arg(name, texts.ModError);
+    }
+    return QString();
+}

@@ -1,0 +1,169 @@
+#include "core/image/ImageHistory.h"
+#include "core/image/ModelBinding.h"
+#include "core/text/Language.h"
+#include "core/image/AllClass.h"
+#include "core/image/Defaults.h"
+#include "core/image/OptionTable.h"
+#include "core/models/MacType.h"
+
+#include <set>
+
+ImageHistory::Data ImageHistory::snapshot(const TALL &all)
+{
+    Data d;
+    std::copy(all.RadioImage.begin() + First, all.RadioImage.end(), d.begin());
+    return d;
+}
+
+void ImageHistory::reset(const TALL &all)
+{
+    m_steps.clear();
+    m_index = 0;
+    m_savedIndex = 0;
+    m_shadow = snapshot(all);
+}
+
+bool ImageHistory::record(const TALL &all, const QString &name)
+{
+    const Data now = snapshot(all);
+    if (now == m_shadow)
+        return false;
+    m_steps.erase(m_steps.begin() + m_index, m_steps.end());
+    if (m_savedIndex && *m_savedIndex > m_index)
+        m_savedIndex.reset(); // the saved state was undone and is now overwritten
+    m_steps.push_back({ m_shadow, now, name });
+    ++m_index;
+    if (int(m_steps.size()) > m_limit) {
+        m_steps.erase(m_steps.begin());
+        --m_index;
+        if (m_savedIndex)
+            m_savedIndex = *m_savedIndex > 0 ? std::optional<int>(*m_savedIndex - 1) : std::nullopt;
+    }
+    m_shadow = now;
+    return true;
+}
+
+void ImageHistory::absorb(const TALL &all)
+{
+    m_shadow = snapshot(all);
+}
+
+void ImageHistory::markSaved(const TALL &all)
+{
+    absorb(all);
+    m_savedIndex = m_index;
+}
+
+void ImageHistory::restore(TALL &all, const Data &data)
+{
+    std::copy(data.begin(), data.end(), all.RadioImage.begin() + First);
+    // A read may have brought another model; the image decides the binding.
+    BindModel(all, all.RadioImage[Image::BandCode], true);
+    m_shadow = data;
+    all.Modified = !(m_savedIndex && *m_savedIndex == m_index);
+}
+
+bool ImageHistory::undo(TALL &all)
+{
+    if (!canUndo())
+        return false;
+    --m_index;
+    restore(all, m_steps[size_t(m_index)].before);
+    return true;
+}
+
+bool ImageHistory::redo(TALL &all)
+{
+    if (!canRedo())
+        return false;
+    ++m_index;
+    restore(all, m_steps[size_t(m_index - 1)].after);
+    return true;
+}
+
+namespace
+{
+
+struct FieldName {
+    const char *key;
+    const char *english;
+};
+
+// Bytes 0..11 of a channel record, then the bits of flag byte 12.
+const FieldName RecordFields[] = { { "FieldRx", "RX Frequency" }, { "FieldTx", "TX Frequency" },
+    { "FieldDecode", "QT/DQT Decode" }, { "FieldEncode", "QT/DQT Encode" } };
+const FieldName FlagFields[8] = { { "FieldBusyLock", "Busy Lock" }, { "FieldBit1", "Channel flags" },
+    { "FieldWide", "Wide/Narrow" }, { "FieldPower", "TX Power" }, { "FieldScan", "Scan Add" },
+    { "FieldCompander", "Compander" }, { "FieldScrambler", "Scrambler" }, { "FieldWhisper", "Channel flags" } };
+
+} // namespace
+
+QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data &after, const TLanguage &texts,
+    const std::function<QString(const OptionControl &)> &label)
+{
+    std::set<int> channels, options;
+    bool other = false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        const int offset = int(i) + ImageHistory::First;
+        const int first = Image::channelOffset(1), end = Image::channelOffset(Image::ChannelCount + 1);
+        if (offset >= first && offset < end)
+            channels.insert(offset / Image::ChannelRecordSize - 1);
+        else if (offset >= Image::OptionFirst && offset <= Image::OptionLast)
+            options.insert(offset);
+        else
+            other = true;
+    }
+    const auto channelWord = [&](int n) { return texts.Text("ChangeChannel", "channel %1").arg(n); };
+    if (channels.size() == 1 && options.empty() && !other) {
+        const int n = *channels.begin();
+        const size_t base = size_t(Image::channelOffset(n) - ImageHistory::First);
+        const auto empty = [&](const ImageHistory::Data &d) {
+            return std::all_of(d.begin() + long(base), d.begin() + long(base) + 4, [](uint8_t b) { return b == 0xFF; });
+        };
+        if (empty(before) != empty(after))
+            return empty(before) ? texts.Text("ChangeNewChannel", "new channel %1").arg(n)
+                                 : texts.Text("ChangeDeletedChannel", "deleting channel %1").arg(n);
+        std::set<int> fields;
+        for (int b = 0; b < 12; ++b)
+            if (before[base + size_t(b)] != after[base + size_t(b)])
+                fields.insert(b / 4 < 2 ? b / 4 : 2 + (b - 8) / 2);
+        const uint8_t flagsChanged = before[base + 12] ^ after[base + 12];
+        for (int bit = 0; bit < 8; ++bit)
+            if (flagsChanged & (1 << bit))
+                fields.insert(4 + bit);
+        bool otherBytes = false;
+        for (size_t b = 13; b < 16; ++b)
+            otherBytes = otherBytes || before[base + b] != after[base + b];
+        if (fields.size() == 1 && !otherBytes) {
+            const int f = *fields.begin();
+            const FieldName &name = f < 4 ? RecordFields[f] : FlagFields[f - 4];
+            return texts.Text("ChangeFieldOfChannel", "%1 of channel %2")
+                .arg(texts.Text(name.key, name.english))
+                .arg(n);
+        }
+        return channelWord(n);
+    }
+    if (channels.size() > 1 && options.empty() && !other)
+        return texts.Text("ChangeChannels", "channels");
+    if (channels.empty() && !other && !options.empty()) {
+        std::set<const OptionControl *> controls;
+        for (int offset : options)
+            for (const OptionControl &c : OptionControls())
+                if (c.offset == offset && !c.hidden)
+                    controls.insert(&c);
+        if (controls.size() == 1 && label)
+            return label(**controls.begin());
+        return texts.Text("ChangeOptions", "options");
+    }
+    if (channels.empty() && options.empty()) {
+        const bool serial = std::equal(before.begin(), before.begin() + (Image::Serial - ImageHistory::First),
+                                after.begin())
+            && std::equal(before.begin() + (Image::Serial + Image::SerialSize - ImageHistory::First), before.end(),
+                after.begin() + (Image::Serial + Image::SerialSize - ImageHistory::First));
+        if (serial)
+            return texts.Text("ChangeSerial", "serial number");
+    }
+    return texts.Text("ChangeImage", "changes");
+}

@@ -1,0 +1,202 @@
+#include "core/link/TransferJob.h"
+#include "core/text/Language.h"
+#include "core/image/AllClass.h"
+
+namespace Link
+{
+
+namespace
+{
+
+// The differences a message lists; the compare window shows them all.
+constexpr int ShownDifferences = 12;
+
+Action messageAction(const QString &text)
+{
+    return { Action::Message, 0, {}, text };
+}
+
+} // namespace
+
+Job::Job(
+    Kind kind, TALL &all, const TLanguage &texts, const DiffNames &names, Saver saver, std::function<QDateTime()> now)
+    : m_kind(kind)
+    , m_all(all)
+    , m_texts(texts)
+    , m_names(names)
+    , m_saver(std::move(saver))
+    , m_read(all, texts, kind == Read ? ReadMachine::Load : ReadMachine::Capture)
+    , m_backup(all, texts, ReadMachine::Capture)
+    , m_write(all, texts, std::move(now))
+    , m_verify(all, texts, ReadMachine::Capture)
+    , m_step(kind == Write ? WriteStep : ReadStep)
+{
+    m_backup.setFailureNote(
+        texts.Text("BackupReadFailed", "The radio could not be backed up, so nothing was written to it."));
+    m_verify.setFailureNote(texts.Text(
+        "VerifyReadFailed", "The write completed, but the radio could not be read back to check what it holds."));
+}
+
+Machine &Job::current()
+{
+    switch (m_step) {
+    case ReadStep: return m_read;
+    case BackupStep: return m_backup;
+    case WriteStep: return m_write;
+    case VerifyStep: return m_verify;
+    }
+    return m_read;
+}
+
+const TMacType *Job::radioModel() const
+{
+    for (const Machine *m : { static_cast<const Machine *>(&m_write), static_cast<const Machine *>(&m_backup),
+             static_cast<const Machine *>(&m_verify), static_cast<const Machine *>(&m_read) })
+        if (m->identifiedModel())
+            return m->identifiedModel();
+    return nullptr;
+}
+
+void Job::portOpenFailed(const QString &detail)
+{
+    // No step has begun: the message is the plain port message.
+    m_outcome = Failed;
+    Machine &plain = m_kind == Write ? static_cast<Machine &>(m_write) : m_read;
+    plain.portOpenFailed(detail);
+    m_pending += plain.takeActions();
+}
+
+void Job::ok()
+{
+    m_running = true;
+    m_outcome = NotDone;
+    m_backupPath.clear();
+    m_memory.clear();
+    m_differences.clear();
+    Step first = ReadStep;
+    if (m_kind == Write)
+        first = m_backupOn && m_saver ? BackupStep : WriteStep;
+    startStep(first, m_pending);
+}
+
+void Job::startStep(Step step, QList<Action> &in)
+{
+    m_step = step;
+    in.append({ Action::Step, int(step), {}, {} });
+    current().ok();
+    in += current().takeActions();
+}
+
+void Job::cancel()
+{
+    current().cancel();
+    current().takeActions();
+    m_pending.clear();
+    if (m_running)
+        m_outcome = Failed;
+    m_running = false;
+}
+
+QList<Action> Job::takeActions()
+{
+    QList<Action> in;
+    in.swap(m_pending);
+    in += current().takeActions();
+    QList<Action> out;
+    while (!in.isEmpty()) {
+        const Action a = in.takeFirst();
+        if (a.kind != Action::Finished) {
+            out.append(a);
+            continue;
+        }
+        if (a.value == 0) {
+            if (m_running || m_outcome == NotDone)
+                m_outcome = Failed;
+            m_running = false;
+            out.append(a);
+            continue;
+        }
+        stepDone(out, in);
+    }
+    return out;
+}
+
+void Job::stepDone(QList<Action> &out, QList<Action> &in)
+{
+    switch (m_step) {
+    case ReadStep: {
+        m_memory = m_read.memory();
+        if (m_saver) {
+            const Backup::Result saved = m_saver(m_memory);
+            if (saved.ok)
+                m_backupPath = saved.path;
+            else
+                out.append(messageAction(
+                    m_texts
+                        .Text("BackupCopyFailed",
+                            "The read completed, but its copy could not be saved in the backup folder:#10#13%1")
+                        .arg(saved.error)));
+        }
+        m_outcome = Done;
+        m_running = false;
+        out.append({ Action::Finished, 1, {}, {} });
+        return;
+    }
+    case BackupStep: {
+        m_memory = m_backup.memory();
+        const Backup::Result saved = m_saver(m_memory);
+        if (!saved.ok) {
+            // Nothing has been written yet, and nothing will be without a backup.
+            out.append(messageAction(
+                m_texts
+                    .Text("BackupFailed",
+                        "The radio's data could not be saved in the backup folder, so nothing was written to "
+                        "it.#10#13%1")
+                    .arg(saved.error)));
+            out.append({ Action::Progress, 0, {}, {} });
+            out.append({ Action::EnableOk, 1, {}, {} });
+            out.append({ Action::Finished, 0, {}, {} });
+            m_outcome = BackupFailed;
+            m_running = false;
+            return;
+        }
+        m_backupPath = saved.path;
+        startStep(WriteStep, in);
+        return;
+    }
+    case WriteStep:
+        if (m_verifyOn) {
+            // Ok stays disabled until the check is done.
+            for (qsizetype i = out.size() - 1; i >= 0; --i)
+                if (out[i].kind == Action::EnableOk && out[i].value == 1) {
+                    out.removeAt(i);
+                    break;
+                }
+            startStep(VerifyStep, in);
+            return;
+        }
+        m_outcome = Done;
+        m_running = false;
+        out.append({ Action::Finished, 1, {}, {} });
+        return;
+    case VerifyStep: {
+        m_memory = m_verify.memory();
+        m_differences = DiffMemories(m_write.sentMemory(), m_memory, *m_all.Bands, m_names);
+        if (m_differences.isEmpty()) {
+            out.append(messageAction(m_texts.Text("VerifyOk", "The radio holds what was written.")));
+            m_outcome = Done;
+        } else {
+            out.append(messageAction(m_texts.Text("VerifyMismatch", "The radio does not hold what was written:")
+                + QLatin1Char('\n') + DiffReport(m_differences, m_names, ShownDifferences)));
+            m_outcome = Mismatch;
+        }
+        m_running = false;
+        out.append({ Action::Progress, 0, {}, {} });
+        out.append({ Action::EnableOk, 1, {}, {} });
+        out.append({ Action::Finished, m_outcome == Done ? 1 : 0, {}, {} });
+        return;
+    }
+    }
+}
+
+} // namespace Link

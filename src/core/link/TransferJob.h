@@ -1,0 +1,93 @@
+#pragma once
+// A transfer as the user asks for it: a read that also keeps a copy; a write
+// that first backs the radio up and afterwards reads it back to check it; a
+// read for a comparison. Each part is one of the transfer machines; the job
+// runs them one after the other on the same port and says how it all ended.
+
+#include "core/image/ImageDiff.h"
+#include "core/link/Backup.h"
+#include "core/link/LinkMachine.h"
+
+#include <functional>
+
+namespace Link
+{
+
+class Job : public Transfer
+{
+public:
+    enum Kind {
+        Read, // into the working image, with a copy in the backup folder
+        Write, // the working image into the radio, with backup and check when asked
+        Capture, // a read that leaves the working state alone (comparisons)
+    };
+    enum Step { ReadStep, BackupStep, WriteStep, VerifyStep };
+    enum Outcome { NotDone, Done, Mismatch, Failed, BackupFailed };
+
+    // Saves a read memory in the backup folder (radio addresses 0..367).
+    using Saver = std::function<Backup::Result(const QByteArray &memory)>;
+
+    // saver empty: no copies and no backup. names: the language the check's
+    // differences are told in.
+    Job(Kind kind, TALL &all, const TLanguage &texts, const DiffNames &names, Saver saver = {},
+        std::function<QDateTime()> now = &QDateTime::currentDateTime);
+
+    // For a write: back the radio up first; read it back and compare afterwards.
+    void setBackup(bool on) { m_backupOn = on; }
+    void setVerify(bool on) { m_verifyOn = on; }
+
+    QList<Action> takeActions() override;
+    void portOpenFailed(const QString &detail) override;
+    void portFailed(const QString &detail) override { current().portFailed(detail); }
+    void ok() override;
+    void received(const QByteArray &bytes) override { current().received(bytes); }
+    void timerExpired(int timer) override { current().timerExpired(timer); }
+    void lineError() override { current().lineError(); }
+    void lineLost() override { current().lineLost(); }
+    void cancel() override;
+    void answer(bool yes) override { current().answer(yes); }
+
+    Kind kind() const { return m_kind; }
+    Step step() const { return m_step; }
+    // Between Ok and the end of the last step.
+    bool running() const { return m_running; }
+    // The radio is being written: stopping now leaves it half old, half new.
+    bool writing() const { return m_running && m_step == WriteStep; }
+    Outcome outcome() const { return m_outcome; }
+    // The backup (write) or copy (read) the last Ok saved, or empty.
+    QString backupPath() const { return m_backupPath; }
+    // What the radio held when the last read step ended (radio addresses 0..367).
+    QByteArray memory() const { return m_memory; }
+    // The check after the write: where the radio differs from what was sent.
+    const QList<ImageDifference> &differences() const { return m_differences; }
+    // The model the radio named, once it has answered.
+    const TMacType *radioModel() const;
+
+private:
+    Machine &current();
+    // The step that follows a completed one, with its first actions; false when
+    // the job is over.
+    void stepDone(QList<Action> &out, QList<Action> &in);
+    void startStep(Step step, QList<Action> &in);
+
+    Kind m_kind;
+    TALL &m_all;
+    const TLanguage &m_texts;
+    DiffNames m_names;
+    Saver m_saver;
+    ReadMachine m_read;
+    ReadMachine m_backup;
+    WriteMachine m_write;
+    ReadMachine m_verify;
+    bool m_backupOn = false;
+    bool m_verifyOn = false;
+    Step m_step;
+    bool m_running = false;
+    Outcome m_outcome = NotDone;
+    QString m_backupPath;
+    QByteArray m_memory;
+    QList<ImageDifference> m_differences;
+    QList<Action> m_pending;
+};
+
+} // namespace Link

@@ -1,0 +1,181 @@
+#include "core/session/Settings.h"
+#include "core/text/IniFile.h"
+#include "core/image/AllClass.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <climits>
+
+namespace
+{
+
+QString userSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/')
+        + QLatin1String(Settings::FileName);
+}
+
+// Beside the programs in bin/ when installed under a prefix.
+constexpr const char *InstalledFolder = "share/tl5960s";
+
+bool programFolderWritable(const QString &appFolder)
+{
+    if (Settings::IsInstalledFolder(appFolder))
+        return false;
+    const QFileInfo folder(appFolder);
+    const QFileInfo file(appFolder + QLatin1String(Settings::FileName));
+    return folder.isWritable() && (!file.exists() || file.isWritable());
+}
+
+// A number of the file, 0 when it is none or lies outside [low, high]: the
+// file may hold anything, and no arithmetic on it may overflow.
+int toIntOrZero(const QString &text, int low = INT_MIN, int high = INT_MAX)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok && v >= low && v <= high ? int(v) : 0;
+}
+
+} // namespace
+
+QString Settings::DefaultDisplayList()
+{
+    return QStringLiteral("中文|英文");
+}
+
+QString Settings::ProgramFolder(const QString &programDir)
+{
+    const QDir installed(programDir + QStringLiteral("/../") + QLatin1String(InstalledFolder));
+    const QString folder = installed.exists() ? installed.canonicalPath() : QDir::cleanPath(programDir);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool Settings::IsInstalledFolder(const QString &appFolder)
+{
+    return QDir::cleanPath(appFolder).endsWith(QLatin1Char('/') + QLatin1String(InstalledFolder));
+}
+
+QString Settings::ReadPath(const QString &appFolder)
+{
+    if (!programFolderWritable(appFolder) && QFileInfo::exists(userSettingsPath()))
+        return userSettingsPath();
+    return appFolder + QLatin1String(FileName);
+}
+
+QString Settings::WritePath(const QString &appFolder)
+{
+    return programFolderWritable(appFolder) ? appFolder + QLatin1String(FileName) : userSettingsPath();
+}
+
+QStringList SplitList(const QString &value)
+{
+    QStringList out;
+    QString rest = value;
+    while (!rest.isEmpty()) {
+        const int bar = rest.indexOf(QLatin1Char('|'));
+        if (bar < 0) {
+            out.append(rest);
+            break;
+        }
+        out.append(rest.left(bar));
+        rest = rest.mid(bar + 1);
+    }
+    return out;
+}
+
+void LoadSettings(TALL &all)
+{
+    const IniFile ini(Settings::ReadPath(all.AppFolder));
+    const QString section = QLatin1String(Settings::Section);
+    all.PortName = ini.readString(section, QStringLiteral("Com"), QStringLiteral("Com1"));
+    const QString defaultLanguage = ini.readString(section, QStringLiteral("DefaultLanguage"), QStringLiteral("0"));
+    all.HelpPrefix = ini.readString(section, QStringLiteral("Help"), QLatin1String(Settings::DefaultHelpPrefix));
+    all.LanguageIndex = toIntOrZero(defaultLanguage);
+    // PictureId is PicID + 1, so the largest int counts as no number.
+    all.PictureId
+        = toIntOrZero(ini.readString(section, QStringLiteral("PicID"), QStringLiteral("0")), INT_MIN, INT_MAX - 1) + 1;
+    const QStringList languages
+        = SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
+    all.LanguageName
+        = (all.LanguageIndex >= 0 && all.LanguageIndex < languages.size()) ? languages[all.LanguageIndex] : QString();
+    all.RecentFiles.clear();
+    for (int i = 1; i <= MaxRecentFiles; ++i) {
+        const QString path = ini.readString(QStringLiteral("Recent"), QStringLiteral("File%1").arg(i), QString());
+        if (!path.isEmpty() && !all.RecentFiles.contains(path))
+            all.RecentFiles << path;
+    }
+}
+
+void AddRecentFile(TALL &all, const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    all.RecentFiles.removeAll(absolute);
+    all.RecentFiles.prepend(absolute);
+    while (all.RecentFiles.size() > MaxRecentFiles)
+        all.RecentFiles.removeLast();
+}
+
+void RemoveRecentFile(TALL &all, const QString &path)
+{
+    all.RecentFiles.removeAll(path);
+}
+
+bool SaveSettings(const TALL &all, QString *error)
+{
+    const QString target = Settings::WritePath(all.AppFolder);
+    // A first save to the user's folder starts from the program folder's file,
+    // so the language list and help prefix shipped with the program are kept.
+    IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(all.AppFolder));
+    const QString section = QLatin1String(Settings::Section);
+    ini.writeString(section, QStringLiteral("Com"), all.PortName);
+    ini.writeString(section, QStringLiteral("DefaultLanguage"), QString::number(all.LanguageIndex));
+    ini.writeString(section, QStringLiteral("PicID"), QString::number(all.PictureId - 1));
+    // Keys of entries that went are emptied; a file without recent files gets none.
+    for (int i = 1; i <= MaxRecentFiles; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= all.RecentFiles.size() || ini.value(QStringLiteral("Recent"), key))
+            ini.writeString(QStringLiteral("Recent"), key, all.RecentFiles.value(i - 1));
+    }
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QString reason;
+    if (ini.save(target, &reason))
+        return true;
+    // The message names the file: the reason alone ("No space left on device") says not which.
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), reason);
+    return false;
+}
+
+void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList)
+{
+    const IniFile ini(Settings::ReadPath(all.AppFolder));
+    const QString section = QLatin1String(Settings::Section);
+    fileList
+        += SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
+    displayList += SplitList(ini.readString(section, all.LanguageName, Settings::DefaultDisplayList()));
+}
+
+TransferSettings LoadTransferSettings(const QString &appFolder)
+{
+    const IniFile ini(Settings::ReadPath(appFolder));
+    const QString section = QLatin1String(Settings::Section);
+    TransferSettings t;
+    t.backupBeforeWrite = ini.readString(section, QStringLiteral("BackupBeforeWrite"), QStringLiteral("1")).trimmed()
+        != QLatin1String("0");
+    t.verifyAfterWrite = ini.readString(section, QStringLiteral("VerifyAfterWrite"), QStringLiteral("1")).trimmed()
+        != QLatin1String("0");
+    t.backupFolder = ini.readString(section, QStringLiteral("BackupFolder"), QString());
+    return t;
+}
+
+bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error)
+{
+    const QString target = Settings::WritePath(appFolder);
+    IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(appFolder));
+    const QString section = QLatin1String(Settings::Section);
+    ini.writeString(section, QStringLiteral("BackupBeforeWrite"), backup ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.writeString(section, QStringLiteral("VerifyAfterWrite"), verify ? QStringLiteral("1") : QStringLiteral("0"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return ini.save(target, error);
+}

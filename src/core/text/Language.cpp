@@ -1,0 +1,66 @@
+#include "core/text/Language.h"
+#include "core/text/IniFile.h"
+
+namespace
+{
+
+struct TextKey {
+    const char *key;
+    QString TLanguage::*member;
+    const char *english;
+};
+
+const TextKey Keys[] = {
+    { "Confirmation", &TLanguage::Confirmation, "Confirmation" },
+    { "ExitProgram", &TLanguage::ExitProgram, "Do you wish to exit program?" },
+    { "SaveProgram", &TLanguage::SaveProgram, "Do you wish to save the changes?" },
+    { "Channel", &TLanguage::Channel, "Channel" },
+    { "Info", &TLanguage::Info, " Information" },
+    { "OutRange", &TLanguage::OutRange, "Frequecy is Out of range." },
+    { "Caution", &TLanguage::Caution, "Caution" },
+    { "Close", &TLanguage::Close, "Closed" },
+    { "Open", &TLanguage::Open, "Opened" },
+    { "ComError", &TLanguage::ComError, "Please check all connections and communication port settings." },
+    { "ModError", &TLanguage::ModError, "Model Type Wrong." },
+    { "ClearData", &TLanguage::ClearData, "Do you wish to Clear Data?" },
+    { "Modforce", &TLanguage::Modforce, "Do you wish to Force write data?" },
+    { "ErrRange", &TLanguage::ErrRange, "The frequecy number come amiss!" },
+    { "ReadOk", &TLanguage::ReadOk, "Reading Completed." },
+    { "WriteOk", &TLanguage::WriteOk, "Writing Completed." },
+    { "LPortError", &TLanguage::LPortError, "Cannot Open Commcmication Port." },
+};
+
+} // namespace
+
+QString TLanguage::LineBreaks(QString text)
+{
+    text.replace(QLatin1String("#13#10"), QLatin1String("\n"));
+    text.replace(QLatin1String("#10#13"), QLatin1String("\n"));
+    return text;
+}
+
+void TLanguage::SetDefaults()
+{
+    for (const auto &k : Keys)
+        this->*k.member = QString::fromLatin1(k.english);
+    m_texts.clear();
+    m_qtLocale.clear();
+}
+
+QString TLanguage::Text(const char *key, const char *english) const
+{
+    const QString value = m_texts.value(QString::fromLatin1(key).toLower());
+    return LineBreaks(value.isEmpty() ? QString::fromUtf8(english) : value);
+}
+
+void TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
+{
+    const IniFile ini(appFolder + languageName + QStringLiteral(".Ini"));
+    m_texts.clear();
+    for (const auto &[key, value] : ini.entries(QStringLiteral("Language")))
+        m_texts.insert(key.toLower(), value);
+    m_qtLocale = m_texts.value(QStringLiteral("qtlocale"));
+    for (const auto &k : Keys)
+        this->*k.member = LineBreaks(
+            ini.readString(QStringLiteral("Language"), QString::fromLatin1(k.key), QString::fromLatin1(k.english)));
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The comparison window: the fields where two radio memories differ, one row each.
+
+#include "core/image/ImageDiff.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class DataModule;
+
+// "Compare": channel, field, the two values and the radio address of every
+// difference; the two value columns are titled after what was compared.
+class TfCompare : public QDialog
+{
+    Q_OBJECT
+public:
+    TfCompare(DataModule &dm, const QList<ImageDifference> &diffs, const QString &expectedTitle,
+        const QString &foundTitle, const QString &summary, QWidget *parent = nullptr);
+
+    QLabel *lbSummary;
+    QTableWidget *gvDiff;
+    QPushButton *btnClose;
+};

@@ -1,0 +1,152 @@
+#include "gui/dialogs/Help.h"
+#include "core/session/Settings.h"
+#include "core/image/AllClass.h"
+
+#include "gui/support/TranslateForm.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QString helpBase(const TALL &all)
+{
+    const QString prefix = all.HelpPrefix.isEmpty() ? QString::fromLatin1(Settings::DefaultHelpPrefix) : all.HelpPrefix;
+    return all.AppFolder + prefix + QLatin1Char('_') + all.LanguageName;
+}
+
+} // namespace
+
+QString CompiledHelpPath(const TALL &all)
+{
+    return helpBase(all) + QStringLiteral(".chm");
+}
+
+QString HtmlHelpPath(const TALL &all)
+{
+    return helpBase(all) + QStringLiteral(".html");
+}
+
+bool HasCompiledHelpViewer()
+{
+#if defined(Q_OS_WIN)
+    return true;
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's file associations; no answer means no viewer.
+    for (const char *type : { "application/vnd.ms-htmlhelp", "application/x-chm" }) {
+        QProcess p;
+        p.start(QStringLiteral("xdg-mime"),
+            { QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(type) });
+        if (p.waitForFinished(3000) && p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+#else
+    return false;
+#endif
+}
+
+bool OpenCompiledHelp(const TALL &all, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl)
+{
+    const QString chm = CompiledHelpPath(all);
+    return compiledViewer && QFileInfo::exists(chm) && openUrl(QUrl::fromLocalFile(chm));
+}
+
+TfHelp::TfHelp(const TALL &all, QWidget *parent)
+    : QDialog(parent)
+    , m_all(all)
+{
+    setObjectName(QStringLiteral("fHelp"));
+    setWindowTitle(QStringLiteral("Help"));
+    // A window of its own beside the main window, with the usual frame buttons.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+        | Qt::WindowCloseButtonHint);
+    setModal(false);
+
+    tvContents = new QTreeWidget(this);
+    tvContents->setObjectName(QStringLiteral("tvContents"));
+    tvContents->setHeaderHidden(true);
+    tbText = new QTextBrowser(this);
+    tbText->setObjectName(QStringLiteral("tbText"));
+    tbText->setOpenExternalLinks(true);
+    auto *split = new QSplitter(this);
+    split->addWidget(tvContents);
+    split->addWidget(tbText);
+    split->setStretchFactor(1, 1);
+    split->setSizes({ 220, 620 });
+
+    btnBack = new QPushButton(QStringLiteral("&Back"), this);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnForward = new QPushButton(QStringLiteral("&Forward"), this);
+    btnForward->setObjectName(QStringLiteral("btnForward"));
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnBack->setEnabled(false);
+    btnForward->setEnabled(false);
+    connect(btnBack, &QPushButton::clicked, tbText, &QTextBrowser::backward);
+    connect(btnForward, &QPushButton::clicked, tbText, &QTextBrowser::forward);
+    connect(tbText, &QTextBrowser::backwardAvailable, btnBack, &QWidget::setEnabled);
+    connect(tbText, &QTextBrowser::forwardAvailable, btnForward, &QWidget::setEnabled);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(tvContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { contentsClicked(item); });
+    connect(tvContents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { contentsClicked(item); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnForward);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addLayout(buttons);
+    resize(860, 600);
+}
+
+bool TfHelp::LoadManual(const QString &path)
+{
+    TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString html = QString::fromUtf8(file.readAll());
+    tbText->setSearchPaths({ QFileInfo(path).absolutePath() });
+    tbText->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    tbText->clearHistory();
+
+    // The contents: every h2 (and h3 below it) that has an id to jump to.
+    tvContents->clear();
+    static const QRegularExpression heading(QStringLiteral("<h([23])[^>]*\\bid=\"([^\"]+)\"[^>]*>(.*?)</h\\1>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QTreeWidgetItem *section = nullptr;
+    for (auto m = heading.globalMatch(html); m.hasNext();) {
+        const auto h = m.next();
+        QTextDocument plain;
+        plain.setHtml(h.captured(3));
+        const QString title = plain.toPlainText().simplified();
+        QTreeWidgetItem *item = h.captured(1) == QLatin1String("3") && section
+            ? new QTreeWidgetItem(section, { title })
+            : new QTreeWidgetItem(tvContents, { title });
+        item->setData(0, Qt::UserRole, h.captured(2));
+        if (h.captured(1) == QLatin1String("2"))
+            section = item;
+    }
+    tvContents->expandAll();
+    return true;
+}
+
+void TfHelp::contentsClicked(QTreeWidgetItem *item)
+{
+    if (item)
+        tbText->scrollToAnchor(item->data(0, Qt::UserRole).toString());
+}

@@ -1,0 +1,213 @@
+#include "gui/dialogs/TransferDialogs.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
+#include "gui/support/TranslateForm.h"
+#include "core/link/LinkSession.h"
+#include "core/link/Ports.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+DiffNames diffNamesOf(const DataModule &dm)
+{
+    return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
+}
+
+} // namespace
+
+TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
+    const QString &caption, QWidget *parent)
+    : QDialog(parent)
+    , m_dm(dm)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    m_backupFolder = LoadTransferSettings(dm.All.AppFolder).backupFolder;
+    pBar = new QProgressBar(this);
+    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar->setRange(0, Link::ProgressMaximum);
+    pBar->setValue(0);
+    lbStep = new QLabel(this);
+    lbStep->setObjectName(QStringLiteral("lbStep"));
+    lbStep->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    btnOk = new QPushButton(tr("&Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(tr("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pBar);
+    layout->addWidget(lbStep);
+    m_body = new QVBoxLayout;
+    layout->addLayout(m_body);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    Link::Job::Saver saver;
+    if (kind != Link::Job::Capture)
+        saver = [this](const QByteArray &memory) { return Backup::Save(m_dm.All, memory, BackupFolder()); };
+    m_job = std::make_unique<Link::Job>(kind, dm.All, dm.Texts, diffNamesOf(dm), saver);
+    m_session = std::make_unique<Link::Session>(*m_job, prompter, dm.Texts);
+    connect(m_session.get(), &Link::Session::progressChanged, pBar, &QProgressBar::setValue);
+    connect(m_session.get(), &Link::Session::okEnabled, btnOk, &QWidget::setEnabled);
+    connect(m_session.get(), &Link::Session::closeRequested, this, &QDialog::accept);
+    connect(m_session.get(), &Link::Session::stepChanged, this, &TransferDialog::stepChanged);
+    connect(m_session.get(), &Link::Session::finished, this, [this] {
+        setRunning(false);
+        lbStep->setText(endText());
+    });
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        prepare();
+        setRunning(true);
+        m_session->ok();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &TransferDialog::reject);
+}
+
+TransferDialog::~TransferDialog() = default;
+
+bool TransferDialog::Running() const
+{
+    return m_job->running();
+}
+
+QString TransferDialog::BackupFolder() const
+{
+    return Backup::FolderOr(m_backupFolder);
+}
+
+void TransferDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_dm.All.LanguageIndex > 0)
+        TranslateForm(this, m_dm.All.AppFolder, m_dm.All.LanguageName, false);
+    pBar->setMaximum(Link::ProgressMaximum);
+    m_session->open(PortDevice(m_dm.All.PortName));
+}
+
+void TransferDialog::setRunning(bool running)
+{
+    // A button with the focus answers Enter and Space: Cancel must not end a
+    // transfer by a key meant for something else.
+    btnCancel->setFocusPolicy(running ? Qt::NoFocus : Qt::StrongFocus);
+    btnCancel->setAutoDefault(!running);
+    btnOk->setAutoDefault(!running);
+    if (running && focusWidget())
+        focusWidget()->clearFocus();
+}
+
+void TransferDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (Running()) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Escape: event->accept(); return;
+        default: break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TransferDialog::reject()
+{
+    if (m_job->writing()
+        && !m_session->ask(m_dm.Texts.Text("StopWriting",
+            "Stop writing?#10#13The radio will hold part of the new data: write again, or restore the backup.")))
+        return;
+    QDialog::reject();
+}
+
+void TransferDialog::done(int r)
+{
+    // Cancel and the close box stop everything at once; the radio gets no end byte.
+    m_session->cancel();
+    QDialog::done(r);
+}
+
+void TransferDialog::stepChanged(int step)
+{
+    const TLanguage &t = m_dm.Texts;
+    switch (step) {
+    case Link::Job::BackupStep: lbStep->setText(t.Text("StepBackup", "Backing up the radio...")); break;
+    case Link::Job::WriteStep: lbStep->setText(t.Text("StepWrite", "Writing to the radio...")); break;
+    case Link::Job::VerifyStep: lbStep->setText(t.Text("StepVerify", "Reading the radio back to check it...")); break;
+    default: lbStep->setText(t.Text("StepRead", "Reading from the radio...")); break;
+    }
+}
+
+QString TransferDialog::endText() const
+{
+    if (m_job->backupPath().isEmpty())
+        return QString();
+    return m_dm.Texts.Text("CopySaved", "Copy: %1").arg(QFileInfo(m_job->backupPath()).fileName());
+}
+
+TfReadRadio::TfReadRadio(DataModule &dm, TPrompter &prompter, QWidget *parent, Purpose purpose)
+    : TransferDialog(dm, prompter, purpose == Capture ? Link::Job::Capture : Link::Job::Read,
+        QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio"), parent)
+{
+    setFixedSize(380, 120);
+}
+
+bool TfReadRadio::Succeeded() const
+{
+    return m_job->outcome() == Link::Job::Done;
+}
+
+TfWriteRadio::TfWriteRadio(DataModule &dm, TPrompter &prompter, QWidget *parent)
+    : TransferDialog(
+        dm, prompter, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
+{
+    const TransferSettings settings = LoadTransferSettings(dm.All.AppFolder);
+    chBackup = new QCheckBox(QStringLiteral("Back up the radio first"), this);
+    chBackup->setObjectName(QStringLiteral("chBackup"));
+    chBackup->setChecked(settings.backupBeforeWrite);
+    chVerify = new QCheckBox(QStringLiteral("Verify after writing"), this);
+    chVerify->setObjectName(QStringLiteral("chVerify"));
+    chVerify->setChecked(settings.verifyAfterWrite);
+    body()->addWidget(chBackup);
+    body()->addWidget(chVerify);
+    for (QCheckBox *box : { chBackup, chVerify })
+        connect(box, &QCheckBox::toggled, this,
+            [this] { SaveTransferChecks(m_dm.All.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
+    setFixedSize(420, 170);
+}
+
+void TfWriteRadio::prepare()
+{
+    m_job->setBackup(chBackup->isChecked());
+    m_job->setVerify(chVerify->isChecked());
+}
+
+void TfWriteRadio::setRunning(bool running)
+{
+    chBackup->setEnabled(!running);
+    chVerify->setEnabled(!running);
+    TransferDialog::setRunning(running);
+}
+
+QString TfWriteRadio::endText() const
+{
+    if (m_job->backupPath().isEmpty())
+        return QString();
+    return m_dm.Texts.Text("BackupSaved", "Backup: %1").arg(QFileInfo(m_job->backupPath()).fileName());
+}

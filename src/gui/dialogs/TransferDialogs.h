@@ -1,0 +1,96 @@
+#pragma once
+// The read and write dialogs: a progress bar, Ok and Cancel around a transfer.
+
+#include "core/link/TransferJob.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QKeyEvent;
+class QVBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class DataModule;
+class TPrompter;
+
+namespace Link
+{
+class Session;
+}
+
+// Shared by both dialogs: opens the port when shown, runs the job on Ok,
+// closes the port when it closes. While a transfer runs no key ends it: Enter,
+// Space and Escape do nothing, Cancel takes no focus, and stopping a write
+// part-way is asked first.
+class TransferDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    QProgressBar *pBar;
+    QLabel *lbStep;
+    QPushButton *btnOk, *btnCancel;
+
+    // Between Ok and the end of the transfer.
+    bool Running() const;
+    const Link::Job &Job() const { return *m_job; }
+    // Where backups and read copies go; the settings' folder (or the user's
+    // data folder) unless set.
+    void SetBackupFolder(const QString &folder) { m_backupFolder = folder; }
+    QString BackupFolder() const;
+
+protected:
+    TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
+        const QString &caption, QWidget *parent);
+    ~TransferDialog() override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int r) override;
+    void reject() override;
+    // Before the job starts on Ok.
+    virtual void prepare() { }
+    virtual void setRunning(bool running);
+    // The last line under the bar once the job has ended.
+    virtual QString endText() const;
+    QVBoxLayout *body() const { return m_body; }
+
+    DataModule &m_dm;
+    std::unique_ptr<Link::Job> m_job;
+    std::unique_ptr<Link::Session> m_session;
+    QString m_backupFolder;
+    bool m_shown = false;
+
+private:
+    void stepChanged(int step);
+    QVBoxLayout *m_body;
+};
+
+// "Read data From radio"; Succeeded() tells the main window whether a read
+// completed. As a capture it reads the radio for a comparison and leaves the
+// working state alone; Memory() then holds what was read.
+class TfReadRadio : public TransferDialog
+{
+    Q_OBJECT
+public:
+    enum Purpose { Load, Capture };
+    TfReadRadio(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr, Purpose purpose = Load);
+    bool Succeeded() const;
+    QByteArray Memory() const { return m_job->memory(); }
+};
+
+// "Write data to radio": backs the radio up first and reads it back
+// afterwards when the boxes say so; stays open after a write so the next
+// radio can follow.
+class TfWriteRadio : public TransferDialog
+{
+    Q_OBJECT
+public:
+    TfWriteRadio(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    QCheckBox *chBackup, *chVerify;
+
+protected:
+    void prepare() override;
+    void setRunning(bool running) override;
+    QString endText() const override;
+};

@@ -1,0 +1,3 @@
+#include "gui/editors/EditorHost.h"
+
+EditorHost::~EditorHost() = default;
