@@ -5,6 +5,7 @@
 // floor of read + write + read, and four radios written at once against one
 // radio written alone, both measured in this run.
 
+#include "core/link/Protocol.h"
 #include "sim/RadioSim.h"
 
 #include <QCoreApplication>
@@ -25,10 +26,11 @@
 namespace
 {
 
-constexpr double ByteMs = 11.0 * 1000.0 / 2400.0;
-// 450 ms before the first byte, 50 ms after the flush, 2 ms after each of the
-// first six bytes of "PROGRAM", 5 ms before the identification request.
-constexpr double FixedPauseMs = 450 + 50 + 6 * 2 + 5;
+constexpr double ByteMs = Protocol::BitsPerByte * 1000.0 / Protocol::BaudRate;
+// The pauses before the first byte and after the flush, after each but the last
+// byte of "PROGRAM" and before the identification request.
+constexpr double FixedPauseMs = Protocol::SettleBeforeStart + Protocol::SettleAfterFlush
+    + (Protocol::ProgramRequestSize - 1) * Protocol::ProgramBytePause + Protocol::IdentRequestPause;
 
 struct Traffic {
     int toRadio = 0;

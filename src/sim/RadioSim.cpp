@@ -159,7 +159,7 @@ void RadioSim::parse(std::vector<SimEvent> &events)
             events.push_back({ SimEvent::SessionEnd, QByteArray(), QString() });
             continue;
         }
-        if (first == 'R') {
+        if (first == Protocol::ReadCommand) {
             if (m_frame.size() < Link::ReadFrameSize)
                 return;
             readBlock(events);
@@ -167,7 +167,7 @@ void RadioSim::parse(std::vector<SimEvent> &events)
                 return;
             continue;
         }
-        if (first == 'W') {
+        if (first == Protocol::WriteCommand) {
             if (m_frame.size() < Link::WriteFrameSize)
                 return;
             writeBlock(events);
@@ -225,7 +225,7 @@ void RadioSim::readBlock(std::vector<SimEvent> &events)
         return;
     // The data block comes back in the shape of a write frame for the same block.
     QByteArray reply = frame;
-    reply[0] = 'W';
+    reply[0] = char(Protocol::WriteCommand);
     if (m_fault.kind == SimFault::NoEcho)
         reply = QByteArray("W\xFF\xFF\xFF", 4);
     reply.append(reinterpret_cast<const char *>(m_memory.data()) + address, Link::BlockSize);

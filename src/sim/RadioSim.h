@@ -1,6 +1,8 @@
 #pragma once
 // The radio's side of the programming link as a byte-driven state machine.
 
+#include "core/link/Protocol.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -9,18 +11,19 @@
 
 namespace Link
 {
-constexpr int MemorySize = 368; // radio addresses 0..367
-constexpr int BlockSize = 8;
-constexpr int BlockCount = MemorySize / BlockSize; // 46
-constexpr int IdentificationSize = 16;
-constexpr int ReadReplySize = 12;
-constexpr int WriteFrameSize = 12;
-constexpr int ReadFrameSize = 4;
-constexpr uint8_t Ack = 0x06;
-constexpr uint8_t IdentRequest = 0x02;
-constexpr char ProgramRequest[] = "PROGRAM";
-constexpr int ProgramRequestSize = 7;
-constexpr int PasswordBlockAddress = 0x148;
+// The radio's names for the protocol's values.
+constexpr int MemorySize = Protocol::RadioBytes;
+using Protocol::Ack;
+using Protocol::BlockCount;
+using Protocol::BlockSize;
+using Protocol::IdentificationSize;
+using Protocol::IdentRequest;
+using Protocol::PasswordBlockAddress;
+using Protocol::ProgramRequest;
+using Protocol::ProgramRequestSize;
+using Protocol::WriteFrameSize;
+constexpr int ReadReplySize = Protocol::ReplySize;
+constexpr int ReadFrameSize = Protocol::ReadRequestSize;
 // A frame left unfinished this long is dropped, so a program that gives up
 // mid-frame and starts again with "PROGRAM" is understood.
 constexpr qint64 FrameGapMs = 200;

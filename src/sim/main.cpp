@@ -68,7 +68,7 @@ constexpr int Pty = 5;
 } // namespace Exit
 
 // Wire time of one byte: start bit, 8 data bits, 2 stop bits at 2400 baud.
-constexpr qint64 ByteNs = 11LL * 1000000000LL / 2400;
+constexpr qint64 ByteNs = Protocol::BitsPerByte * 1000000000LL / Protocol::BaudRate;
 
 volatile std::sig_atomic_t g_stop = 0;
 

@@ -102,11 +102,11 @@ void Machine::cancel()
 
 void Machine::sendProgramRequest()
 {
-    const QByteArray request("PROGRAM");
+    const QByteArray request(Protocol::ProgramRequest, Protocol::ProgramRequestSize);
     for (int i = 0; i < request.size(); ++i) {
         send(request.mid(i, 1));
-        if (i < 6)
-            act(Action::Pause, 2);
+        if (i < request.size() - 1)
+            act(Action::Pause, Protocol::ProgramBytePause);
     }
 }
 
@@ -118,7 +118,7 @@ void Machine::handleProgramAck(int outputWait)
     m_state = 2;
     m_expected = 16;
     m_held = 0;
-    act(Action::Pause, 5);
+    act(Action::Pause, Protocol::IdentRequestPause);
     send(QByteArray(1, char(IdentRequest)));
     act(Action::Drain, outputWait);
     act(Action::StartTimer, HeadTime);
@@ -129,7 +129,7 @@ void Machine::headTimeExpired()
     m_state = 0;
     if (m_errorShown)
         return;
-    act(Action::Pause, 2500);
+    act(Action::Pause, Protocol::NoAnswerPause);
     failOnce(m_texts.ComError);
     act(Action::Finished, 0);
     act(Action::StartTimer, CloseTime);
@@ -148,10 +148,10 @@ void ReadMachine::ok()
     m_errorShown = false;
     setProgress(0);
     act(Action::EnableOk, 0);
-    act(Action::Pause, 450);
+    act(Action::Pause, Protocol::SettleBeforeStart);
     m_held = 0;
     act(Action::Flush);
-    act(Action::Pause, 50);
+    act(Action::Pause, Protocol::SettleAfterFlush);
     act(Action::StartTimer, HeadTime);
     m_state = 1;
     m_expected = 1;
@@ -242,7 +242,7 @@ void ReadMachine::handleReply()
                 finish();
                 return;
             }
-            send(QByteArray { "R", 1 } + char(m_nextAddress / 256) + char(m_nextAddress % 256) + char(BlockSize));
+            send(QByteArray(1, char(Protocol::ReadCommand)) + char(m_nextAddress / 256) + char(m_nextAddress % 256) + char(BlockSize));
             m_expected = 12;
             m_held = 0;
             m_awaitingAck = false;
@@ -396,7 +396,7 @@ void ReadMachine::lineError()
 
 QByteArray WriteMachine::frame(const TALL &all, int address)
 {
-    QByteArray f { "W", 1 };
+    QByteArray f(1, char(Protocol::WriteCommand));
     f += char(address / 256);
     f += char(address % 256);
     f += char(BlockSize);
@@ -413,7 +413,7 @@ QByteArray WriteMachine::frame(const TALL &all, int address)
 void WriteMachine::ok()
 {
     WriteIdentification(m_all);
-    act(Action::Pause, 450);
+    act(Action::Pause, Protocol::SettleBeforeStart);
     m_state = 0;
     m_errorShown = false;
     m_asking = false;
@@ -424,7 +424,7 @@ void WriteMachine::ok()
     act(Action::Flush);
     act(Action::EnableOk, 0);
     m_held = 0;
-    act(Action::Pause, 50);
+    act(Action::Pause, Protocol::SettleAfterFlush);
     act(Action::StartTimer, HeadTime);
     m_state = 1;
     m_expected = 1;

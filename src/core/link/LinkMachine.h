@@ -4,6 +4,8 @@
 // pauses, messages and progress come out as a list of actions. The dialogs
 // and the command-line tool carry the actions out on a real port.
 
+#include "core/link/Protocol.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -20,22 +22,23 @@ namespace Link
 
 enum Timer { HeadTime, TryTime, ReTime, CloseTime, TimerCount };
 // Intervals of the four guard timers, in milliseconds.
-constexpr int TimerInterval[TimerCount] = { 500, 450, 500, 300 };
+constexpr int TimerInterval[TimerCount]
+    = { Protocol::HandshakeTimeout, Protocol::ReplyTimeout, Protocol::RestartDelay, Protocol::CloseDelay };
 
+using Protocol::Ack;
+using Protocol::BlockCount;
+using Protocol::BlockSize;
+using Protocol::End;
+using Protocol::IdentRequest;
+using Protocol::QuietGap;
+using Protocol::RadioBytes;
+using Protocol::ReplySize;
 constexpr int ProgressMaximum = 44;
-constexpr int BlockSize = 8;
-constexpr int RadioBytes = 368;
 constexpr int HeldMaximum = 49; // bytes the receive buffer keeps
 constexpr int HandledMaximum = 48; // a reply is handled only while at most this many are held
-constexpr uint8_t Ack = 0x06;
-constexpr uint8_t IdentRequest = 0x02;
-constexpr uint8_t End = 'E';
 constexpr int OutputWaitRead = 50 * 20; // longest wait for the output of the reader, ms
 constexpr int OutputWaitWrite = 100 * 50; // and of the writer
-constexpr int BlockCount = RadioBytes / BlockSize; // 46
-constexpr int ReplySize = 12; // a data block: 4 header bytes and 8 data bytes
 constexpr int AskAgainMaximum = 2; // a garbled block is asked for again at most this often
-constexpr int QuietGap = 60; // ms without a byte after which the line counts as quiet
 
 struct Action {
     enum Kind {
