@@ -383,7 +383,6 @@ private slots:
     void severalRadiosAtOnce()
     {
         QFETCH(QString, fault);
-        QFETCH(int, code);
         const QString image = radioMemory(QStringLiteral("fleet.dat"), QStringLiteral("450 - 470MHz"));
         std::vector<std::unique_ptr<Sim>> sims;
         QStringList args { QStringLiteral("write") };
