@@ -1,11 +1,12 @@
 // The printout rendered to PDF and read back with pdftotext.
 
 #include "FakeHost.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/OptionTable.h"
+#include "gui/editors/OptFun.h"
 #include "gui/mainwindow/Print.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
-#include "gui/editors/OptFun.h"
-#include "core/image/ChannelEntry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +49,105 @@ void program(FakeHost &host)
 
 const QDateTime PrintTime(QDate(2024, 3, 5), QTime(14, 7));
 
+// Working states the printout must show as the windows show them.
+void setChannel(FakeHost &host, int channel, const QStringList &cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        ApplyChannelEntry(host.data.All, host.data.Texts, host.prompter, channel, GridColumn::Rx + c, cells[c]);
+}
+void uhfChannels(FakeHost &host)
+{
+    setChannel(host, 1, { "451.125", "461.125", "67.0", "D023N", "Low", "Narrow", "Yes", "No", "Yes", "No" });
+    setChannel(host, 3, { "452.5", "", "D754I", "", "High", "Wide", "No", "Yes", "No", "Yes" });
+    setChannel(host, 16, { "470", "450", "254.1", "100.0" });
+    setChannel(host, 9, { "460" });
+    setChannel(host, 9, { "" }); // made and deleted again
+}
+void vhfChannels(FakeHost &host)
+{
+    setChannel(host, 2, { "146.52", "", "", "D411N", "Low" });
+    setChannel(host, 15, { "174", "136", "88.5" });
+}
+// Every bound option shows another value than a new image's.
+void otherOptions(FakeHost &host)
+{
+    for (const OptionControl &c : OptionControls()) {
+        if (c.offset < 0)
+            continue;
+        uint8_t &byte = host.data.All.RadioImage[size_t(c.offset)];
+        if (c.kind == OptionControl::Combo)
+            byte = uint8_t((OptionShownIndex(c, byte, c.initialIndex) + 1) % c.entries.size());
+        else
+            byte ^= 1;
+    }
+}
+// Bytes outside every list: the boxes show their first selection.
+void erasedOptions(FakeHost &host)
+{
+    for (int i = Image::OptionFirst; i <= Image::OptionLast; ++i)
+        host.data.All.RadioImage[size_t(i)] = 0xFF;
+}
+void serialNumber(FakeHost &host)
+{
+    const QByteArray serial("ab12-CD\xE9 7", 10);
+    std::copy(serial.begin(), serial.end(), host.data.All.RadioImage.begin() + Image::Serial);
+}
+
+const struct {
+    const char *name;
+    uint8_t band;
+    void (*setup)(FakeHost &);
+} States[] = {
+    { "new UHF", 0xF4, nullptr },
+    { "new VHF", 0xF2, nullptr },
+    { "UHF channels", 0xF4, uhfChannels },
+    { "VHF channels", 0xF2, vhfChannels },
+    { "other options", 0xF4, otherOptions },
+    { "erased options", 0xF2, erasedOptions },
+    { "serial number", 0xF4, serialNumber },
+};
+
+// A language file with gaps: missing keys keep the English caption, an empty
+// one blanks it, and the boxes tagged not to translate keep their entries.
+const char PartialLanguage[] = R"([Language]
+Channel=Kanal
+Open=An
+[fChInfo]
+BColText.0=Nr.
+BColText.3=Ton RX
+cbQT.0=kein
+cbHave.0=Ja
+cbkz.1=Schmal
+[fOptFun]
+fOptFun.Caption=Optionen
+L1.Caption=
+L2.Caption=Sendezeit
+cbSQvelch.0=null
+cbTxTimeout.0=Aus
+cbTxTimeout.1=30s
+cbBeepTone.Caption=Ton
+[fVoxFun]
+L1.Caption=Pegel
+cbVoxLevel.4=fuenf
+[fInfoMsg]
+Label1.Caption=Modell
+Label3.Caption=Seriennummer
+)";
+
+// The printout's header and rows one line each, so a comparison names the first that differs.
+QStringList lines(const PrintData &d)
+{
+    const PrintHeader &h = d.Header;
+    QStringList out {
+        QStringList { h.Title, h.AField, h.AValue, h.BField, h.BValue, h.CField, h.CValue, h.DFiled, h.DValue }.join(
+            QLatin1Char('|'))
+    };
+    for (const PrintDetail &r : d.Rows)
+        out << QStringList { QString::number(r.TypeID), r.TypeName, r.AField, r.AValue, r.BField, r.BValue }.join(
+            QLatin1Char('|'));
+    return out;
+}
+
 } // namespace
 
 class TestPrint : public QObject
@@ -61,6 +161,38 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QFAIL("pdftotext (poppler-utils) is needed");
+        QFile partial(m_dir.filePath(QStringLiteral("Partial.Ini")));
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write(PartialLanguage);
+    }
+
+    // The printout made from the working state holds what the windows show,
+    // field by field, in every language.
+    void sameAsWindows_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("language"); // empty: the built-in English
+        for (const char *language : { "", "English", "Chinese", "Partial" })
+            for (int i = 0; i < int(std::size(States)); ++i)
+                QTest::addRow("%s, %s", States[i].name, *language ? language : "built-in")
+                    << i << QString::fromLatin1(language);
+    }
+    void sameAsWindows()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, language);
+        const QString folder
+            = language == QLatin1String("Partial") ? m_dir.path() + QLatin1Char('/') : QStringLiteral(LANG_DIR);
+        FakeHost host(States[state].band, folder);
+        if (!language.isEmpty()) {
+            host.data.All.LanguageIndex = 1;
+            host.data.All.LanguageName = language;
+            host.data.Texts.LoadTexts(folder, language);
+        }
+        if (States[state].setup)
+            States[state].setup(host);
+        const PrintData made = MakePrintData(host.data.All, host.data.Texts);
+        QCOMPARE(lines(made), lines(CollectPrintData(host)));
     }
 
     void pages()

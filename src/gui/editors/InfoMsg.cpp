@@ -76,13 +76,9 @@ QPushButton *hiddenOk(QWidget *parent)
     return b;
 }
 
-// The characters of image bytes as the windows show them: letters and digits, else blanks.
 QString filtered(const RadioImageBytes &img, int offset, int count)
 {
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += FilterSerialChar(img[size_t(offset + i)]);
-    return s;
+    return FilterSerialText(img.data() + offset, count);
 }
 
 void writePadded(RadioImageBytes &img, int offset, int count, const QString &text)
