@@ -118,9 +118,7 @@ int main(int argc, char *argv[])
     message.show();
     save(&message, out + "message_" + tag + ".png");
 
-    PrintData rows;
-    for (int t : { 15, 12, 13, 14, 10 })
-        dynamic_cast<EditorWindow *>(main.FindEditor(t) ? main.FindEditor(t) : grid)->AddPrintRows(rows);
+    const PrintData rows = MakePrintData(data.All, data.Texts);
     QPrinter printer;
     QPrintPreviewDialog preview(&printer, &main);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,

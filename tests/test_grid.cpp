@@ -440,17 +440,16 @@ private slots:
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 2, C::ColRx, QStringLiteral("446.5"));
         ui::typeIntoCell(w, 2, C::ColTx, QString());
-        PrintData data;
-        w.AddPrintRows(data);
-        QCOMPARE(data.Rows.size(), 7);
-        QCOMPARE(data.Rows[0].TypeName, QStringLiteral("Channel Information"));
-        QCOMPARE(data.Rows[0].TypeID, 8);
-        QVERIFY(data.Rows[0].AField.isEmpty());
-        QCOMPARE(data.Rows[1].AField, QStringLiteral("Channel No.2"));
-        QCOMPARE(
-            data.Rows[2].AField + "|" + data.Rows[2].AValue + "|" + data.Rows[2].BField + "|" + data.Rows[2].BValue,
+        // What was typed reaches the printout's channel rows.
+        QList<PrintDetail> rows = MakePrintData(host.data.All, host.data.Texts).Rows;
+        rows.removeIf([](const PrintDetail &d) { return d.TypeID != 8; });
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows[0].TypeName, QStringLiteral("Channel Information"));
+        QVERIFY(rows[0].AField.isEmpty());
+        QCOMPARE(rows[1].AField, QStringLiteral("Channel No.2"));
+        QCOMPARE(rows[2].AField + "|" + rows[2].AValue + "|" + rows[2].BField + "|" + rows[2].BValue,
             QStringLiteral("RX Frequency|446.50000|TX Frequency|"));
-        QCOMPARE(data.Rows[6].BField, QStringLiteral("Busy Lock"));
+        QCOMPARE(rows[6].BField, QStringLiteral("Busy Lock"));
     }
 };
 

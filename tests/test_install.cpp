@@ -141,6 +141,28 @@ private slots:
         QVERIFY2(refused.err.contains(folder + QStringLiteral("/Klingon.Ini")), qPrintable(refused.err));
     }
 
+    // The tool and the virtual radio run where no widget library is
+    // installed: they load none. The program itself does, which shows the
+    // check reads the libraries at all.
+    void widgetLibrary_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("widgets");
+        QTest::newRow("tl5960s-cli") << "tl5960s-cli" << false;
+        QTest::newRow("tl5960s-sim") << "tl5960s-sim" << false;
+        QTest::newRow("tl5960s") << "tl5960s" << true;
+    }
+    void widgetLibrary()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, widgets);
+        const QString ldd = tool("ldd");
+        QVERIFY2(!ldd.isEmpty(), "ldd is missing");
+        const Run r = run(ldd, { bin(program) }, m_env);
+        QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("libQt6Core")), qPrintable(describe(r)));
+        QVERIFY2(r.out.contains(QStringLiteral("libQt6Widgets")) == widgets, qPrintable(r.out));
+    }
+
     // The program's own check, run from the installed tree, from the build
     // folder, and from a tree that lacks a language file.
     void programFindsItsFiles_data()

@@ -2,11 +2,10 @@
 // test frequency dialog, driven as a user would.
 
 #include "FakeHost.h"
-#include "gui/mainwindow/EditorFactories.h"
-#include "report/PrintData.h"
 #include "gui/editors/InfoMsg.h"
 #include "gui/editors/OptFun.h"
 #include "gui/editors/TestFrequency.h"
+#include "gui/mainwindow/EditorFactories.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -356,48 +355,6 @@ private slots:
         QTRY_VERIFY(area.subWindowList().isEmpty());
         QTRY_COMPARE(host.destroyed, QList<QWidget *> { w });
         QVERIFY(!host.data.All.Modified);
-    }
-
-    void printRows()
-    {
-        FakeHost host;
-        host.data.All.RadioImage[307] = 1;
-        PrintData data;
-        TfInfoMsg info(host);
-        info.AddPrintRows(data);
-        TfKeyFun key(host);
-        key.AddPrintRows(data);
-        TfVoxFun vox(host);
-        vox.AddPrintRows(data);
-        TfOptFun opt(host);
-        opt.AddPrintRows(data);
-        QCOMPARE(data.Header.Title, QStringLiteral("TL-5960s"));
-        QCOMPARE(data.Header.BValue, QStringLiteral("450 - 470MHz"));
-        QStringList rows;
-        for (const PrintDetail &d : data.Rows) {
-            QCOMPARE(d.TypeID, 9);
-            QVERIFY(d.BField.isEmpty() && d.BValue.isEmpty());
-            rows << d.TypeName + QLatin1Char('|') + d.AField + QLatin1Char('|') + d.AValue;
-        }
-        QCOMPARE(rows,
-            (QStringList {
-                "Key Function|Side Key|Monmome",
-                "Vox Function|VOX Function|Opened",
-                "Vox Function|VOX Gain Level|5",
-                "Vox Function|VOX Inhibit OnReceive|Opened",
-                "Optional Function|Squelch level|5",
-                "Optional Function|TX Time Out|180",
-                "Optional Function|Voice|On",
-                "Optional Function|Voice Annunciation|Chinese",
-                "Optional Function|Scan|Off",
-                "Optional Function|FM Function|Turn on",
-                "Optional Function|Incept Alarm|Off",
-                "Optional Function|Epilogue|Type-1",
-                "Optional Function|Battery Save|1:4",
-                "Optional Function|Clew Voice|Opened",
-                "Optional Function|High Vol Inhibit Tx|Opened",
-                "Optional Function|Low Vol Inhibit Tx|Opened",
-            }));
     }
 
     void translated()

@@ -1,18 +1,26 @@
-// The printout rendered to PDF and read back with pdftotext.
+// The printout: its rows against what the windows show, and rendered to PDF
+// and read back with pdftotext.
 
 #include "FakeHost.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/OptionTable.h"
+#include "gui/editors/ChInfo.h"
+#include "gui/editors/InfoMsg.h"
+#include "gui/editors/OptFun.h"
 #include "gui/mainwindow/Print.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
-#include "gui/editors/OptFun.h"
-#include "core/image/ChannelEntry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +56,186 @@ void program(FakeHost &host)
 
 const QDateTime PrintTime(QDate(2024, 3, 5), QTime(14, 7));
 
+// The print verb's way: the working state's rows written as PDF.
+bool printPdf(FakeHost &host, const QString &path, QString *error = nullptr)
+{
+    return WritePdf(MakePrintData(host.data.All, host.data.Texts), path, PrintTime, host.data.Texts, error);
+}
+
+// The rows as the windows show them, read off their controls: the radio
+// information, key, VOX and optional function windows and the channel grid,
+// each shown off screen so it loads and translates as in the main window.
+PrintData windowRows(FakeHost &host)
+{
+    const auto showOffScreen = [](QWidget &w) {
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.show();
+    };
+    const TLanguage &t = host.data.Texts;
+    PrintData data;
+    const auto row = [&](const QWidget &w, const QString &field, const QString &value) {
+        PrintDetail d;
+        d.TypeID = 9;
+        d.TypeName = w.windowTitle();
+        d.AField = field;
+        d.AValue = value;
+        data.Rows.append(d);
+    };
+    const auto labelled = [&](const OptionEditor &w, const char *label) {
+        auto *l = w.findChild<QLabel *>(QLatin1String(label));
+        if (!l || l->isHidden())
+            return;
+        auto *box = qobject_cast<QComboBox *>(l->buddy());
+        row(w, l->text(), box ? box->currentText() : QStringLiteral("<no box>"));
+    };
+    const auto check = [&](const OptionEditor &w, const char *name) {
+        auto *c = qobject_cast<QCheckBox *>(w.Control(name));
+        row(w, c->text(), c->isChecked() ? t.Open : t.Close);
+    };
+
+    TfInfoMsg info(host);
+    showOffScreen(info);
+    data.Header = { host.data.All.ProductName, info.Label1->text(), info.cxModel->text(), info.Label2->text(),
+        info.cxFreq->text(), info.Label3->text(), info.cxSerial->text(), {}, {} };
+    TfKeyFun key(host);
+    showOffScreen(key);
+    labelled(key, "L1");
+    TfVoxFun vox(host);
+    showOffScreen(vox);
+    check(vox, "chVoxFun");
+    labelled(vox, "L1");
+    check(vox, "chVoxInhibit");
+    TfOptFun opt(host);
+    showOffScreen(opt);
+    for (int n = 1; n <= 12; ++n)
+        labelled(opt, QByteArray("L" + QByteArray::number(n)).constData());
+    for (const char *name : { "cbBeepTone", "cbVolhigh", "cbVolLow" })
+        check(opt, name);
+
+    TfChInfo grid(host);
+    showOffScreen(grid);
+    PrintDetail base;
+    base.TypeID = 8;
+    base.TypeName = t.Channel + t.Info;
+    data.Rows.append(base);
+    const auto title = [&](int column) { return grid.gvData->horizontalHeaderItem(column - 1)->text(); };
+    for (int ch = 1; ch <= Image::ChannelCount; ++ch) {
+        if (grid.DisplayText(ch, TfChInfo::ColRx).isEmpty())
+            continue;
+        PrintDetail number = base;
+        number.AField = title(TfChInfo::ColNo) + grid.DisplayText(ch, TfChInfo::ColNo);
+        data.Rows.append(number);
+        for (int c = TfChInfo::ColRx; c <= TfChInfo::ColScrambler; c += 2) {
+            PrintDetail d = base;
+            d.AField = title(c);
+            d.AValue = grid.DisplayText(ch, c);
+            d.BField = title(c + 1);
+            d.BValue = grid.DisplayText(ch, c + 1);
+            data.Rows.append(d);
+        }
+    }
+    return data;
+}
+
+// Working states the printout must show as the windows show them.
+void setChannel(FakeHost &host, int channel, const QStringList &cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        ApplyChannelEntry(host.data.All, host.data.Texts, host.prompter, channel, GridColumn::Rx + c, cells[c]);
+}
+void uhfChannels(FakeHost &host)
+{
+    setChannel(host, 1, { "451.125", "461.125", "67.0", "D023N", "Low", "Narrow", "Yes", "No", "Yes", "No" });
+    setChannel(host, 3, { "452.5", "", "D754I", "", "High", "Wide", "No", "Yes", "No", "Yes" });
+    setChannel(host, 16, { "470", "450", "254.1", "100.0" });
+    setChannel(host, 9, { "460" });
+    setChannel(host, 9, { "" }); // made and deleted again
+}
+void vhfChannels(FakeHost &host)
+{
+    setChannel(host, 2, { "146.52", "", "", "D411N", "Low" });
+    setChannel(host, 15, { "174", "136", "88.5" });
+}
+// Every bound option shows another value than a new image's.
+void otherOptions(FakeHost &host)
+{
+    for (const OptionControl &c : OptionControls()) {
+        if (c.offset < 0)
+            continue;
+        uint8_t &byte = host.data.All.RadioImage[size_t(c.offset)];
+        if (c.kind == OptionControl::Combo)
+            byte = uint8_t((OptionShownIndex(c, byte, c.initialIndex) + 1) % c.entries.size());
+        else
+            byte ^= 1;
+    }
+}
+// Bytes outside every list: the boxes show their first selection.
+void erasedOptions(FakeHost &host)
+{
+    for (int i = Image::OptionFirst; i <= Image::OptionLast; ++i)
+        host.data.All.RadioImage[size_t(i)] = 0xFF;
+}
+void serialNumber(FakeHost &host)
+{
+    const QByteArray serial("ab12-CD\xE9 7", 10);
+    std::copy(serial.begin(), serial.end(), host.data.All.RadioImage.begin() + Image::Serial);
+}
+
+const struct {
+    const char *name;
+    uint8_t band;
+    void (*setup)(FakeHost &);
+} States[] = {
+    { "new UHF", 0xF4, nullptr },
+    { "new VHF", 0xF2, nullptr },
+    { "UHF channels", 0xF4, uhfChannels },
+    { "VHF channels", 0xF2, vhfChannels },
+    { "other options", 0xF4, otherOptions },
+    { "erased options", 0xF2, erasedOptions },
+    { "serial number", 0xF4, serialNumber },
+};
+
+// A language file with gaps: missing keys keep the English caption, an empty
+// one blanks it, and the boxes tagged not to translate keep their entries.
+const char PartialLanguage[] = R"([Language]
+Channel=Kanal
+Open=An
+[fChInfo]
+BColText.0=Nr.
+BColText.3=Ton RX
+cbQT.0=kein
+cbHave.0=Ja
+cbkz.1=Schmal
+[fOptFun]
+fOptFun.Caption=Optionen
+L1.Caption=
+L2.Caption=Sendezeit
+cbSQvelch.0=null
+cbTxTimeout.0=Aus
+cbTxTimeout.1=30s
+cbBeepTone.Caption=Ton
+[fVoxFun]
+L1.Caption=Pegel
+cbVoxLevel.4=fuenf
+[fInfoMsg]
+Label1.Caption=Modell
+Label3.Caption=Seriennummer
+)";
+
+// The printout's header and rows one line each, so a comparison names the first that differs.
+QStringList lines(const PrintData &d)
+{
+    const PrintHeader &h = d.Header;
+    QStringList out {
+        QStringList { h.Title, h.AField, h.AValue, h.BField, h.BValue, h.CField, h.CValue, h.DFiled, h.DValue }.join(
+            QLatin1Char('|'))
+    };
+    for (const PrintDetail &r : d.Rows)
+        out << QStringList { QString::number(r.TypeID), r.TypeName, r.AField, r.AValue, r.BField, r.BValue }.join(
+            QLatin1Char('|'));
+    return out;
+}
+
 } // namespace
 
 class TestPrint : public QObject
@@ -61,6 +249,75 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QFAIL("pdftotext (poppler-utils) is needed");
+        QFile partial(m_dir.filePath(QStringLiteral("Partial.Ini")));
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write(PartialLanguage);
+    }
+
+    // The printout made from the working state holds what the windows show,
+    // field by field, in every language.
+    void sameAsWindows_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("language"); // empty: the built-in English
+        for (const char *language : { "", "English", "Chinese", "Partial" })
+            for (int i = 0; i < int(std::size(States)); ++i)
+                QTest::addRow("%s, %s", States[i].name, *language ? language : "built-in")
+                    << i << QString::fromLatin1(language);
+    }
+    void sameAsWindows()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, language);
+        const QString folder
+            = language == QLatin1String("Partial") ? m_dir.path() + QLatin1Char('/') : QStringLiteral(LANG_DIR);
+        FakeHost host(States[state].band, folder);
+        if (!language.isEmpty()) {
+            host.data.All.LanguageIndex = 1;
+            host.data.All.LanguageName = language;
+            host.data.Texts.LoadTexts(folder, language);
+        }
+        if (States[state].setup)
+            States[state].setup(host);
+        const PrintData made = MakePrintData(host.data.All, host.data.Texts);
+        QCOMPARE(lines(made), lines(windowRows(host)));
+    }
+
+    // The rows of a new image with VOX on, as the English windows name them.
+    void optionRows()
+    {
+        FakeHost host;
+        host.data.All.RadioImage[307] = 1;
+        const PrintData data = MakePrintData(host.data.All, host.data.Texts);
+        QCOMPARE(data.Header.Title, QStringLiteral("TL-5960s"));
+        QCOMPARE(data.Header.BValue, QStringLiteral("450 - 470MHz"));
+        QStringList rows;
+        for (const PrintDetail &d : data.Rows) {
+            if (d.TypeID == 8)
+                break;
+            QCOMPARE(d.TypeID, 9);
+            QVERIFY(d.BField.isEmpty() && d.BValue.isEmpty());
+            rows << d.TypeName + QLatin1Char('|') + d.AField + QLatin1Char('|') + d.AValue;
+        }
+        QCOMPARE(rows,
+            (QStringList {
+                "Key Function|Side Key|Monmome",
+                "Vox Function|VOX Function|Opened",
+                "Vox Function|VOX Gain Level|5",
+                "Vox Function|VOX Inhibit OnReceive|Opened",
+                "Optional Function|Squelch level|5",
+                "Optional Function|TX Time Out|180",
+                "Optional Function|Voice|On",
+                "Optional Function|Voice Annunciation|Chinese",
+                "Optional Function|Scan|Off",
+                "Optional Function|FM Function|Turn on",
+                "Optional Function|Incept Alarm|Off",
+                "Optional Function|Epilogue|Type-1",
+                "Optional Function|Battery Save|1:4",
+                "Optional Function|Clew Voice|Opened",
+                "Optional Function|High Vol Inhibit Tx|Opened",
+                "Optional Function|Low Vol Inhibit Tx|Opened",
+            }));
     }
 
     void pages()
@@ -68,7 +325,7 @@ private slots:
         FakeHost host;
         program(host);
         const QString pdf = m_dir.filePath(QStringLiteral("english.pdf"));
-        QVERIFY(PrintToPdf(host, pdf, PrintTime));
+        QVERIFY(printPdf(host, pdf));
         QCOMPARE(pageCount(pdf), 2);
 
         const QString first = pdfText(pdf, 1);
@@ -99,7 +356,7 @@ private slots:
     {
         FakeHost host;
         const QString pdf = m_dir.filePath(QStringLiteral("empty.pdf"));
-        QVERIFY(PrintToPdf(host, pdf, PrintTime));
+        QVERIFY(printPdf(host, pdf));
         QCOMPARE(pageCount(pdf), 2);
         const QString second = pdfText(pdf, 2);
         QVERIFY(second.contains(QStringLiteral("Channel Information")));
@@ -112,36 +369,9 @@ private slots:
         program(host);
         const QString a = m_dir.filePath(QStringLiteral("a.pdf"));
         const QString b = m_dir.filePath(QStringLiteral("b.pdf"));
-        QVERIFY(PrintToPdf(host, a, PrintTime));
-        QVERIFY(PrintToPdf(host, b, PrintTime));
+        QVERIFY(printPdf(host, a));
+        QVERIFY(printPdf(host, b));
         QCOMPARE(pdfText(b), pdfText(a));
-        // Windows made for the printout do not stay.
-        QCOMPARE(host.destroyed.size(), 10);
-    }
-
-    // An open window is used as it is and stays open, reloaded from the image;
-    // the others are made for the printout and removed.
-    void openWindowReloaded()
-    {
-        struct Host : FakeHost {
-            QWidget *open = nullptr;
-            QWidget *FindEditor(int tag) override { return tag == 14 ? open : nullptr; }
-        } host;
-        TfOptFun opt(host);
-        host.open = &opt;
-        opt.show();
-        host.data.All.RadioImage[321] = 2; // squelch changed behind the window's back
-        const PrintData data = CollectPrintData(host);
-        QCOMPARE(qobject_cast<QComboBox *>(opt.Control("cbSQvelch"))->currentText(), QStringLiteral("2"));
-        QVERIFY(opt.isVisible());
-        QVERIFY(!host.destroyed.contains(&opt));
-        QCOMPARE(host.destroyed.size(), 4);
-        QStringList squelch;
-        for (const PrintDetail &d : data.Rows)
-            if (d.AField == QLatin1String("Squelch level"))
-                squelch << d.AValue;
-        QCOMPARE(squelch, QStringList { QStringLiteral("2") });
-        QVERIFY(!host.data.All.Modified);
     }
 
     // A page range chosen in the print dialog prints those pages only, with
@@ -156,7 +386,7 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 2);
-        QVERIFY(RenderReport(CollectPrintData(host), printer, PrintTime));
+        QVERIFY(PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
         QCOMPARE(pageCount(pdf), 1);
         const QString page = pdfText(pdf);
         QVERIFY(page.contains(QStringLiteral("Model Type"))); // the page header
@@ -166,14 +396,13 @@ private slots:
     }
 
     // The preview command: two pages, page navigation and an export action,
-    // with the windows made for the printout already gone.
+    // and no editor window made for the printout.
     void preview()
     {
         FakeHost host;
         program(host);
         int pages = -1;
         bool exportAction = false;
-        qsizetype destroyedWhileOpen = -1;
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
             if (!dialog)
@@ -183,13 +412,12 @@ private slots:
             pages = view->pageCount();
             view->setCurrentPage(2);
             exportAction = dialog->findChild<QAction *>(QStringLiteral("ExportPdf")) != nullptr;
-            destroyedWhileOpen = host.destroyed.size();
             dialog->reject();
         });
         PrintConfiguration(host, nullptr, PrintMode::Preview);
         QCOMPARE(pages, 2);
         QVERIFY(exportAction);
-        QCOMPARE(destroyedWhileOpen, 5);
+        QVERIFY(host.destroyed.isEmpty());
         QVERIFY(host.prompter.shown.isEmpty());
     }
 
@@ -205,7 +433,7 @@ private slots:
         QFETCH(QString, path);
         FakeHost host;
         QString error;
-        QVERIFY(!PrintToPdf(host, path, PrintTime, &error));
+        QVERIFY(!printPdf(host, path, &error));
         QVERIFY2(error.contains(QStringLiteral("could not be written")), qPrintable(error));
         QVERIFY(!QFileInfo(path).isFile());
     }
@@ -219,7 +447,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = m_dir.filePath(QStringLiteral("missing/out.pdf"));
         printer.setOutputFileName(path);
-        QVERIFY(!PrintOnPrinter(host, CollectPrintData(host), printer, PrintTime));
+        QVERIFY(!PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
         QCOMPARE(host.prompter.shown.size(), 1);
         QCOMPARE(host.prompter.shown.first().caption, QStringLiteral("Confirmation"));
         QVERIFY(host.prompter.shown.first().text.contains(QDir::toNativeSeparators(path)));
@@ -227,7 +455,7 @@ private slots:
         host.prompter.clear();
         const QString ok = m_dir.filePath(QStringLiteral("printed.pdf"));
         printer.setOutputFileName(ok);
-        QVERIFY(PrintOnPrinter(host, CollectPrintData(host), printer, PrintTime));
+        QVERIFY(PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
         QVERIFY(host.prompter.shown.isEmpty());
         QCOMPARE(pageCount(ok), 2);
     }
@@ -240,7 +468,7 @@ private slots:
         host.data.Texts.LoadTexts(host.data.All.AppFolder, host.data.All.LanguageName);
         program(host);
         const QString pdf = m_dir.filePath(QStringLiteral("chinese.pdf"));
-        QVERIFY(PrintToPdf(host, pdf, PrintTime));
+        QVERIFY(printPdf(host, pdf));
         const QString text = pdfText(pdf);
         QVERIFY2(!text.contains(QStringLiteral("Key Function")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("RX Frequency")));
@@ -254,7 +482,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("信道信息")));
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("接收频率\\s+451.12500"))));
         // The headings are the translated window captions.
-        PrintData data = CollectPrintData(host);
+        const PrintData data = MakePrintData(host.data.All, host.data.Texts);
         QVERIFY(!data.Rows.isEmpty());
         QVERIFY(text.contains(data.Rows.first().TypeName));
         QVERIFY(text.contains(data.Rows.last().TypeName));

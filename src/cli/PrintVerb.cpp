@@ -1,37 +1,11 @@
 #include "cli/PrintVerb.h"
-#include "core/session/DataModule.h"
-#include "gui/editors/EditorHost.h"
-#include "gui/mainwindow/Print.h"
 #include "cli/CliCommon.h"
 #include "core/image/DataFile.h"
+#include "core/session/DataModule.h"
+#include "report/PrintData.h"
+#include "report/Report.h"
 
 #include <QDateTime>
-
-namespace
-{
-
-// The windows the printout is made from, without a main window around them.
-class HeadlessHost : public EditorHost
-{
-public:
-    HeadlessHost(DataModule &dm, TPrompter &prompter)
-        : m_dm(dm)
-        , m_prompter(prompter)
-    {
-    }
-    DataModule &Data() override { return m_dm; }
-    TPrompter &Prompter() override { return m_prompter; }
-    void NotifyImageChanged(int) override { }
-    void SelectChannelNode(int) override { }
-    void EditorDestroyed(QWidget *) override { }
-    QWidget *FindEditor(int) override { return nullptr; }
-
-private:
-    DataModule &m_dm;
-    TPrompter &m_prompter;
-};
-
-} // namespace
 
 int RunPrintVerb(const QStringList &arguments, DataModule &dm)
 {
@@ -46,10 +20,8 @@ int RunPrintVerb(const QStringList &arguments, DataModule &dm)
             CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
         return Exit::File;
     }
-    CliPrompter prompt;
-    HeadlessHost host(dm, prompt);
     QString error;
-    if (!PrintToPdf(host, args[1], QDateTime::currentDateTime(), &error)) {
+    if (!WritePdf(MakePrintData(dm.All, dm.Texts), args[1], QDateTime::currentDateTime(), dm.Texts, &error)) {
         printError(CliText("CliError", "tl5960s-cli: %1").arg(error));
         return Exit::File;
     }

@@ -14,11 +14,11 @@
 #include "core/image/OptionTable.h"
 #include "core/files/SafeFile.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <memory>
 
@@ -228,7 +228,8 @@ int verbSet(DataModule &dm, const QStringList &args)
 
 int main(int argc, char *argv[])
 {
-    // Only the printout needs the windows; it renders off screen when there is no display.
+    // Only the printout needs the GUI side of Qt (fonts, PDF drawing); it runs
+    // on the off-screen platform when there is no display.
     // The verb is the first argument, or the one after "--language NAME".
     int verbAt = 1;
     while (verbAt + 1 < argc && qstrcmp(argv[verbAt], "--language") == 0)
@@ -236,12 +237,13 @@ int main(int argc, char *argv[])
     const bool printing = verbAt < argc && qstrcmp(argv[verbAt], "print") == 0;
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (printing) // the off-screen windows' chatter is no message for the user
+    if (printing) // the platform's chatter is no message for the user
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 printError(msg);
         });
-    std::unique_ptr<QCoreApplication> app(printing ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(
+        printing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
     // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
     QStringList args = DecodeArguments(argc, argv);

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+class TALL;
+class TLanguage;
+
 struct PrintHeader {
     QString Title, AField, AValue, BField, BValue, CField, CValue, DFiled, DValue;
 };
@@ -17,3 +20,9 @@ struct PrintData {
     PrintHeader Header;
     QList<PrintDetail> Rows;
 };
+
+// The printout of the working state, named as the windows name it: the radio
+// information, the key, VOX and optional function windows and the channel
+// grid, with the captions of the current language file (English without one)
+// and the message texts for the on/off values and the channel heading.
+PrintData MakePrintData(const TALL &all, const TLanguage &texts);

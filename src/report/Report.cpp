@@ -1,13 +1,18 @@
 #include "report/Report.h"
+#include "core/files/SafeFile.h"
+#include "core/text/FileReasonText.h"
+#include "core/text/Language.h"
 #include "report/PrintData.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrinter>
+#include <QPdfWriter>
 
 #include <algorithm>
 
@@ -42,16 +47,6 @@ QString reportDate(const QDate &date)
     return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
 }
 
-// The pages the user chose in the print dialog; every page for a PDF writer
-// or when no range was chosen.
-QPageRanges chosenPages(QPagedPaintDevice &device)
-{
-    auto *printer = dynamic_cast<QPrinter *>(&device);
-    if (!printer || printer->printRange() != QPrinter::PageRange)
-        return {};
-    return printer->pageRanges();
-}
-
 // The template's sizes are in pixels of a 96 dpi screen.
 QFont reportFont(const QStringList &families, bool bold, int pixels = 13)
 {
@@ -80,12 +75,12 @@ bool needsEmbolden(const QStringList &families, const QString &s)
 class Pager
 {
 public:
-    Pager(QPagedPaintDevice &device, const PrintData &data, const QDateTime &now)
+    Pager(QPagedPaintDevice &device, const PrintData &data, const QDateTime &now, const QPageRanges &pages)
         : m_device(device)
         , m_data(data)
         , m_now(now)
         , m_families(reportFamilies())
-        , m_pages(chosenPages(device))
+        , m_pages(pages)
     {
         m_device.setPageLayout(QPageLayout(
             QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 2, 10, 10), QPageLayout::Millimeter));
@@ -212,7 +207,30 @@ private:
 
 } // namespace
 
-bool RenderReport(const PrintData &data, QPagedPaintDevice &device, const QDateTime &now)
+bool RenderReport(const PrintData &data, QPagedPaintDevice &device, const QDateTime &now, const QPageRanges &pages)
 {
-    return Pager(device, data, now).run();
+    return Pager(device, data, now, pages).run();
+}
+
+bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error)
+{
+    // Made in memory and saved whole: a full disk leaves no half file, a pipe
+    // or device given as the file is refused instead of blocking, and any name
+    // the system holds is written exactly.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool rendered = false;
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setCreator(QStringLiteral("TL-5960s"));
+        pdf.setTitle(data.Header.Title);
+        rendered = RenderReport(data, pdf, now);
+    }
+    QString reason = texts.Text("PdfWriteError", "write error");
+    if (rendered && WriteFileAtomically(path, buffer.data(), &reason))
+        return true;
+    if (error)
+        *error = texts.Text("PdfNotWritten", "%1 could not be written: %2")
+                     .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, texts));
+    return false;
 }

@@ -267,6 +267,14 @@ QString FilterSerialChar(uint8_t b)
     return keep ? QString(QChar(b)) : QStringLiteral(" ");
 }
 
+QString FilterSerialText(const uint8_t *bytes, int count)
+{
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += FilterSerialChar(bytes[i]);
+    return s;
+}
+
 namespace {
 
 // The one tone table: every CTCSS tone with its two-character code and every

@@ -56,6 +56,8 @@ uint8_t HexPairToByte(const QString &text);
 QString BytesToText(const uint8_t *bytes, int count);
 QString IfThenText(bool flag, const QString &first, const QString &second);
 QString FilterSerialChar(uint8_t byte);
+// Image bytes as the windows show them: letters and digits, else blanks.
+QString FilterSerialText(const uint8_t *bytes, int count);
 
 // The tone lists of the tone boxes and the tone picker: 39 CTCSS tones and
 // 83 DCS codes, in the order the radio's documentation lists them.

@@ -197,8 +197,14 @@ DiffNames::DiffNames(const TLanguage &texts)
     columns = { QStringLiteral("RX Frequency"), QStringLiteral("TX Frequency"), QStringLiteral("QT/DQT Dec"),
         QStringLiteral("QT/DQT Enc"), QStringLiteral("TX Power"), QStringLiteral("W/N"), QStringLiteral("Scan Add"),
         QStringLiteral("Compander"), QStringLiteral("Scrambler"), QStringLiteral("Busy Lock") };
+    channelNumber = QStringLiteral("Channel No.");
     serial = QStringLiteral("Serial Number");
     writeTime = QStringLiteral("Write Time");
+    modelType = QStringLiteral("Model Type");
+    frequency = QStringLiteral("Frequency[MHz]");
+    windowCaptions = { { QStringLiteral("fOptFun"), QStringLiteral("Optional Function") },
+        { QStringLiteral("fKeyFun"), QStringLiteral("Key Function") },
+        { QStringLiteral("fVoxFun"), QStringLiteral("Vox Function") } };
     for (const OptionControl &o : OptionControls()) {
         optionLabels.insert(QLatin1String(o.control), QLatin1String(o.label));
         optionEntries.insert(QLatin1String(o.control), o.entries);
@@ -229,6 +235,7 @@ DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName,
     auto read = [&](const char *section, const QString &key, QString &into) {
         into = ini.readString(QLatin1String(section), key, into);
     };
+    read("fChInfo", QStringLiteral("BColText.0"), n.channelNumber);
     for (int c = 0; c < n.columns.size(); ++c)
         read("fChInfo", QStringLiteral("BColText.%1").arg(c + 1), n.columns[c]);
     read("fChInfo", QStringLiteral("cbQT.0"), n.switches.none);
@@ -240,6 +247,10 @@ DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName,
     read("fChInfo", QStringLiteral("cbHave.1"), n.switches.no);
     read("fInfoMsg", QStringLiteral("Label3.Caption"), n.serial);
     read("fInfoMsg", QStringLiteral("Label4.Caption"), n.writeTime);
+    read("fInfoMsg", QStringLiteral("Label1.Caption"), n.modelType);
+    read("fInfoMsg", QStringLiteral("Label2.Caption"), n.frequency);
+    for (auto it = n.windowCaptions.begin(); it != n.windowCaptions.end(); ++it)
+        it.value() = ini.readString(it.key(), it.key() + QStringLiteral(".Caption"), it.value());
     for (const OptionControl &o : OptionControls()) {
         const QString control = QLatin1String(o.control);
         const QString labelKey = QLatin1String(*o.labelName ? o.labelName : o.control) + QStringLiteral(".Caption");

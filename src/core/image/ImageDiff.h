@@ -31,11 +31,15 @@ struct ImageDifference {
 
 // Field names, value texts and line formats in one language: the windows'
 // captions from the language file's window sections, the rest from section
-// Language, English where the file has nothing.
+// Language, English where the file has nothing. The comparisons and the
+// printout both name the fields with these.
 struct DiffNames {
     QStringList columns; // channel grid titles from RX Frequency to Busy Lock
+    QString channelNumber; // the grid's title of the channel number column
     ChannelTexts switches;
     QString modelCode, band, passwordBlock, serial, writeTime;
+    QString modelType, frequency; // the radio information window's labels of model and band
+    QHash<QString, QString> windowCaptions; // the option windows' captions by form name
     QString empty, checked, unchecked;
     QString channelLine, fieldLine, addressLine, moreLines, sameText;
     QHash<QString, QString> optionLabels; // by control name

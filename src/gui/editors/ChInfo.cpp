@@ -1,7 +1,6 @@
 #include "gui/editors/ChInfo.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
-#include "report/PrintData.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/ToneOption.h"
 #include "gui/support/TranslateForm.h"
@@ -762,32 +761,4 @@ void TfChInfo::EndEditing()
     if (QComboBox *box = ShownBox(); box && box->isEditable())
         ComBoxSetData(box);
     HideBoxes();
-}
-
-void TfChInfo::AddPrintRows(PrintData &data)
-{
-    const TLanguage &t = m_host.Data().Texts;
-    PrintDetail base;
-    base.TypeID = 8;
-    base.TypeName = t.Channel + t.Info;
-    data.Rows.append(base);
-    auto header = [this](int c) {
-        QTableWidgetItem *h = gvData->horizontalHeaderItem(c - 1);
-        return h ? h->text() : QString();
-    };
-    for (int ch = 1; ch <= gvData->rowCount(); ++ch) {
-        if (DisplayText(ch, ColRx).isEmpty())
-            continue;
-        PrintDetail first = base;
-        first.AField = header(ColNo) + DisplayText(ch, ColNo);
-        data.Rows.append(first);
-        for (int c = ColRx; c <= ColScrambler; c += 2) {
-            PrintDetail d = base;
-            d.AField = header(c);
-            d.AValue = DisplayText(ch, c);
-            d.BField = header(c + 1);
-            d.BValue = DisplayText(ch, c + 1);
-            data.Rows.append(d);
-        }
-    }
 }

@@ -48,7 +48,6 @@ public:
     void RefreshFromImage() override { FillAllRows(); }
     void FillRow(int channel) override;
     void EndEditing() override;
-    void AddPrintRows(PrintData &data) override;
 
     void FillAllRows();
     // The cell at a window column (1..11) of a channel row (1..16).

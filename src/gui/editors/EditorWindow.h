@@ -1,8 +1,6 @@
 #pragma once
-// The calls the main window and the printout make on any editor window, so
-// neither needs to know every window class.
-
-struct PrintData;
+// The calls the main window makes on any editor window, so it need not know
+// every window class.
 
 class EditorWindow
 {
@@ -22,8 +20,6 @@ public:
     bool Detached() const { return m_detached; }
     // Channel edit form: display CurrentChannel.
     virtual void ShowCurrentChannel() { }
-    // Appends this window's rows to the print tables.
-    virtual void AddPrintRows(PrintData & /*data*/) { }
 
 private:
     bool m_detached = false;

@@ -1,7 +1,6 @@
 #include "gui/editors/InfoMsg.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
-#include "report/PrintData.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 
@@ -76,13 +75,9 @@ QPushButton *hiddenOk(QWidget *parent)
     return b;
 }
 
-// The characters of image bytes as the windows show them: letters and digits, else blanks.
 QString filtered(const RadioImageBytes &img, int offset, int count)
 {
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += FilterSerialChar(img[size_t(offset + i)]);
-    return s;
+    return FilterSerialText(img.data() + offset, count);
 }
 
 void writePadded(RadioImageBytes &img, int offset, int count, const QString &text)
@@ -155,19 +150,6 @@ void TfInfoMsg::StoreToImage()
         return;
     writePadded(all.RadioImage, Image::Serial, Image::SerialSize, cxSerial->text());
     all.Modified = true;    m_host.NotifyImageChanged(3);
-}
-
-void TfInfoMsg::AddPrintRows(PrintData &data)
-{
-    RefreshFromImage();
-    PrintHeader &h = data.Header;
-    h.Title = m_host.Data().All.ProductName;
-    h.AField = Label1->text();
-    h.AValue = cxModel->text();
-    h.BField = Label2->text();
-    h.BValue = cxFreq->text();
-    h.CField = Label3->text();
-    h.CValue = cxSerial->text();
 }
 
 TfPassWord::TfPassWord(EditorHost &host, QWidget *parent)

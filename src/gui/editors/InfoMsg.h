@@ -14,7 +14,6 @@ public:
     TfInfoMsg(EditorHost &host, QWidget *parent = nullptr);
     void LoadFromImage() override;
     void StoreToImage() override;
-    void AddPrintRows(PrintData &data) override;
 
     QLabel *Label1, *Label2, *Label3, *Label4;
     QLineEdit *cxModel, *cxFreq, *cxSerial, *cxRadioTime;

@@ -1,5 +1,4 @@
 #include "gui/editors/OptFun.h"
-#include "report/PrintData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,38 +36,10 @@ QGridLayout *titledLayout(QWidget *window, QPushButton *close, const QString &ti
     return grid;
 }
 
-QString comboText(const OptionEditor *w, const char *name)
-{
-    auto *box = qobject_cast<QComboBox *>(w->Control(name));
-    return box ? box->currentText() : QString();
-}
-
-QString labelText(const OptionEditor *w, const char *name)
-{
-    auto *label = w->findChild<QLabel *>(QLatin1String(name));
-    return label ? label->text() : QString();
-}
-
-QString checkText(const OptionEditor *w, const char *name)
-{
-    auto *check = qobject_cast<QCheckBox *>(w->Control(name));
-    return check ? check->text() : QString();
-}
-
 bool isChecked(const OptionEditor *w, const char *name)
 {
     auto *check = qobject_cast<QCheckBox *>(w->Control(name));
     return check && check->isChecked();
-}
-
-PrintDetail row(const QWidget *w, const QString &field, const QString &value)
-{
-    PrintDetail d;
-    d.TypeID = 9;
-    d.TypeName = w->windowTitle();
-    d.AField = field;
-    d.AValue = value;
-    return d;
 }
 
 } // namespace
@@ -122,20 +93,6 @@ TfOptFun::TfOptFun(EditorHost &host, QWidget *parent)
     setFixedSize(513, 264);
 }
 
-void TfOptFun::AddPrintRows(PrintData &data)
-{
-    RefreshFromImage();
-    for (int n = 1; n <= 12; ++n) {
-        auto *label = findChild<QLabel *>(QStringLiteral("L%1").arg(n));
-        if (!label || label->isHidden())
-            continue;
-        data.Rows.append(
-            row(this, label->text(), comboText(this, label->property("hint").toString().toLatin1().constData())));
-    }
-    for (const char *name : { "cbBeepTone", "cbVolhigh", "cbVolLow" })
-        data.Rows.append(row(this, checkText(this, name), onOffText(isChecked(this, name))));
-}
-
 TfKeyFun::TfKeyFun(EditorHost &host, QWidget *parent)
     : OptionEditor(host, "fKeyFun", QStringLiteral("Key Function"), parent)
 {
@@ -145,12 +102,6 @@ TfKeyFun::TfKeyFun(EditorHost &host, QWidget *parent)
         addControl(*c, grid, r++, 0);
     grid->setRowStretch(r, 1);
     setFixedSize(313, 159);
-}
-
-void TfKeyFun::AddPrintRows(PrintData &data)
-{
-    RefreshFromImage();
-    data.Rows.append(row(this, labelText(this, "L1"), comboText(this, "cbKey1")));
 }
 
 TfVoxFun::TfVoxFun(EditorHost &host, QWidget *parent)
@@ -180,12 +131,4 @@ void TfVoxFun::LoadFromImage()
 {
     OptionEditor::LoadFromImage();
     applyEnablingRule();
-}
-
-void TfVoxFun::AddPrintRows(PrintData &data)
-{
-    RefreshFromImage();
-    data.Rows.append(row(this, checkText(this, "chVoxFun"), onOffText(isChecked(this, "chVoxFun"))));
-    data.Rows.append(row(this, labelText(this, "L1"), comboText(this, "cbVoxLevel")));
-    data.Rows.append(row(this, checkText(this, "chVoxInhibit"), onOffText(isChecked(this, "chVoxInhibit"))));
 }

@@ -10,7 +10,6 @@ class TfOptFun : public OptionEditor
     Q_OBJECT
 public:
     TfOptFun(EditorHost &host, QWidget *parent = nullptr);
-    void AddPrintRows(PrintData &data) override;
 };
 
 // "Key Function": what the side key does.
@@ -19,7 +18,6 @@ class TfKeyFun : public OptionEditor
     Q_OBJECT
 public:
     TfKeyFun(EditorHost &host, QWidget *parent = nullptr);
-    void AddPrintRows(PrintData &data) override;
 };
 
 // "Vox Function": VOX on/off, gain level and inhibit on receive.
@@ -29,7 +27,6 @@ class TfVoxFun : public OptionEditor
 public:
     TfVoxFun(EditorHost &host, QWidget *parent = nullptr);
     void LoadFromImage() override;
-    void AddPrintRows(PrintData &data) override;
 
 private:
     // The level and inhibit controls work only while VOX is on.

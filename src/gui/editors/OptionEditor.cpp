@@ -76,8 +76,6 @@ QWidget *OptionEditor::addControl(const OptionControl &c, QGridLayout *grid, int
     if (c.kind == OptionControl::Combo) {
         auto *label = new QLabel(QLatin1String(c.label), this);
         label->setObjectName(QLatin1String(c.labelName));
-        // The printout finds a label's control through this name; it is never translated.
-        label->setProperty("hint", QLatin1String(c.control));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *box = new QComboBox(this);
         box->addItems(c.entries);
@@ -111,12 +109,6 @@ QWidget *OptionEditor::addControl(const OptionControl &c, QGridLayout *grid, int
 QWidget *OptionEditor::Control(const char *name) const
 {
     return findChild<QWidget *>(QLatin1String(name));
-}
-
-QString OptionEditor::onOffText(bool on) const
-{
-    const TLanguage &t = m_host.Data().Texts;
-    return on ? t.Open : t.Close;
 }
 
 void OptionEditor::RefreshFromImage()

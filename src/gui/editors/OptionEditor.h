@@ -1,7 +1,7 @@
 #pragma once
 // The editor window pattern shared by the option, key, VOX, radio information
 // and password windows: reload under a loading guard, store every bound byte,
-// one change handler, and the rows the printout takes.
+// one change handler.
 
 #include "gui/editors/EditorWindow.h"
 #include "core/image/OptionTable.h"
@@ -31,7 +31,7 @@ public:
     // The one change handler: stores unless the window is loading.
     void ComborPropertiesChange();
 
-    // The control of a component name, for tests and the printout.
+    // The control of a component name, for tests.
     QWidget *Control(const char *name) const;
 
 protected:
@@ -44,8 +44,6 @@ protected:
     QWidget *addControl(const OptionControl &c, QGridLayout *grid, int row, int column);
     // The table's controls of this window, bound or not.
     std::vector<const OptionControl *> tableControls() const;
-    // "Opened" or "Closed" in the current language.
-    QString onOffText(bool on) const;
     void closeWindow();
 
     EditorHost &m_host;

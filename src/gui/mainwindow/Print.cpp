@@ -1,79 +1,24 @@
 #include "gui/mainwindow/Print.h"
 #include "core/session/DataModule.h"
-#include "core/text/FileReasonText.h"
-#include "gui/mainwindow/EditorFactories.h"
 #include "gui/editors/EditorHost.h"
-#include "gui/editors/EditorWindow.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
-#include "core/files/SafeFile.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
 
-PrintData CollectPrintData(EditorHost &host)
-{
-    PrintData data;
-    // Radio information, key, VOX, optional functions, channels: the printout's order.
-    for (int tag : { 15, 12, 13, 14, 10 }) {
-        QWidget *w = host.FindEditor(tag);
-        std::unique_ptr<QWidget> made;
-        if (!w) {
-            made.reset(CreateEditor(tag, host, nullptr));
-            if (!made)
-                continue;
-            // Shown off screen, so it loads and translates as it does in the window.
-            made->setAttribute(Qt::WA_DontShowOnScreen);
-            made->setAttribute(Qt::WA_DeleteOnClose, false);
-            made->show();
-            w = made.get();
-        }
-        if (auto *editor = dynamic_cast<EditorWindow *>(w))
-            editor->AddPrintRows(data);
-    }
-    return data;
-}
-
-bool PrintToPdf(EditorHost &host, const QString &path, const QDateTime &now, QString *error)
-{
-    return WritePdf(CollectPrintData(host), path, now, host.Data().Texts, error);
-}
-
-bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error)
-{
-    // Made in memory and saved whole: a full disk leaves no half file, a pipe
-    // or device given as the file is refused instead of blocking, and any name
-    // the system holds is written exactly.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool rendered = false;
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setCreator(QStringLiteral("TL-5960s"));
-        pdf.setTitle(data.Header.Title);
-        rendered = RenderReport(data, pdf, now);
-    }
-    QString reason = texts.Text("PdfWriteError", "write error");
-    if (rendered && WriteFileAtomically(path, buffer.data(), &reason))
-        return true;
-    if (error)
-        *error = texts.Text("PdfNotWritten", "%1 could not be written: %2")
-                     .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, texts));
-    return false;
-}
-
 bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, const QDateTime &now)
 {
-    if (RenderReport(data, printer, now))
+    // Every page unless the user chose a range in the print dialog.
+    const QPageRanges pages = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    if (RenderReport(data, printer, now, pages))
         return true;
     // A printer or print file that cannot be opened would otherwise look like a finished printout.
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
@@ -85,7 +30,7 @@ bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, 
 
 void PrintConfiguration(EditorHost &host, QWidget *mainWindow, int mode)
 {
-    const PrintData data = CollectPrintData(host);
+    const PrintData data = MakePrintData(host.Data().All, host.Data().Texts);
     const QDateTime now = QDateTime::currentDateTime();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
