@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -307,6 +308,110 @@ private slots:
         };
         QCOMPARE(::stat((QFile::encodeName(dir.path()) + '/' + bytes + ".dat").constData(), &st), 0);
         QVERIFY(ReadDataFile(dm.All, path).ok());
+    }
+
+    // A file the user protected (mode 0444 in a writable folder) is not
+    // replaced by any save: the library's, the tool's set and print.
+    void writeProtectedFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("data file") << "data";
+        QTest::newRow("settings file") << "settings";
+        QTest::newRow("tool's set") << "set";
+        QTest::newRow("tool's print") << "print";
+    }
+    void writeProtectedFile()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        BoundModule dm(0xF7, dir.path() + QLatin1Char('/'));
+        const QString data = dir.filePath(QStringLiteral("f.dat"));
+        QVERIFY(WriteDataFile(dm.All, data).ok());
+        const QString target = what == QLatin1String("settings") ? dir.filePath(QStringLiteral("SysInfo.Ini"))
+            : what == QLatin1String("print")                     ? dir.filePath(QStringLiteral("f.pdf"))
+                                                                 : data;
+        if (target != data)
+            QVERIFY(writeBytes(target, "kept"));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = fileBytes(target);
+        const QList<QByteArray> listing = names(dir.path());
+
+        QString message;
+        if (what == QLatin1String("data")) {
+            EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.12500"));
+            const FileResult r = WriteDataFile(dm.All, target);
+            QVERIFY(!r.ok());
+            message = DescribeFileResult(r, target, dm.Texts);
+        } else if (what == QLatin1String("settings")) {
+            dm.All.PortName = QStringLiteral("COM7");
+            QVERIFY(!SaveSettings(dm.All, &message));
+        } else {
+            QProcess p;
+            p.start(QStringLiteral(CLI_PATH),
+                what == QLatin1String("set") ? QStringList { "set", data, "1", "rx", "451.125" }
+                                             : QStringList { "print", data, target });
+            QVERIFY(p.waitForFinished(20000));
+            QCOMPARE(p.exitCode(), 3);
+            message = QString::fromUtf8(p.readAllStandardError());
+        }
+        QVERIFY2(message.contains(target) && message.contains(QStringLiteral("write-protected")), qPrintable(message));
+        QCOMPARE(fileBytes(target), before);
+        QCOMPARE(names(dir.path()), listing);
+        // In Chinese too.
+        TLanguage chinese;
+        chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        QCOMPARE(LocalFileReason(QString::fromLatin1(FileReason::ReadOnly), chinese),
+            QStringLiteral("文件受写保护：您无权修改它"));
+    }
+
+    // A save killed between writing and renaming left its hidden temporary
+    // file: the next save of the same file removes it, and only it.
+    void leftoverTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString target = dir.filePath(QStringLiteral("f.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        const QList<QByteArray> leftovers { ".f.dat.tmp-a1B2c3", ".f.dat.tmp-XXXXXX" };
+        const QList<QByteArray> others { ".f.dat.tmp-short", ".g.dat.tmp-a1B2c3", "f.dat.tmp-a1B2c3" };
+        for (const QByteArray &name : leftovers + others)
+            QVERIFY(writeBytes(dir.filePath(QString::fromLatin1(name)), "half a save"));
+        // One that another save still writes (it holds its lock) stays too.
+        const QString busy = dir.filePath(QStringLiteral(".f.dat.tmp-BUSY00"));
+        QVERIFY(writeBytes(busy, "being written"));
+        const int busyFd = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(busyFd >= 0 && ::flock(busyFd, LOCK_EX) == 0);
+
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        ::close(busyFd);
+        QList<QByteArray> expected = others + QList<QByteArray> { ".f.dat.tmp-BUSY00", "f.dat" };
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(names(dir.path()), expected);
+    }
+
+    // Root saving someone else's file keeps its owner, group and mode.
+    void ownerKept()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString target = dir.filePath(QStringLiteral("f.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        QProcess p;
+        p.start(QStringLiteral(CLI_PATH), { "set", target, "1", "rx", "451.125" });
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        struct stat st {
+        };
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_uid), 65534);
+        QCOMPARE(int(st.st_gid), 65534);
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+        QVERIFY(fileBytes(target).contains(QByteArray::fromHex("00251145"))); // 451.125 MHz, saved
     }
 
     // One file under several names is one file; two files with the same bytes are two.

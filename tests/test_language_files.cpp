@@ -127,9 +127,11 @@ private slots:
         QStringList keys { "Confirmation", "ExitProgram", "SaveProgram", "Channel", "Info", "OutRange", "Caution",
             "Close", "Open", "ComError", "ModError", "ClearData", "Modforce", "ErrRange", "ReadOk", "WriteOk",
             "LPortError", "QtLocale" };
-        // Text("Key", ...), CliText("Key", ...) and the tables of { "Key", english } pairs.
+        // Text("Key", ...), CliText("Key", ...) and the tables of { "Key", english } pairs
+        // and of { ERRNO, "Key", english } triples.
         const QRegularExpression call(QStringLiteral("\\b(?:Text|CliText)\\(\\s*\"(\\w+)\"\\s*,"));
         const QRegularExpression table(QStringLiteral("\\{\\s*\"(\\w+)\",\\s*FileReason::"));
+        const QRegularExpression errnoTable(QStringLiteral("\\{\\s*E[A-Z]+,\\s*\"(\\w+)\","));
         QDirIterator it(QStringLiteral(SOURCE_DIR "/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
             QDir::Files, QDirIterator::Subdirectories);
         int files = 0;
@@ -138,7 +140,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QString source = QString::fromUtf8(f.readAll());
             ++files;
-            for (const QRegularExpression &re : { call, table })
+            for (const QRegularExpression &re : { call, table, errnoTable })
                 for (auto m = re.globalMatch(source); m.hasNext();) {
                     const QString key = m.next().captured(1);
                     if (!keys.contains(key))
@@ -146,7 +148,8 @@ private slots:
                 }
         }
         QVERIFY(files > 20);
-        QVERIFY2(keys.contains(QLatin1String("PortMissing")) && keys.contains(QLatin1String("FileIsFolder")),
+        QVERIFY2(keys.contains(QLatin1String("PortMissing")) && keys.contains(QLatin1String("FileIsFolder"))
+                && keys.contains(QLatin1String("ErrnoNoSpace")),
             "the source scan found no keys");
         QStringList faults;
         for (const QString &key : keys)

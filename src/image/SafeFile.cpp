@@ -1,6 +1,7 @@
 #include "image/SafeFile.h"
 #include "i18n/Language.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -9,8 +10,10 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <libgen.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -54,6 +57,32 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
         done += n;
     }
     return true;
+}
+
+// Removes the temporary files an earlier save of the same file left behind
+// when it was killed between writing and renaming: this user's regular files
+// named prefix + six characters that no save holds open any more.
+void removeLeftovers(const QByteArray &dir, const QByteArray &prefix)
+{
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    const int dirFd = ::dirfd(d);
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+            continue;
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(d);
 }
 #endif
 } // namespace
@@ -250,6 +279,13 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     };
     const bool existed = ::stat(target.constData(), &st) == 0;
     if (existed) {
+        // The rename would replace a file the user protected: the folder's
+        // permission is not the file's. Root may write anything, so a file
+        // without any write permission counts as protected for root too.
+        if (::access(target.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0) {
+            *error = QString::fromLatin1(FileReason::ReadOnly);
+            return false;
+        }
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -258,19 +294,28 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     }
 
     // A hidden name: a crash before the rename leaves no second "data file" in sight.
-    QByteArray temp = dir + "/." + base + ".tmp-XXXXXX";
+    const QByteArray tempPrefix = "." + base + ".tmp-";
+    removeLeftovers(dir, tempPrefix);
+    QByteArray temp = dir + "/" + tempPrefix + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         *error = systemReason(errno);
         return false;
     }
+    // Held while the file is written, so another save's clean-up leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     int failure = 0;
     if (writeAll(fd, bytes, &failure) && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
         failure = errno;
-    if (::close(fd) != 0 && !failure)
+    // A save by root (or by a member of the file's group) keeps the file's
+    // owner and group; others cannot give a file away, and keep the old way.
+    if (!failure && existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+        && ::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, mode) != 0)
         failure = errno;
+    // Renamed while still open and locked: fsync has reported any write error.
     if (!failure && ::rename(temp.constData(), target.constData()) != 0)
         failure = errno;
+    ::close(fd);
     if (failure) {
         ::unlink(temp.constData());
         *error = systemReason(failure);
@@ -299,9 +344,75 @@ QString LocalFileReason(const QString &reason, const TLanguage &texts)
         const char *key, *english;
     } own[] = { { "FileIsFolder", FileReason::Folder }, { "FileIsFifo", FileReason::Fifo },
         { "FileIsSpecial", FileReason::Special }, { "FileMissing", FileReason::Missing },
-        { "FileNotRegular", FileReason::NotRegular } };
+        { "FileNotRegular", FileReason::NotRegular }, { "FileReadOnly", FileReason::ReadOnly } };
     for (const auto &r : own)
         if (reason == QLatin1String(r.english))
             return texts.Text(r.key, r.english);
+    // The system words its reasons in its own locale, which need not be the
+    // program's language: the common ones have a text of their own.
+    const struct {
+        int error;
+        const char *key, *english;
+    } system[] = {
+        { ENOENT, "FileMissing", FileReason::Missing },
+        { EACCES, "ErrnoAccess", "Permission denied" },
+        { EPERM, "ErrnoPermission", "Operation not permitted" },
+        { ENOSPC, "ErrnoNoSpace", "No space left on device" },
+        { EDQUOT, "ErrnoQuota", "Disk quota exceeded" },
+        { EROFS, "ErrnoReadOnlyFs", "Read-only file system" },
+        { EIO, "ErrnoIo", "Input/output error" },
+        { EISDIR, "ErrnoIsFolder", "Is a directory" },
+        { ENOTDIR, "ErrnoNotFolder", "Not a directory" },
+        { ENAMETOOLONG, "ErrnoNameTooLong", "File name too long" },
+        { ELOOP, "ErrnoLoop", "Too many levels of symbolic links" },
+        { EBUSY, "ErrnoBusy", "Device or resource busy" },
+        { EPIPE, "ErrnoPipe", "Broken pipe" },
+    };
+    for (const auto &e : system)
+        if (reason == systemReason(e.error))
+            return texts.Text(e.key, e.english);
     return reason;
+}
+
+bool PathExists(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {
+    };
+    return ::lstat(EncodeFileName(path).constData(), &st) == 0;
+#else
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+#endif
+}
+
+bool MakeFolders(const QString &path, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = EncodeFileName(path);
+    // Each level in turn, from the top: one that is there already is fine,
+    // as long as it is a folder.
+    for (qsizetype at = 1; at <= name.size(); ++at) {
+        if (at < name.size() && name[at] != '/')
+            continue;
+        const QByteArray level = name.left(at);
+        if (level.endsWith('/'))
+            continue;
+        if (::mkdir(level.constData(), 0777) == 0 || errno == EEXIST) {
+            struct stat st {
+            };
+            if (::stat(level.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                continue;
+            *error = systemReason(ENOTDIR);
+            return false;
+        }
+        *error = systemReason(errno);
+        return false;
+    }
+    return true;
+#else
+    if (QDir().mkpath(path))
+        return true;
+    *error = QString::fromLatin1(FileReason::Missing);
+    return false;
+#endif
 }

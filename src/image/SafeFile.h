@@ -9,8 +9,17 @@
 // Writes bytes to a temporary file in path's folder, checks every write,
 // flushes them to the disk and renames the file over path. On any failure
 // (a full disk included) the old file is untouched, the temporary file is
-// gone and false comes back with the system's reason in *error.
+// gone and false comes back with the system's reason in *error. A file the
+// user may not write is refused, not replaced; a replaced file keeps its
+// mode and, where the system lets, its owner and group. Temporary files an
+// earlier, killed save of the same file left behind are removed.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Makes a folder and the folders above it, exactly as named (a name that is
+// no UTF-8 too); false with the system's reason in *error.
+bool MakeFolders(const QString &path, QString *error);
+// True when something (a file, a folder, a dangling link) has that name.
+bool PathExists(const QString &path);
 
 // Empty when path names a regular file (or nothing yet, when mayBeMissing),
 // otherwise why it cannot be used: a FIFO, device or folder would block or
@@ -35,7 +44,7 @@ QString DecodeFileName(const QByteArray &bytes);
 QStringList DecodeArguments(int argc, char *argv[]);
 
 // The reasons of this program's own (the system gives the others), and the
-// same reason in the user's language.
+// same reason, or the system's reason for a common error, in the user's language.
 namespace FileReason
 {
 constexpr const char *Folder = "it is a folder, not a file";
@@ -43,6 +52,7 @@ constexpr const char *Fifo = "it is a pipe (FIFO), not a file";
 constexpr const char *Special = "it is a device or other special file, not a file";
 constexpr const char *Missing = "No such file or directory";
 constexpr const char *NotRegular = "it is not a regular file";
+constexpr const char *ReadOnly = "the file is write-protected: you may not change it";
 } // namespace FileReason
 class TLanguage;
 QString LocalFileReason(const QString &reason, const TLanguage &texts);
