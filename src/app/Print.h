@@ -24,6 +24,10 @@ class QString;
 PrintData CollectPrintData(EditorHost &host);
 // Writes the printout as PDF; false with the reason when the file cannot be written.
 bool PrintToPdf(EditorHost &host, const QString &path, const QDateTime &now, QString *error = nullptr);
+class QByteArray;
+// The printout as PDF bytes (for standard output); false when it cannot be drawn.
+bool PrintToPdfBytes(EditorHost &host, const QDateTime &now, QByteArray *pdfBytes);
+bool RenderPdf(const PrintData &data, const QDateTime &now, QByteArray *pdfBytes);
 class QPrinter;
 // Prints collected rows on a printer the user has chosen; a printer that
 // cannot be painted on is reported through the host's prompter.

@@ -3,7 +3,6 @@
 #include "app/EditorHost.h"
 #include "app/Print.h"
 #include "cli/CliCommon.h"
-#include "image/DataFile.h"
 
 #include <QDateTime>
 
@@ -33,25 +32,25 @@ private:
 
 } // namespace
 
-int RunPrintVerb(const QStringList &arguments, DataModule &dm)
+int RunPrintVerb(const QStringList &args, DataModule &dm)
 {
-    QStringList args = arguments;
-    if (args.size() != 2) {
-        printError(CliText("CliPrintArgs", "tl5960s-cli: print takes FILE.dat OUT.pdf (see tl5960s-cli --help)"));
-        return Exit::Usage;
-    }
-    const FileResult r = ReadDataFile(dm.All, args[0]);
-    if (!r.ok()) {
-        printError(
-            CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
-        return Exit::File;
-    }
+    if (args.size() != 2)
+        return UsageError(CliText("CliPrintArgs", "print takes FILE.dat OUT.pdf (\"-\" for standard output)"));
+    if (const int rc = CheckFileArguments(QStringLiteral("print"), { args[0] }, { args[1] }, false, true))
+        return rc;
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+        return rc;
     CliPrompter prompt;
     HeadlessHost host(dm, prompt);
-    QString error;
-    if (!PrintToPdf(host, args[1], QDateTime::currentDateTime(), &error)) {
-        printError(CliText("CliError", "tl5960s-cli: %1").arg(error));
-        return Exit::File;
+    if (IsStandardStream(args[1])) {
+        QByteArray pdf;
+        if (!PrintToPdfBytes(host, QDateTime::currentDateTime(), &pdf))
+            return FileError(dm.Texts.Text("PdfWriteError", "write error"));
+        out().writeBytes(pdf);
+        return Exit::Ok;
     }
+    QString error;
+    if (!PrintToPdf(host, args[1], QDateTime::currentDateTime(), &error))
+        return FileError(error);
     return Exit::Ok;
 }
