@@ -34,6 +34,12 @@ class TestCli : public QObject
             QString::fromUtf8(p.readAllStandardError()) };
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // A new UHF data file at path whose channel 1 receives on 451.125 MHz; false when the tool failed.
+    bool oneChannelFile(const QString &path)
+    {
+        QFile::remove(path);
+        return cli({ "new", path }).code == 0 && cli({ "set", path, "1", "rx", "451.125" }).code == 0;
+    }
     // The text of a PDF, through pdftotext (poppler-utils).
     static QString pdfText(const QString &pdf)
     {
@@ -406,8 +412,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString f = dir.filePath(QStringLiteral("F.dat"));
-        QCOMPARE(cli({ "new", f }).code, 0);
-        QCOMPARE(cli({ "set", f, "1", "rx", "451.125" }).code, 0);
+        QVERIFY(oneChannelFile(f));
         const QString soft = dir.filePath(QStringLiteral("soft.dat")), hard = dir.filePath(QStringLiteral("hard.dat"));
         QVERIFY(QFile::link(f, soft));
         QCOMPARE(::link(QFile::encodeName(f).constData(), QFile::encodeName(hard).constData()), 0);
@@ -455,8 +460,7 @@ private slots:
         QFETCH(QByteArray, output);
         QTemporaryDir dir;
         const QString f = dir.filePath(QStringLiteral("F.dat"));
-        QCOMPARE(cli({ "new", f }).code, 0);
-        QCOMPARE(cli({ "set", f, "1", "rx", "451.125" }).code, 0);
+        QVERIFY(oneChannelFile(f));
         for (QString &a : args)
             if (a == QLatin1String("F"))
                 a = f;
@@ -606,7 +610,7 @@ private slots:
         QTest::newRow("the system's reason")
             << QStringList { "diff", "{F}", "{F}/x.dat" } << 3 << "{F}/x.dat：不是目录";
         QTest::newRow("diff's report") << QStringList { "diff", "{F}", "{G}" } << 1
-                                       << "频段:应为 450 - 470MHz,实为 136 - 174MHz";
+                                       << "信道 1,宽/窄带:应为 宽带,实为 (空)";
         QTest::newRow("stored as") << QStringList { "set", "{F}", "1", "dec", "300" } << 0
                                    << "tl5960s-cli：信道 1，dec：已存为 290.0（输入的是 300）";
     }
@@ -615,9 +619,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         const QString f = path("zh-f.dat"), g = path("zh-g.dat");
-        QFile::remove(f);
-        QCOMPARE(cli({ "new", f }).code, 0);
-        QCOMPARE(cli({ "set", f, "1", "rx", "451.125" }).code, 0);
+        QVERIFY(oneChannelFile(f));
         QCOMPARE(cli({ "new", "--band", "136 - 174MHz", g }).code, 0);
         for (QString &a : args)
             a.replace(QLatin1String("{F}"), f).replace(QLatin1String("{G}"), g);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -108,33 +109,53 @@ class TestFiles : public QObject
 private slots:
     void cleanup() { SafeFileTesting::injectWriteFailure(0, 0); }
 
-    // A full disk leaves the old file byte for byte, no temporary file, and a message naming file and reason.
-    void fullDisk_data()
+    // A save that cannot land (a full disk, or a file the user protected:
+    // mode 0444 in a writable folder) leaves the old file byte for byte, no
+    // temporary file, and a message naming file and reason; for the library's
+    // saves and the tool's set and print alike.
+    void unsavable_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::newRow("data file") << "data";
-        QTest::newRow("settings file") << "settings";
-        QTest::newRow("tool's set") << "cli";
+        QTest::addColumn<bool>("writeProtected"); // else a full disk
+        for (const bool writeProtected : { false, true }) {
+            const char *cause = writeProtected ? "write-protected" : "full disk";
+            QTest::addRow("data file, %s", cause) << "data" << writeProtected;
+            QTest::addRow("settings file, %s", cause) << "settings" << writeProtected;
+            QTest::addRow("tool's set, %s", cause) << "set" << writeProtected;
+            QTest::addRow("tool's print, %s", cause) << "print" << writeProtected;
+        }
     }
-    void fullDisk()
+    void unsavable()
     {
         QFETCH(QString, what);
-        SmallDisk disk;
-        if (!disk.mounted())
-            QSKIP(qPrintable(QStringLiteral("no full disk to test on: ") + disk.why));
-        BoundModule dm(0xF7, disk.path() + QLatin1Char('/'));
-        const QString target
-            = what == QLatin1String("settings") ? disk.filePath(QStringLiteral("SysInfo.Ini")) : disk.filePath("f.dat");
+        QFETCH(bool, writeProtected);
+        QTemporaryDir plain;
+        std::optional<SmallDisk> disk;
+        if (!writeProtected) {
+            disk.emplace();
+            if (!disk->mounted())
+                QSKIP(qPrintable(QStringLiteral("no full disk to test on: ") + disk->why));
+        }
+        const QString folder = writeProtected ? plain.path() : disk->path();
+        BoundModule dm(0xF7, folder + QLatin1Char('/'));
+        const QString data = folder + QStringLiteral("/f.dat");
+        QVERIFY(WriteDataFile(dm.All, data).ok());
+        const QString target = what == QLatin1String("settings") ? folder + QStringLiteral("/SysInfo.Ini")
+            : what == QLatin1String("print")                     ? folder + QStringLiteral("/f.pdf")
+                                                                 : data;
         if (what == QLatin1String("settings")) {
             QVERIFY(writeBytes(target, "[SysInfo]\r\nCom=COM1\r\nDefaultLanguage=0\r\nPicID=0\r\nHelp=TL\r\n"));
             LoadSettings(dm.All);
-        } else {
-            QVERIFY(WriteDataFile(dm.All, target).ok());
+        } else if (what == QLatin1String("print")) {
+            QVERIFY(writeBytes(target, "an older printout"));
         }
         const QByteArray before = fileBytes(target);
         QVERIFY(!before.isEmpty());
-        QVERIFY(disk.fill());
-        const QList<QByteArray> listing = names(disk.path());
+        if (writeProtected)
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        else
+            QVERIFY(disk->fill());
+        const QList<QByteArray> listing = names(folder);
 
         QString message;
         if (what == QLatin1String("data")) {
@@ -149,15 +170,38 @@ private slots:
             QVERIFY(!SaveSettings(dm.All, &message));
         } else {
             QProcess p;
-            p.start(QStringLiteral(CLI_PATH), { "set", target, "1", "rx", "451.125" });
+            p.start(QStringLiteral(CLI_PATH),
+                what == QLatin1String("set") ? QStringList { "set", data, "1", "rx", "451.125" }
+                                             : QStringList { "print", data, target });
             QVERIFY(p.waitForFinished(20000));
             QCOMPARE(p.exitCode(), 3);
             message = QString::fromUtf8(p.readAllStandardError());
         }
-        QVERIFY2(message.contains(target), qPrintable(message));
-        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(message));
+        const QString reason = writeProtected ? QStringLiteral("the file is write-protected: you may not change it")
+                                              : QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QVERIFY2(message.contains(target) && message.contains(reason), qPrintable(message));
         QCOMPARE(fileBytes(target), before);
-        QCOMPARE(names(disk.path()), listing);
+        QCOMPARE(names(folder), listing);
+    }
+
+    // The reasons of file errors in the user's language: the program's own and the system's.
+    void reasonsInChinese_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("write-protected") << QString::fromLatin1(FileReason::ReadOnly) << "文件受写保护：您无权修改它";
+        QTest::newRow("no space") << QString::fromLocal8Bit(std::strerror(ENOSPC)) << "设备上没有空间";
+        QTest::newRow("permission") << QString::fromLocal8Bit(std::strerror(EACCES)) << "权限不够";
+        QTest::newRow("not a folder") << QString::fromLocal8Bit(std::strerror(ENOTDIR)) << "不是目录";
+        QTest::newRow("no such file") << QString::fromLocal8Bit(std::strerror(ENOENT)) << "没有这个文件或目录";
+        QTest::newRow("anything else as the system says") << QStringLiteral("Stale file handle") << "Stale file handle";
+    }
+    void reasonsInChinese()
+    {
+        QFETCH(QString, reason);
+        TLanguage chinese;
+        chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        QTEST(LocalFileReason(reason, chinese), "chinese");
     }
 
     // A write that fails half-way (the disk itself, not its space) is reported the same way.
@@ -308,60 +352,6 @@ private slots:
         };
         QCOMPARE(::stat((QFile::encodeName(dir.path()) + '/' + bytes + ".dat").constData(), &st), 0);
         QVERIFY(ReadDataFile(dm.All, path).ok());
-    }
-
-    // A file the user protected (mode 0444 in a writable folder) is not
-    // replaced by any save: the library's, the tool's set and print.
-    void writeProtectedFile_data()
-    {
-        QTest::addColumn<QString>("what");
-        QTest::newRow("data file") << "data";
-        QTest::newRow("settings file") << "settings";
-        QTest::newRow("tool's set") << "set";
-        QTest::newRow("tool's print") << "print";
-    }
-    void writeProtectedFile()
-    {
-        QFETCH(QString, what);
-        QTemporaryDir dir;
-        BoundModule dm(0xF7, dir.path() + QLatin1Char('/'));
-        const QString data = dir.filePath(QStringLiteral("f.dat"));
-        QVERIFY(WriteDataFile(dm.All, data).ok());
-        const QString target = what == QLatin1String("settings") ? dir.filePath(QStringLiteral("SysInfo.Ini"))
-            : what == QLatin1String("print")                     ? dir.filePath(QStringLiteral("f.pdf"))
-                                                                 : data;
-        if (target != data)
-            QVERIFY(writeBytes(target, "kept"));
-        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        const QByteArray before = fileBytes(target);
-        const QList<QByteArray> listing = names(dir.path());
-
-        QString message;
-        if (what == QLatin1String("data")) {
-            EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.12500"));
-            const FileResult r = WriteDataFile(dm.All, target);
-            QVERIFY(!r.ok());
-            message = DescribeFileResult(r, target, dm.Texts);
-        } else if (what == QLatin1String("settings")) {
-            dm.All.PortName = QStringLiteral("COM7");
-            QVERIFY(!SaveSettings(dm.All, &message));
-        } else {
-            QProcess p;
-            p.start(QStringLiteral(CLI_PATH),
-                what == QLatin1String("set") ? QStringList { "set", data, "1", "rx", "451.125" }
-                                             : QStringList { "print", data, target });
-            QVERIFY(p.waitForFinished(20000));
-            QCOMPARE(p.exitCode(), 3);
-            message = QString::fromUtf8(p.readAllStandardError());
-        }
-        QVERIFY2(message.contains(target) && message.contains(QStringLiteral("write-protected")), qPrintable(message));
-        QCOMPARE(fileBytes(target), before);
-        QCOMPARE(names(dir.path()), listing);
-        // In Chinese too.
-        TLanguage chinese;
-        chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
-        QCOMPARE(LocalFileReason(QString::fromLatin1(FileReason::ReadOnly), chinese),
-            QStringLiteral("文件受写保护：您无权修改它"));
     }
 
     // A save killed between writing and renaming left its hidden temporary

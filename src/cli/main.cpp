@@ -70,9 +70,9 @@ Other:
 
 No output file may be one of the files a verb reads (under any name); "-" stands
 for standard input or output only where this text says so. The tables that scripts
-read (info, channels, options, ports and write's line per radio) keep their English
-words in every language; messages on standard error, and diff's and verify's
-report, follow the language.
+read (info, channels, options, ports, read's "Copy:" line and write's line per
+radio) keep their English words in every language; messages on standard error,
+and diff's and verify's report, follow the language.
 
 Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
 3 file unreadable, refused or not writable (a write-protected file, a full disk,
