@@ -83,7 +83,7 @@ int FinishOutput(int status)
     const QString reason = QString::fromLocal8Bit(std::strerror(outputError));
     printError(CliText("CliStdoutFailed", "tl5960s-cli: cannot write to standard output: %1")
                    .arg(cliTexts ? LocalFileReason(reason, *cliTexts) : reason));
-    return Exit::File;
+    return std::max(status, Exit::File); // a link failure or a signal stays what it was
 }
 
 int UsageError(const QString &why)

@@ -66,7 +66,7 @@ private:
 };
 CliOut &out();
 // Flushes standard output. When anything could not be written (a full disk,
-// a closed pipe) it says so and gives Exit::File, else status.
+// a closed pipe) it says so and gives at least Exit::File, else status.
 int FinishOutput(int status);
 
 // "tl5960s-cli: WHY (see tl5960s-cli --help)"; Exit::Usage.
