@@ -134,14 +134,7 @@ public:
             return;
         }
         m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
-            char c = 0;
-            int signal = 0;
-            while (::read(s_pipe[0], &c, 1) == 1)
-                signal = c;
-            if (signal)
-                m_handler(signal);
-        });
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { deliverPending(); });
         struct sigaction sa {
         };
         sa.sa_handler = &Interruption::onSignal;
@@ -162,6 +155,18 @@ public:
     }
     Interruption(const Interruption &) = delete;
     Interruption &operator=(const Interruption &) = delete;
+
+    // Hands a signal that came to the handler; also one that came while no
+    // event loop ran to notice it.
+    void deliverPending()
+    {
+        char c = 0;
+        int signal = 0;
+        while (s_pipe[0] >= 0 && ::read(s_pipe[0], &c, 1) == 1)
+            signal = c;
+        if (signal)
+            m_handler(signal);
+    }
 
 private:
     static void onSignal(int signal)
@@ -193,7 +198,7 @@ int runAll(
         if (--running == 0)
             loop.quit();
     };
-    const Interruption interruption([&](int signal) {
+    Interruption interruption([&](int signal) {
         stoppedBy = signal;
         for (auto &rp : radios) {
             Radio &r = *rp;
@@ -233,6 +238,7 @@ int runAll(
     }
     if (running > 0)
         loop.exec();
+    interruption.deliverPending();
     for (auto &rp : radios)
         rp->session->close();
     return stoppedBy;
