@@ -227,6 +227,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         const QString dat = m_refusedDir.filePath(QStringLiteral("plan.dat"));
+        QFile::remove(m_refusedDir.filePath(QStringLiteral("out.csv"))); // one refusal's fault is not the next one's
         QCOMPARE(cli({ "new", dat }).code, 0);
         QCOMPARE(cli({ "set", dat, "1", "rx", "451.125" }).code, 0);
         const QByteArray before = contents(dat);
