@@ -30,6 +30,16 @@ QStringList filledChannels(const TALL &all)
     return out;
 }
 
+// "channel:RX frequency" of every channel that holds one.
+QStringList filledRx(const TALL &all)
+{
+    QStringList out;
+    for (int n = 1; n <= Image::ChannelCount; ++n)
+        if (const QStringList row = ChannelRowTexts(all, n); !row[1].isEmpty())
+            out << QStringLiteral("%1:%2").arg(n).arg(row[1]);
+    return out;
+}
+
 QStringList records(const CsvDocument &doc)
 {
     QStringList out;
@@ -464,11 +474,7 @@ private slots:
         BoundModule m;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(r.ok);
-        QStringList channels;
-        for (int n = 1; n <= Image::ChannelCount; ++n)
-            if (const QStringList row = ChannelRowTexts(m.All, n); !row[1].isEmpty())
-                channels << QStringLiteral("%1:%2").arg(n).arg(row[1]);
-        QTEST(channels, "channels");
+        QTEST(filledRx(m.All), "channels");
         QTEST(r.reportTexts(), "report");
         QCOMPARE(r.rows, int(locations.size()));
     }
@@ -497,11 +503,7 @@ private slots:
         BoundModule m;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(r.ok);
-        QStringList channels;
-        for (int n = 1; n <= Image::ChannelCount; ++n)
-            if (const QStringList row = ChannelRowTexts(m.All, n); !row[1].isEmpty())
-                channels << QStringLiteral("%1:%2").arg(n).arg(row[1]);
-        QCOMPARE(channels, expected);
+        QCOMPARE(filledRx(m.All), expected);
         QCOMPARE(r.imported, 6);
         QCOMPARE(r.reportTexts(), report);
         QCOMPARE(r.summary(m.Texts), QStringLiteral("6 channels imported; 89 rows not taken."));

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
