@@ -307,6 +307,84 @@ private slots:
         QVERIFY(!S_ISREG(st.st_mode)); // still what it was
     }
 
+    // One size limit per kind of file: a file up to it is read whole, one byte
+    // more is refused with a reason naming the limit, never read in part.
+    void sizeLimits_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("english"); // the reason when refused
+        QTest::addColumn<QString>("chinese");
+        const QString data = QStringLiteral("it is longer than 448 bytes, so it is no data file of this radio");
+        const QString csv = QStringLiteral("it is larger than 16 MiB, the most this program imports from a CSV file");
+        const QString ini
+            = QStringLiteral("it is larger than 1 MiB, the most this program reads from a settings or language file");
+        QTest::newRow("data file") << int(FileKind::Data) << qint64(448) << data
+                                   << QStringLiteral("文件长于 448 字节，不是本电台的数据文件");
+        QTest::newRow("data file and one byte")
+            << int(FileKind::Data) << qint64(449) << data << QStringLiteral("文件长于 448 字节，不是本电台的数据文件");
+        QTest::newRow("CSV of 16 MiB") << int(FileKind::Csv) << qint64(16 << 20) << csv
+                                       << QStringLiteral("文件大于 16 MiB，超过本程序导入 CSV 文件的上限");
+        QTest::newRow("CSV of 16 MiB and one byte") << int(FileKind::Csv) << (qint64(16 << 20) + 1) << csv
+                                                    << QStringLiteral("文件大于 16 MiB，超过本程序导入 CSV 文件的上限");
+        QTest::newRow("INI of 1 MiB") << int(FileKind::Ini) << qint64(1 << 20) << ini
+                                      << QStringLiteral("文件大于 1 MiB，超过本程序读取设置文件或语言文件的上限");
+        QTest::newRow("INI of 1 MiB and one byte")
+            << int(FileKind::Ini) << (qint64(1 << 20) + 1) << ini
+            << QStringLiteral("文件大于 1 MiB，超过本程序读取设置文件或语言文件的上限");
+    }
+    void sizeLimits()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, size);
+        const QString path = m_dir.filePath(QStringLiteral("sized"));
+        // A valid start, so only the size can be the reason.
+        BoundModule dm;
+        QByteArray bytes = kind == int(FileKind::Data) ? EncodeDataFile(dm.All, QDateTime::currentDateTime())
+            : kind == int(FileKind::Csv)               ? QByteArray("Location,Frequency\n1,451.125\n")
+                                                       : QByteArray("[SysInfo]\r\nCom=ttyS1\r\n");
+        bytes += QByteArray(size - bytes.size(), kind == int(FileKind::Data) ? '\xFF' : '\n');
+        QVERIFY(writeBytes(path, bytes));
+        const bool fits = size <= FileSizeLimit(FileKind(kind));
+
+        QByteArray read = "old";
+        QString reason;
+        QCOMPARE(ReadRegularFile(path, FileKind(kind), &read, &reason), fits);
+        QCOMPARE(read, fits ? bytes : QByteArray());
+        if (!fits) {
+            QTEST(reason, "english");
+            TLanguage texts;
+            texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+            QTEST(LocalFileReason(reason, texts), "chinese");
+        }
+
+        // The readers on top: a data file opens or is refused whole; a settings
+        // file too large reads as empty and is never saved over.
+        if (kind == int(FileKind::Data)) {
+            dm.All.RadioImage[40] = 0x12;
+            const RadioImageBytes changed = dm.All.RadioImage;
+            const FileResult r = ReadDataFile(dm.All, path);
+            QCOMPARE(r.ok(), fits);
+            if (fits)
+                QCOMPARE(dm.All.RadioImage[40], uint8_t(bytes[40]));
+            else
+                QCOMPARE(dm.All.RadioImage, changed);
+            if (!fits)
+                QCOMPARE(DescribeFileResult(r, path, dm.Texts), path + QStringLiteral(": ") + reason);
+        } else if (kind == int(FileKind::Ini)) {
+            IniFile ini(path);
+            QCOMPARE(ini.readString(QStringLiteral("SysInfo"), QStringLiteral("Com"), QString()),
+                fits ? QStringLiteral("ttyS1") : QString());
+            ini.writeString(QStringLiteral("SysInfo"), QStringLiteral("Com"), QStringLiteral("ttyS2"));
+            QString error;
+            QCOMPARE(ini.save(path, &error), fits);
+            if (!fits) {
+                QTEST(error, "english");
+                QCOMPARE(fileBytes(path), bytes);
+            }
+        }
+    }
+
     // Names go to the system as they came: UTF-8 as Qt has it, other bytes each as one escape.
     void fileNames_data()
     {

@@ -5,8 +5,6 @@
 #include "image/DataFile.h"
 #include "image/SafeFile.h"
 
-#include <QFile>
-
 #include <cstdio>
 
 namespace
@@ -57,24 +55,22 @@ int importCsv(DataModule &dm, const QStringList &args)
         return Exit::File;
 
     QByteArray csv;
+    QString error;
     if (args[1] == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
-            return fileError(CliText("CliStdinFailed", "cannot read standard input"));
-        csv = in.readAll();
-    } else {
-        QString error;
-        if (!ReadRegularFile(args[1], &csv, &error))
+        if (!ReadStandardInput(FileKind::Csv, &csv, &error))
             return fileError(
-                CliText("CliCannotReadWhy", "cannot read %1: %2").arg(args[1], LocalFileReason(error, dm.Texts)));
+                CliText("CliStdinFailedWhy", "cannot read standard input: %1").arg(LocalFileReason(error, dm.Texts)));
+    } else if (!ReadRegularFile(args[1], FileKind::Csv, &csv, &error)) {
+        return fileError(
+            CliText("CliCannotReadWhy", "cannot read %1: %2").arg(args[1], LocalFileReason(error, dm.Texts)));
     }
 
     // Everything is checked before the data file changes.
     const CsvImportResult result = ImportChannelsCsv(csv, dm.All, dm.Texts);
-    if (!result.ok)
-        return fileError(QStringLiteral("%1: %2").arg(args[1], result.error));
     for (const QString &line : result.reportTexts())
         printError(line);
+    if (!result.ok)
+        return fileError(QStringLiteral("%1: %2").arg(args[1], result.error));
     printError(result.summary(dm.Texts));
 
     ApplyChannelsCsv(dm.All, result);

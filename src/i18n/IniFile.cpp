@@ -106,10 +106,15 @@ bool IniFile::load(const QString &path)
 {
     m_lines.clear();
     m_exists = false;
+    m_refusedPath.clear();
     QByteArray bytes;
     QString reason;
-    if (!ReadRegularFile(path, &bytes, &reason))
+    if (!ReadRegularFile(path, FileKind::Ini, &bytes, &reason)) {
+        // Read as empty, but never saved over: that would cut the file the user has.
+        if (reason == FileTooLargeReason(FileKind::Ini))
+            m_refusedPath = path;
         return false;
+    }
     loadBytes(bytes);
     m_exists = true;
     return true;
@@ -219,7 +224,9 @@ QByteArray IniFile::toBytes() const
 bool IniFile::save(const QString &path, QString *error) const
 {
     QString reason;
-    if (WriteFileAtomically(path, toBytes(), &reason))
+    if (!m_refusedPath.isEmpty() && SameFile(path, m_refusedPath))
+        reason = FileTooLargeReason(FileKind::Ini);
+    else if (WriteFileAtomically(path, toBytes(), &reason))
         return true;
     if (error)
         *error = reason;

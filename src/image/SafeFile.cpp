@@ -1,5 +1,6 @@
 #include "image/SafeFile.h"
 #include "i18n/Language.h"
+#include "image/DataFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QSaveFile>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -200,7 +202,76 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing)
 #endif
 }
 
-bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes)
+qint64 FileSizeLimit(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Data: return DataFile::Size;
+    case FileKind::Csv: return qint64(16) << 20;
+    case FileKind::Ini: return qint64(1) << 20;
+    }
+    return 0;
+}
+
+namespace
+{
+// Why a file is refused for its size, in the given language, naming the limit.
+QString tooLargeText(FileKind kind, const TLanguage &texts)
+{
+    const qint64 mib = FileSizeLimit(kind) >> 20;
+    switch (kind) {
+    case FileKind::Data:
+        return texts.Text("FileTooLargeData", "it is longer than %1 bytes, so it is no data file of this radio")
+            .arg(FileSizeLimit(kind));
+    case FileKind::Csv:
+        return texts.Text("FileTooLargeCsv", "it is larger than %1 MiB, the most this program imports from a CSV file")
+            .arg(mib);
+    case FileKind::Ini:
+        return texts
+            .Text("FileTooLargeIni",
+                "it is larger than %1 MiB, the most this program reads from a settings or "
+                "language file")
+            .arg(mib);
+    }
+    return QString();
+}
+
+#ifdef Q_OS_UNIX
+// Reads fd to its end, or one byte past the limit: that byte alone tells the
+// file is too large, without reading a huge file into memory.
+bool readLimited(int fd, FileKind kind, QByteArray *bytes, QString *error)
+{
+    const qint64 limit = FileSizeLimit(kind);
+    char buffer[65536];
+    for (;;) {
+        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), limit + 1 - bytes->size());
+        const ssize_t n = ::read(fd, buffer, size_t(wanted));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = systemReason(errno);
+            bytes->clear();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+        if (bytes->size() > limit) {
+            *error = FileTooLargeReason(kind);
+            bytes->clear();
+            return false;
+        }
+    }
+}
+#endif
+} // namespace
+
+QString FileTooLargeReason(FileKind kind)
+{
+    static const TLanguage english;
+    return tooLargeText(kind, english);
+}
+
+bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QString *error)
 {
     bytes->clear();
 #ifdef Q_OS_UNIX
@@ -221,24 +292,9 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
                                      : systemReason(e);
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *error = systemReason(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes->append(buffer, n);
-        if (bytes->size() >= maxBytes)
-            break;
-    }
+    const bool ok = readLimited(fd, kind, bytes, error);
     ::close(fd);
-    return true;
+    return ok;
 #else
     const QString reason = NotRegularFileReason(path, false);
     if (!reason.isEmpty()) {
@@ -250,7 +306,33 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
         *error = f.errorString();
         return false;
     }
-    *bytes = f.read(maxBytes);
+    *bytes = f.read(FileSizeLimit(kind) + 1);
+    if (bytes->size() > FileSizeLimit(kind)) {
+        *error = FileTooLargeReason(kind);
+        bytes->clear();
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool ReadStandardInput(FileKind kind, QByteArray *bytes, QString *error)
+{
+    bytes->clear();
+#ifdef Q_OS_UNIX
+    return readLimited(STDIN_FILENO, kind, bytes, error);
+#else
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    *bytes = in.read(FileSizeLimit(kind) + 1);
+    if (bytes->size() > FileSizeLimit(kind)) {
+        *error = FileTooLargeReason(kind);
+        bytes->clear();
+        return false;
+    }
     return true;
 #endif
 }
@@ -348,6 +430,9 @@ QString LocalFileReason(const QString &reason, const TLanguage &texts)
     for (const auto &r : own)
         if (reason == QLatin1String(r.english))
             return texts.Text(r.key, r.english);
+    for (FileKind kind : { FileKind::Data, FileKind::Csv, FileKind::Ini })
+        if (reason == FileTooLargeReason(kind))
+            return tooLargeText(kind, texts);
     // The system words its reasons in its own locale, which need not be the
     // program's language: the common ones have a text of their own.
     const struct {

@@ -30,9 +30,23 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing);
 // through a symbolic or hard link). A name that leads nowhere yet is no file.
 bool SameFile(const QString &a, const QString &b);
 
+// The kinds of file the program reads whole. Each has one size limit for the
+// window and the command-line tool alike: a larger file is refused, never cut.
+enum class FileKind {
+    Data, // a data file: no valid one is longer than its fixed size
+    Csv, // a channel plan: generous, a plan of the other tools is far smaller
+    Ini, // a settings or language file
+};
+qint64 FileSizeLimit(FileKind kind);
+// Why a file of that kind is refused for its size, naming the limit; English,
+// as the reasons below (LocalFileReason gives the user's language).
+QString FileTooLargeReason(FileKind kind);
+
 // Reads a whole regular file without blocking on FIFOs or devices; false with
-// the reason in *error.
-bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes = 1 << 20);
+// the reason in *error, also when the file is larger than its kind's limit.
+bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QString *error);
+// The same for standard input (a pipe or a redirected file).
+bool ReadStandardInput(FileKind kind, QByteArray *bytes, QString *error);
 
 // File names as the system holds them, both ways. Names in UTF-8 come out
 // as QFile::encodeName and decodeName give them; a byte that is no UTF-8
