@@ -206,6 +206,14 @@ QString programOf(qint64 pid)
 // The pid and the name after it of a lock file's bytes; 0 when they name none.
 qint64 parseLock(const QByteArray &bytes, QString *program)
 {
+    // The binary pid of old uucp programs: four bytes, the highest of them 0
+    // for any pid a system hands out, while a text lock holds no NUL. Its
+    // first byte may look like a digit, so it is told apart first.
+    if (bytes.size() == qsizetype(sizeof(qint32)) && bytes.contains('\0')) {
+        qint32 pid = 0;
+        std::memcpy(&pid, bytes.constData(), sizeof pid);
+        return pid > 0 ? pid : 0;
+    }
     qsizetype i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
         ++i;
@@ -220,12 +228,6 @@ qint64 parseLock(const QByteArray &bytes, QString *program)
         const QList<QByteArray> words = bytes.mid(i).simplified().split(' ');
         *program = QString::fromLocal8Bit(words.value(0));
         return pid;
-    }
-    // The binary pid of old uucp programs.
-    if (bytes.size() == qsizetype(sizeof(qint32))) {
-        qint32 pid = 0;
-        std::memcpy(&pid, bytes.constData(), sizeof pid);
-        return pid > 0 ? pid : 0;
     }
     return 0;
 }
