@@ -1,6 +1,6 @@
 // Saves pictures of the editing features for a look under Xvfb: the Edit
 // menu with its undo captions, the grid's context menu, the title with
-// unsaved changes, the File menu with recent files and the import report:
+// unsaved changes, the File menu with recent files and the import reports:
 // editing_screens <program folder> <language index> <out folder>.
 
 #include "core/session/DataModule.h"
@@ -96,6 +96,17 @@ int main(int argc, char *argv[])
     main.ExecDialog = [&](QDialog &d) {
         d.show();
         save(&d, out + tag + "_import_report.png");
+        return int(QDialog::Rejected);
+    };
+    main.RunCommand(Cmd::ImportCsv);
+
+    // An import of which no row fits: the report with Close alone.
+    plan.open(QIODevice::WriteOnly);
+    plan.write("Location,Frequency,Mode\r\n1,146.520000,FM\r\n2,145.500000,FM\r\n3,118.300000,AM\r\n");
+    plan.close();
+    main.ExecDialog = [&](QDialog &d) {
+        d.show();
+        save(&d, out + tag + "_import_refused.png");
         return int(QDialog::Rejected);
     };
     main.RunCommand(Cmd::ImportCsv);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,12 @@ class TestCli : public QObject
             QString::fromUtf8(p.readAllStandardError()) };
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // A new UHF data file at path whose channel 1 receives on 451.125 MHz; false when the tool failed.
+    bool oneChannelFile(const QString &path)
+    {
+        QFile::remove(path);
+        return cli({ "new", path }).code == 0 && cli({ "set", path, "1", "rx", "451.125" }).code == 0;
+    }
     // The text of a PDF, through pdftotext (poppler-utils).
     static QString pdfText(const QString &pdf)
     {
@@ -53,10 +60,11 @@ private slots:
         QVERIFY(info.out.contains(QStringLiteral("Band:\t136 - 174MHz\n")));
         QVERIFY(info.out.contains(QStringLiteral("Band edges:\t136.00000 - 174.00000 MHz\n")));
 
-        // 145.0126 snaps to the raster; 100 lies outside the band but inside the model.
+        // 145.0126 snaps to the raster, and the tool says so; 100 lies outside
+        // the band but inside the model: kept, after the warning.
         const Run set = cli({ "set", f, "2", "rx", "145.0126" });
         QCOMPARE(set.code, 0);
-        QVERIFY(set.err.isEmpty());
+        QCOMPARE(set.err, QStringLiteral("tl5960s-cli: channel 2, rx: stored as 145.01250 (typed 145.0126)\n"));
         const Run warn = cli({ "set", f, "3", "rx", "100" });
         QCOMPARE(warn.code, 0);
         QCOMPARE(warn.err.trimmed(), QStringLiteral("Caution: Frequency is Out of range."));
@@ -376,6 +384,292 @@ private slots:
         QFile after(f);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);
+    }
+
+    // An output that is one of the inputs, under any name: refused as a usage
+    // error before anything is read or written.
+    void outputIsAnInput_data()
+    {
+        QTest::addColumn<QStringList>("args"); // {F}: the data file, {SOFT} and {HARD}: links to it
+        QTest::addColumn<QString>("message");
+        QTest::newRow("print F F") << QStringList { "print", "{F}", "{F}" } << "{F} and {F} are the same file";
+        QTest::newRow("print F via a symbolic link")
+            << QStringList { "print", "{F}", "{SOFT}" } << "{SOFT} and {F} are the same file";
+        QTest::newRow("print F via a hard link")
+            << QStringList { "print", "{F}", "{HARD}" } << "{HARD} and {F} are the same file";
+        QTest::newRow("export-csv F F") << QStringList { "export-csv", "{F}", "{F}" }
+                                        << "{F} and {F} are the same file";
+        QTest::newRow("export-csv F via a hard link")
+            << QStringList { "export-csv", "{F}", "{HARD}" } << "{HARD} and {F} are the same file";
+        QTest::newRow("import-csv F F") << QStringList { "import-csv", "{F}", "{F}" }
+                                        << "{F} and {F} are the same file";
+        QTest::newRow("import-csv F via a symbolic link")
+            << QStringList { "import-csv", "{F}", "{SOFT}" } << "{F} and {SOFT} are the same file";
+    }
+    void outputIsAnInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString f = dir.filePath(QStringLiteral("F.dat"));
+        QVERIFY(oneChannelFile(f));
+        const QString soft = dir.filePath(QStringLiteral("soft.dat")), hard = dir.filePath(QStringLiteral("hard.dat"));
+        QVERIFY(QFile::link(f, soft));
+        QCOMPARE(::link(QFile::encodeName(f).constData(), QFile::encodeName(hard).constData()), 0);
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        for (const QString *text : { &soft, &hard, &f }) {
+            const QString name = text == &f ? QStringLiteral("{F}")
+                : text == &soft             ? QStringLiteral("{SOFT}")
+                                            : QStringLiteral("{HARD}");
+            for (QString &a : args)
+                a.replace(name, *text);
+            message.replace(name, *text);
+        }
+        const Run r = cli(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // "-" is standard output where a verb says so, and no file name anywhere else.
+    void dash_data()
+    {
+        QTest::addColumn<QStringList>("args"); // F: a data file
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("output"); // how standard output begins
+        QTest::newRow("print to standard output") << QStringList { "print", "F", "-" } << 0 << QByteArray("%PDF-");
+        QTest::newRow("export-csv to standard output")
+            << QStringList { "export-csv", "F", "-" } << 0 << QByteArray("Location,Name,Frequency");
+        const QList<QStringList> refused { { "new", "-" }, { "info", "-" }, { "channels", "-" }, { "options", "-" },
+            { "set", "-", "1", "rx", "451" }, { "print", "-", "out.pdf" }, { "diff", "F", "-" }, { "diff", "-", "F" },
+            { "export-csv", "-", "out.csv" }, { "import-csv", "-", "plan.csv" },
+            { "read", "--port", "/dev/nonexistent-tl5960s", "-" },
+            { "write", "--port", "/dev/nonexistent-tl5960s", "-" },
+            { "verify", "--port", "/dev/nonexistent-tl5960s", "-" } };
+        for (const QStringList &args : refused)
+            QTest::addRow("%s", qPrintable(args.join(' '))) << args << 2 << QByteArray();
+    }
+    void dash()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, output);
+        QTemporaryDir dir;
+        const QString f = dir.filePath(QStringLiteral("F.dat"));
+        QVERIFY(oneChannelFile(f));
+        for (QString &a : args)
+            if (a == QLatin1String("F"))
+                a = f;
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(CLI_PATH), args);
+        QVERIFY(p.waitForFinished(20000));
+        QTEST(p.exitCode(), "code");
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(out.startsWith(output), out.left(40).constData());
+        if (output.isEmpty())
+            QVERIFY2(p.readAllStandardError().contains("takes no \"-\" here"), qPrintable(args.join(' ')));
+        // Never a file named "-" (nor out.pdf, out.csv) in the working folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "F.dat" });
+    }
+
+    // Standard output that cannot take the output (a full disk, a reader that
+    // went away) is a failure for every verb that prints, not a silent 0.
+    void standardOutputFails_data()
+    {
+        QTest::addColumn<QStringList>("args"); // F, G: two data files
+        QTest::addColumn<bool>("closedPipe"); // else /dev/full
+        const QList<QStringList> verbs { { "info", "F" }, { "channels", "F" }, { "options", "F" }, { "diff", "F", "G" },
+            { "export-csv", "F", "-" }, { "print", "F", "-" }, { "--help" } };
+        for (const bool pipe : { false, true })
+            for (const QStringList &v : verbs)
+                QTest::addRow("%s, %s", qPrintable(v.join(' ')), pipe ? "closed pipe" : "full disk") << v << pipe;
+    }
+    void standardOutputFails()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, closedPipe);
+        const QString f = path("stdout-f.dat"), g = path("stdout-g.dat");
+        QCOMPARE(cli({ "new", f }).code, 0);
+        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", g }).code, 0);
+        for (QString &a : args)
+            a = a == QLatin1String("F") ? f : a == QLatin1String("G") ? g : a;
+        int fds[2] = { -1, -1 };
+        QProcess p;
+        if (closedPipe) {
+            QCOMPARE(::pipe(fds), 0);
+            ::close(fds[0]); // nobody will ever read
+            p.setChildProcessModifier([&fds] { ::dup2(fds[1], STDOUT_FILENO); });
+        } else {
+            p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        }
+        p.start(QStringLiteral(CLI_PATH), args);
+        QVERIFY(p.waitForFinished(20000));
+        if (closedPipe)
+            ::close(fds[1]);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 3);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("tl5960s-cli: cannot write to standard output: %1")
+                                  .arg(QString::fromLocal8Bit(std::strerror(closedPipe ? EPIPE : ENOSPC)))),
+            qPrintable(err));
+    }
+
+    // set says what it stored whenever the entry rules changed what was typed;
+    // the status stays 0 and the channel holds what the line says.
+    void setSaysWhatItStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // as channels shows it
+        QTest::addColumn<bool>("said");
+        QTest::newRow("frequency as typed") << "rx"
+                                            << "451.125"
+                                            << "451.12500" << false;
+        QTest::newRow("frequency onto the raster") << "rx"
+                                                   << "451.1271"
+                                                   << "451.12500" << true;
+        QTest::newRow("frequency above the model") << "rx"
+                                                   << "900"
+                                                   << "470.00000" << true;
+        QTest::newRow("frequency below the model") << "tx"
+                                                   << "100"
+                                                   << "450.00000" << true;
+        QTest::newRow("tone as typed") << "dec"
+                                       << "88.5"
+                                       << "88.5" << false;
+        QTest::newRow("tone with a trailing zero") << "enc"
+                                                   << "88.50"
+                                                   << "88.5" << false;
+        QTest::newRow("tone with blanks around") << "dec"
+                                                 << " 88.5 "
+                                                 << "88.5" << false;
+        QTest::newRow("tone held at 290.0") << "dec"
+                                            << "300"
+                                            << "290.0" << true;
+        QTest::newRow("code as typed") << "dec"
+                                       << "D023N"
+                                       << "D023N" << false;
+        QTest::newRow("code with a lower-case n") << "dec"
+                                                  << "D023n"
+                                                  << "D023N" << false;
+        QTest::newRow("code with a lower-case d") << "enc"
+                                                  << "d023n"
+                                                  << "D777N" << true;
+        QTest::newRow("none in lower case clears") << "dec"
+                                                   << "none"
+                                                   << "None" << false;
+    }
+    void setSaysWhatItStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QFETCH(bool, said);
+        const QString f = path("stored.dat");
+        QFile::remove(f);
+        QCOMPARE(cli({ "new", f }).code, 0);
+        QCOMPARE(cli({ "set", f, "1", "rx", "460" }).code, 0);
+        QCOMPARE(cli({ "set", f, "1", "dec", "67.0" }).code, 0);
+        const Run r = cli({ "set", f, "1", field, text });
+        QCOMPARE(r.code, 0);
+        const QString line
+            = QStringLiteral("tl5960s-cli: channel 1, %1: stored as %2 (typed %3)\n").arg(field, stored, text);
+        QVERIFY2(r.err.endsWith(line) == said, qPrintable(r.err));
+        const QStringList columns { "", "rx", "tx", "dec", "enc" };
+        const QStringList row = cli({ "channels", f }).out.section(QLatin1Char('\n'), 0, 0).split(QLatin1Char('\t'));
+        QCOMPARE(row.value(columns.indexOf(field)), stored);
+    }
+
+    // Under --language Chinese every message a person reads is Chinese: usage
+    // errors of each verb, the system's reason for a file error, the reports.
+    void chineseMessages_data()
+    {
+        QTest::addColumn<QStringList>("args"); // {F}, {G}: data files
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message"); // on standard error, or standard output for diff
+        QTest::newRow("read without port")
+            << QStringList { "read", "x.dat" } << 2 << "read 需要 --port 端口和一个输出文件";
+        QTest::newRow("write without port") << QStringList { "write", "{F}" } << 2 << "write 需要 --port 端口";
+        QTest::newRow("verify without port")
+            << QStringList { "verify", "{F}" } << 2 << "verify 需要 --port 端口和一个数据文件";
+        QTest::newRow("diff of one file") << QStringList { "diff", "{F}" } << 2 << "diff 需要两个数据文件";
+        QTest::newRow("ports with arguments") << QStringList { "ports", "x" } << 2 << "ports 不带参数";
+        QTest::newRow("port without value") << QStringList { "read", "x.dat", "--port" } << 2 << "--port 需要一个值";
+        QTest::newRow("print of one file") << QStringList { "print", "{F}" } << 2 << "print 需要 FILE.dat OUT.pdf";
+        QTest::newRow("same port twice") << QStringList { "write", "--port", "COM1", "--port", "COM1", "{F}" } << 2
+                                         << "端口 COM1 给出了两次";
+        QTest::newRow("dash") << QStringList { "info", "-" } << 2 << "info 在此不接受 \"-\"";
+        QTest::newRow("output is the input") << QStringList { "print", "{F}", "{F}" } << 2 << "是同一个文件";
+        QTest::newRow("write of a missing file") << QStringList { "write", "--port", "COM1", "/nonexistent/x.dat" } << 3
+                                                 << "tl5960s-cli：无法使用 /nonexistent/x.dat：没有这个文件或目录";
+        QTest::newRow("the system's reason")
+            << QStringList { "diff", "{F}", "{F}/x.dat" } << 3 << "{F}/x.dat：不是目录";
+        QTest::newRow("diff's report") << QStringList { "diff", "{F}", "{G}" } << 1
+                                       << "信道 1,宽/窄带:应为 宽带,实为 (空)";
+        QTest::newRow("stored as") << QStringList { "set", "{F}", "1", "dec", "300" } << 0
+                                   << "tl5960s-cli：信道 1，dec：已存为 290.0（输入的是 300）";
+    }
+    void chineseMessages()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString f = path("zh-f.dat"), g = path("zh-g.dat");
+        QVERIFY(oneChannelFile(f));
+        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", g }).code, 0);
+        for (QString &a : args)
+            a.replace(QLatin1String("{F}"), f).replace(QLatin1String("{G}"), g);
+        message.replace(QLatin1String("{F}"), f);
+        const Run r = cli(QStringList { "--language", "Chinese" } + args);
+        QTEST(r.code, "code");
+        QVERIFY2((r.err + r.out).contains(message), qPrintable(r.err + r.out));
+        // Nothing of the English texts of the same messages.
+        for (const char *english : { "takes", "needs", "cannot", "No such", "Not a directory", "expected", "stored as",
+                 "same file", "given twice" })
+            QVERIFY2(!r.err.contains(QLatin1String(english)), qPrintable(r.err));
+    }
+
+    // The language of the settings file, without --language, is the language of
+    // the messages and of the printout (a copy of the tool in a folder of its own).
+    void settingsLanguage()
+    {
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(QStringLiteral("tl5960s-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(CLI_PATH), tool));
+        for (const char *language : { "English.Ini", "Chinese.Ini" })
+            QVERIFY(
+                QFile::copy(QStringLiteral(LANG_DIR) + QLatin1String(language), dir.filePath(QLatin1String(language))));
+        QFile settings(dir.filePath(QStringLiteral("SysInfo.Ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");
+        settings.close();
+        auto run = [&](const QStringList &args) {
+            QProcess p;
+            p.start(tool, args);
+            p.waitForFinished(20000);
+            return Run { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError()) };
+        };
+        const QString f = dir.filePath(QStringLiteral("f.dat")), g = dir.filePath(QStringLiteral("g.dat"));
+        QCOMPARE(run({ "new", f }).code, 0);
+        QCOMPARE(run({ "new", "--band", "400 - 470MHz", g }).code, 0);
+        QCOMPARE(
+            run({ "diff", f }).err, QStringLiteral("tl5960s-cli：diff 需要两个数据文件（参见 tl5960s-cli --help）\n"));
+        QCOMPARE(run({ "diff", f, g }).out, QStringLiteral("频段:应为 450 - 470MHz,实为 400 - 470MHz\n"));
+        // The tables keep their English words.
+        QVERIFY(run({ "info", f }).out.startsWith(QStringLiteral("Model code:\t5960\n")));
+        const QString pdf = dir.filePath(QStringLiteral("f.pdf"));
+        QCOMPARE(run({ "print", f, pdf }).code, 0);
+        const QString printout = pdfText(pdf);
+        QVERIFY2(printout.contains(QStringLiteral("按键功能")) && !printout.contains(QStringLiteral("Key Function")),
+            qPrintable(printout));
+        // --language overrides it.
+        QCOMPARE(run({ "--language", "English", "diff", f }).err,
+            QStringLiteral("tl5960s-cli: diff takes two data files (see tl5960s-cli --help)\n"));
     }
 };
 

@@ -72,7 +72,32 @@ class TestCliCsv : public QObject
         QCOMPARE(f.write(bytes), bytes.size());
     }
 
+    QTemporaryDir m_refusedDir; // the files the refusals are tried on
+
+    // A plan whose rows all fit, one byte over the CSV limit: not one row of it may be imported.
+    static QByteArray hugeCsv()
+    {
+        QByteArray csv = "Location,Frequency\n";
+        while (csv.size() <= 16 << 20)
+            csv += "1,451.125\n";
+        return csv;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QTemporaryDir &dir = m_refusedDir;
+        write(dir.filePath(QStringLiteral("semicolons.csv")), "Location;Frequency\r\n1;446.0\r\n");
+        write(dir.filePath(QStringLiteral("names.csv")), "Location,Name\r\n1,North\r\n");
+        write(dir.filePath(QStringLiteral("open-quote.csv")), "Location,Name,Frequency\n1,\"North,446.0\n");
+        write(dir.filePath(QStringLiteral("header.csv")), "Location,Frequency,Mode\r\n");
+        write(dir.filePath(QStringLiteral("vhf.csv")), "Location,Frequency\r\n1,146.52\r\n2,145.5\r\n");
+        write(dir.filePath(QStringLiteral("huge.csv")), hugeCsv());
+        const QString plan = dir.filePath(QStringLiteral("long.dat"));
+        QCOMPARE(cli({ "new", plan }).code, 0);
+        write(plan, contents(plan) + '\0');
+    }
+
     void importFromAnotherRadio()
     {
         const QString dat = path("fleet.dat");
@@ -85,47 +110,44 @@ private slots:
         const Run r = cli({ "import-csv", dat, csv });
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.isEmpty());
-        const QString outOfModel = QStringLiteral("MHz lies outside the range of the TL-5960s(UHF) (300 - 650 MHz); "
-                                                  "the channel stays empty");
-        const QString am = QStringLiteral("mode AM: the radio has only FM (wide) and NFM (narrow); the channel stays "
-                                          "empty");
-        const QString full = QStringLiteral("not imported: all 16 channels are taken by earlier rows");
+        // Locations 0 and beyond 16: file order, where rows the radio cannot hold take no channel.
+        const QString outOfModel = QStringLiteral("MHz lies outside the range of the TL-5960s(UHF) (300 - 650 MHz)");
+        const QString am = QStringLiteral("mode AM: the radio has only FM (wide) and NFM (narrow)");
+        const QString notImported = QStringLiteral("; the row is not imported");
         const QStringList report {
-            "Line 2, channel 1: Frequency 146.520000 " + outOfModel,
-            "Line 3, channel 2: Frequency 442.100000 MHz lies outside the band 450 - 470MHz; stored as given",
-            "Line 3, channel 2: TX frequency 447.100000 MHz lies outside the band 450 - 470MHz; stored as given",
-            "Line 4, channel 3: " + am,
-            "Line 8, channel 7: Frequency 162.550000 " + outOfModel,
-            "Line 9, channel 8: " + am,
-            "Line 10, channel 9: Frequency 446.006250 MHz lies outside the band 450 - 470MHz; stored as given",
-            "Line 11, channel 10: the radio has no CTCSS tone 159.8 Hz; the channel stays empty",
-            "Line 15, channel 14: Frequency 451.003000 MHz moved down to the channel raster: 451.000000 MHz",
-            "Line 16, channel 15: Frequency 145.290000 " + outOfModel,
-            "Line 18: " + full,
-            "Line 19: " + full,
-            "Line 20: " + full,
-            "10 channels imported; 9 rows not taken.",
+            "Line 2: Location \"0\" is no channel number from 1 to 16, so the rows fill the channels in file order",
+            "Line 2: Frequency 146.520000 " + outOfModel + notImported,
+            "Line 3, channel 1: Frequency 442.100000 MHz lies outside the band 450 - 470MHz; stored as given",
+            "Line 3, channel 1: TX frequency 447.100000 MHz lies outside the band 450 - 470MHz; stored as given",
+            "Line 4: " + am + notImported,
+            "Line 8: Frequency 162.550000 " + outOfModel + notImported,
+            "Line 9: " + am + notImported,
+            "Line 10, channel 5: Frequency 446.006250 MHz lies outside the band 450 - 470MHz; stored as given",
+            "Line 15, channel 10: Frequency 451.003000 MHz moved down to the channel raster: 451.000000 MHz",
+            "Line 16: Frequency 145.290000 " + outOfModel + notImported,
+            "Line 19: " + am + notImported,
+            "13 channels imported; 6 rows not taken.",
         };
         QCOMPARE(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), report);
 
         const QStringList channels = cli({ "channels", dat }).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList expected {
-            "1",
-            "2\t442.10000\t447.10000\tNone\t100.0\tHigh\tWide\tYes\tNo\tNo\tNo",
-            "3",
-            "4\t462.56250\t462.56250\t141.3\t141.3\tLow\tNarrow\tYes\tNo\tNo\tNo",
-            "5\t462.58750\t462.58750\tD023I\tD023N\tLow\tNarrow\tNo\tNo\tNo\tNo",
-            "6\t462.67500\t467.67500\tD754N\t141.3\tHigh\tWide\tYes\tNo\tNo\tYes",
-            "7",
-            "8",
-            "9\t446.00625\t446.00625\tNone\tNone\tLow\tNarrow\tYes\tNo\tNo\tNo",
-            "10",
-            "11\t464.50000\t464.50000\tD025N\tD025N\tHigh\tWide\tYes\tYes\tYes\tNo",
-            "12\t469.50000\t464.50000\tNone\tD411I\tHigh\tWide\tYes\tNo\tNo\tNo",
-            "13\t455.00000\t460.00000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
-            "14\t451.00000\t451.00000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "1\t442.10000\t447.10000\tNone\t100.0\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "2\t462.56250\t462.56250\t141.3\t141.3\tLow\tNarrow\tYes\tNo\tNo\tNo",
+            "3\t462.58750\t462.58750\tD023I\tD023N\tLow\tNarrow\tNo\tNo\tNo\tNo",
+            "4\t462.67500\t467.67500\tD754N\t141.3\tHigh\tWide\tYes\tNo\tNo\tYes",
+            "5\t446.00625\t446.00625\tNone\tNone\tLow\tNarrow\tYes\tNo\tNo\tNo",
+            "6\t467.56250\t467.56250\tNone\t159.8\tLow\tNarrow\tYes\tNo\tNo\tNo",
+            "7\t464.50000\t464.50000\tD025N\tD025N\tHigh\tWide\tYes\tYes\tYes\tNo",
+            "8\t469.50000\t464.50000\tNone\tD411I\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "9\t455.00000\t460.00000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "10\t451.00000\t451.00000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "11\t465.00000\t465.00000\tD754N\tD023N\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "12\t462.60000\t462.60000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "13\t463.00000\t463.00000\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "14",
             "15",
-            "16\t465.00000\t465.00000\tD754N\tD023N\tHigh\tWide\tYes\tNo\tNo\tNo",
+            "16",
         };
         QCOMPARE(channels, expected);
         QCOMPARE(cli({ "options", dat }).out, options); // the radio-wide options stay
@@ -165,6 +187,7 @@ private slots:
 
     void refused_data()
     {
+        const QTemporaryDir &dir = m_refusedDir;
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
@@ -174,8 +197,23 @@ private slots:
             << QStringList { "export-csv", "plan.dat", "out.csv", "x" } << 2 << "export-csv takes FILE.dat OUT.csv";
         QTest::newRow("CSV missing") << QStringList { "import-csv", "plan.dat", "missing.csv" } << 3 << "cannot read";
         QTest::newRow("CSV is a folder") << QStringList { "import-csv", "plan.dat", "." } << 3 << "it is a folder";
-        QTest::newRow("CSV without Frequency column") << QStringList { "import-csv", "plan.dat", "semicolons.csv" } << 3
-                                                      << "semicolons.csv: The first line names no Frequency column";
+        QTest::newRow("CSV without Frequency column") << QStringList { "import-csv", "plan.dat", "names.csv" } << 3
+                                                      << "names.csv: The first line names no Frequency column";
+        QTest::newRow("CSV with semicolons") << QStringList { "import-csv", "plan.dat", "semicolons.csv" } << 3
+                                             << "semicolons.csv: The first line is separated by semicolons";
+        // Refused whole, never cut: a plan over the limit, a data file longer than any data file.
+        QTest::newRow("CSV over 16 MiB") << QStringList { "import-csv", "plan.dat", "huge.csv" } << 3
+                                         << "huge.csv: it is larger than 16 MiB, the most this program imports";
+        QTest::newRow("data file one byte too long") << QStringList { "export-csv", "long.dat",
+            "out.csv" } << 3 << "long.dat: it is longer than 448 bytes, so it is no data file of this radio";
+        // Nothing that fits the radio: the report says why, and nothing changes.
+        QTest::newRow("CSV of the header alone") << QStringList { "import-csv", "plan.dat", "header.csv" } << 3
+                                                 << "header.csv: The file holds no channel rows below its first line";
+        QTest::newRow("a VHF plan into a UHF file")
+            << QStringList { "import-csv", "plan.dat", "vhf.csv" } << 3
+            << "Line 3, channel 2: Frequency 145.500000 MHz lies outside the range of the TL-5960s(UHF) (300 - 650 "
+               "MHz)\ntl5960s-cli: "
+                + dir.filePath("vhf.csv") + ": None of the 2 rows fits the TL-5960s(UHF) on the band 450 - 470MHz";
         QTest::newRow("CSV with an open quote") << QStringList { "import-csv", "plan.dat", "open-quote.csv" } << 3
                                                 << "open-quote.csv: Line 2: a quoted field is never closed.";
         QTest::newRow("data file missing")
@@ -188,21 +226,32 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        const QString dat = dir.filePath(QStringLiteral("plan.dat"));
+        const QString dat = m_refusedDir.filePath(QStringLiteral("plan.dat"));
+        QFile::remove(m_refusedDir.filePath(QStringLiteral("out.csv"))); // one refusal's fault is not the next one's
         QCOMPARE(cli({ "new", dat }).code, 0);
         QCOMPARE(cli({ "set", dat, "1", "rx", "451.125" }).code, 0);
-        write(dir.filePath(QStringLiteral("semicolons.csv")), "Location;Frequency\r\n1;446.0\r\n");
-        write(dir.filePath(QStringLiteral("open-quote.csv")), "Location,Name,Frequency\n1,\"North,446.0\n");
         const QByteArray before = contents(dat);
         for (int i = 1; i < args.size(); ++i)
-            args[i] = dir.filePath(args[i]);
+            args[i] = m_refusedDir.filePath(args[i]);
 
         const Run r = cli(args);
         QTEST(r.code, "code");
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(contents(dat), before);
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+        QVERIFY(!QFile::exists(m_refusedDir.filePath(QStringLiteral("out.csv"))));
+    }
+
+    // Standard input has the same limit as a CSV file.
+    void hugeStandardInput()
+    {
+        const QString dat = path("stdin.dat");
+        QCOMPARE(cli({ "new", dat }).code, 0);
+        const QByteArray before = contents(dat);
+        const Run r = cli({ "import-csv", dat, "-" }, hugeCsv());
+        QCOMPARE(r.code, 3);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("cannot read standard input: it is larger than 16 MiB")), qPrintable(r.err));
+        QCOMPARE(contents(dat), before);
     }
 };
 

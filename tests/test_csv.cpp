@@ -30,6 +30,16 @@ QStringList filledChannels(const TALL &all)
     return out;
 }
 
+// "channel:RX frequency" of every channel that holds one.
+QStringList filledRx(const TALL &all)
+{
+    QStringList out;
+    for (int n = 1; n <= Image::ChannelCount; ++n)
+        if (const QStringList row = ChannelRowTexts(all, n); !row[1].isEmpty())
+            out << QStringLiteral("%1:%2").arg(n).arg(row[1]);
+    return out;
+}
+
 QStringList records(const CsvDocument &doc)
 {
     QStringList out;
@@ -65,7 +75,8 @@ private slots:
         // A second mark is text (found by the fuzzer: written back it was lost).
         QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                             "a,b\n")
-                                              << QStringList { QString::fromUtf8("1:\xEF\xBB\xBF" "a|b") };
+                                              << QStringList { QString::fromUtf8("1:\xEF\xBB\xBF"
+                                                                                 "a|b") };
         QTest::newRow("quoted comma and doubled quote")
             << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"\"\n") << QStringList { "1:a,b|say \"hi\"|" };
         QTest::newRow("line break inside quotes keeps line numbers")
@@ -190,6 +201,27 @@ private slots:
         add("all three switches",
             "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,busylock compander scrambler,,,,",
             "1|446.00000|446.00000|None|None|High|Wide|Yes|Yes|Yes|Yes");
+        // Every tone the grid takes, also those off the radio's lists.
+        add("CTCSS tone off the list",
+            "1,,446.000000,,0.000000,TSQL,123.4,123.4,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|123.4|123.4|High|Wide|Yes|No|No|No");
+        add("lowest CTCSS tone", "1,,446.000000,,0.000000,Tone,30.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|None|30.0|High|Wide|Yes|No|No|No");
+        add("DCS code off the list", "1,,446.000000,,0.000000,DTCS,88.5,88.5,017,NN,017,Tone->Tone,FM,5.00,,High,,,,,",
+            "1|446.00000|446.00000|D017N|D017N|High|Wide|Yes|No|No|No");
+        add("switch words split, in any case",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,Busy Lock; BUSY-LOCK,,,,",
+            "1|446.00000|446.00000|None|None|High|Wide|Yes|No|No|Yes",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,busylock,,,,");
+        add("negated switch words are off",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,\"no scrambler, compander off, "
+            "without busy lock\",,,,",
+            "1|446.00000|446.00000|None|None|High|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
+        add("a switch word only as a whole word",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,descrambler compandered,,,,",
+            "1|446.00000|446.00000|None|None|High|Wide|Yes|No|No|No",
+            "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,");
         add("switch words among other words",
             "1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,\"Site 4, Compander\",,,,",
             "1|446.00000|446.00000|None|None|High|Wide|Yes|Yes|No|No",
@@ -209,7 +241,8 @@ private slots:
     }
 
     // Rows that cannot be stored leave their channel empty with a reason; rows
-    // stored with a change carry a note.
+    // stored with a change carry a note. A second row that fits (channel 16)
+    // keeps the import going.
     void report_data()
     {
         QTest::addColumn<QByteArray>("row");
@@ -236,14 +269,14 @@ private slots:
             "unknown Duplex \"x\"");
         refused("unknown tone mode", "1,,446.000000,,0.000000,DCS,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
             "unknown Tone \"DCS\"");
-        refused("CTCSS tone the radio lacks",
-            "1,,446.000000,,0.000000,Tone,159.8,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
-            "the radio has no CTCSS tone 159.8 Hz");
-        refused("DCS code the radio lacks",
-            "1,,446.000000,,0.000000,DTCS,88.5,88.5,017,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
-            "the radio has no DCS code 017");
+        refused("CTCSS tone no number",
+            "1,,446.000000,,0.000000,Tone,88.5Hz,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "\"88.5Hz\" is no CTCSS tone in Hz");
         refused("DCS code not octal", "1,,446.000000,,0.000000,Cross,88.5,88.5,023,NN,089,->DTCS,FM,5.00,,High,,,,,",
-            "the radio has no DCS code 089");
+            "DCS code \"089\" is not one to three octal digits");
+        refused("more fields than the header",
+            "1,Rep, North,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "the row has 22 fields but the header only 21: a comma inside a field needs quotes");
         refused("polarity", "1,,446.000000,,0.000000,DTCS,88.5,88.5,023,NX,023,Tone->Tone,FM,5.00,,High,,,,,",
             "DtcsPolarity \"NX\" is not two of the letters N and R");
         refused("cross mode", "1,,446.000000,,0.000000,Cross,88.5,88.5,023,NN,023,->,FM,5.00,,High,,,,,",
@@ -273,6 +306,17 @@ private slots:
         note("off the raster", "1,,446.007500,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
             "Frequency 446.007500 MHz moved down to the channel raster: 446.006250 MHz",
             "1|446.00625||None|None|High|Wide|Yes|No|No|No");
+        note("CTCSS tone beyond the grid's range",
+            "1,,446.000000,,0.000000,TSQL,88.5,300,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+            "CTCSS tone 300 Hz stored as 290.0 Hz", "1|446.00000|446.00000|290.0|290.0|High|Wide|Yes|No|No|No");
+        for (const char *power : { "Mid", "-1W", "5 bananas" })
+            QTest::newRow(qPrintable(QStringLiteral("Power %1").arg(QLatin1String(power))))
+                << QByteArray("1,,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,") + power + ",,,,,"
+                << int(CsvReportLine::Note)
+                << QStringLiteral("Line 2, channel 1: Power \"%1\" is neither Low, High nor a number of watts: "
+                                  "stored as High")
+                       .arg(QLatin1String(power))
+                << QStringLiteral("1|446.00000|446.00000|None|None|High|Wide|Yes|No|No|No");
         note("encode tone without TX",
             "1,,446.000000,off,0.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
             "no TX frequency (Duplex off), so the encode tone 100.0 is left out",
@@ -284,18 +328,63 @@ private slots:
         QFETCH(int, kind);
         BoundModule m;
         m.All.Modified = false;
-        const CsvImportResult r = importInto(m, Header + "\r\n" + row + "\r\n");
+        const CsvImportResult r = importInto(m, Header + "\r\n" + row + "\r\n16,,446.5\r\n");
         QVERIFY(r.ok);
         QCOMPARE(r.report.size(), 1);
         QCOMPARE(int(r.report[0].kind), kind);
         QCOMPARE(r.report[0].line, 2);
         QCOMPARE(r.report[0].channel, 1);
         QTEST(r.report[0].text, "text");
-        QCOMPARE(r.imported, kind == CsvReportLine::Note ? 1 : 0);
+        QCOMPARE(r.imported, kind == CsvReportLine::Note ? 2 : 1);
         QTEST(gridRow(m.All, 1), "grid");
         if (kind == CsvReportLine::Refused)
             QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(1), 16), QByteArray(16, char(0xFF)));
-        QVERIFY(m.All.Modified); // even an import that stored nothing replaced the channels
+        QVERIFY(m.All.Modified);
+    }
+
+    // An import in which no row fits is refused whole: nothing to apply, the
+    // report says why each row does not fit, the error why nothing happens.
+    void nothingFits_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("report");
+        QTest::newRow("header only") << Header + "\r\n"
+                                     << "The file holds no channel rows below its first line; nothing was imported."
+                                     << QStringList();
+        QTest::newRow("blank rows only") << QByteArray("Location,Frequency\n,\n , \n")
+                                         << "The file holds no channel rows below its first line; nothing was imported."
+                                         << QStringList();
+        QTest::newRow("a VHF plan")
+            << QByteArray("Location,Frequency,Mode\n1,146.52,FM\n2,145.5,NFM\n3,118.3,AM\n")
+            << "None of the 3 rows fits the TL-5960s(UHF) on the band 400 - 470MHz; nothing was imported."
+            << QStringList { "Line 2, channel 1: Frequency 146.520000 MHz lies outside the range of the TL-5960s(UHF) "
+                             "(300 - 650 MHz)",
+                   "Line 3, channel 2: Frequency 145.500000 MHz lies outside the range of the TL-5960s(UHF) "
+                   "(300 - 650 MHz)",
+                   "Line 4, channel 3: mode AM: the radio has only FM (wide) and NFM (narrow)" };
+        QTest::newRow("a VHF plan in file order")
+            << QByteArray("Frequency\n146.52\n")
+            << "None of the 1 rows fits the TL-5960s(UHF) on the band 400 - "
+               "470MHz; nothing was imported."
+            << QStringList { "Line 2: Frequency 146.520000 MHz lies outside the range of the TL-5960s(UHF) (300 - "
+                             "650 MHz)" };
+    }
+    void nothingFits()
+    {
+        QFETCH(QByteArray, csv);
+        BoundModule m;
+        RecordingPrompter p;
+        QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, 5, GridColumn::Rx, QStringLiteral("446.5")));
+        m.All.Modified = false;
+        const RadioImageBytes before = m.All.RadioImage;
+        const CsvImportResult r = importInto(m, csv);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.imported, 0);
+        QTEST(r.error, "error");
+        QTEST(r.reportTexts(), "report");
+        QCOMPARE(m.All.RadioImage, before);
+        QVERIFY(!m.All.Modified);
     }
 
     void layout_data()
@@ -347,9 +436,19 @@ private slots:
             << QStringList { "0", "15", "4" } << QStringList { "1:440.00000", "5:442.00000", "16:441.00000" }
             << QStringList();
         QTest::newRow("a zero among numbers up to 16 means file order")
-            << QStringList { "16", "0" } << QStringList { "1:440.00000", "2:441.00000" } << QStringList();
+            << QStringList { "16", "0" } << QStringList { "1:440.00000", "2:441.00000" }
+            << QStringList { "Line 3: Location \"0\" is no channel number from 1 to 16, so the rows fill the "
+                             "channels in file order" };
         QTest::newRow("no number") << QStringList { "4", "A" } << QStringList { "1:440.00000", "2:441.00000" }
-                                   << QStringList();
+                                   << QStringList { "Line 3: Location \"A\" is no channel number from 1 to 16, so "
+                                                    "the rows fill the channels in file order" };
+        QTest::newRow("no Locations at all: file order without a word")
+            << QStringList { "", "" } << QStringList { "1:440.00000", "2:441.00000" } << QStringList();
+        QTest::newRow("mostly channel numbers, one beyond 16")
+            << QStringList { "3", "1", "40", "2" }
+            << QStringList { "1:440.00000", "2:441.00000", "3:442.00000", "4:443.00000" }
+            << QStringList { "Line 4: Location \"40\" is no channel number from 1 to 16, so the rows fill the "
+                             "channels in file order" };
         QTest::newRow("same channel twice")
             << QStringList { "2", "2" } << QStringList { "2:440.00000" }
             << QStringList { "Line 3, channel 2: not imported: line 2 already gave this channel" };
@@ -361,7 +460,9 @@ private slots:
         }
         QTest::newRow("locations beyond 16: file order, later rows left out")
             << beyond << filled
-            << QStringList { "Line 18: not imported: all 16 channels are taken by earlier rows",
+            << QStringList { "Line 4: Location \"21\" is no channel number from 1 to 16, so the rows fill the "
+                             "channels in file order",
+                   "Line 18: not imported: all 16 channels are taken by earlier rows",
                    "Line 19: not imported: all 16 channels are taken by earlier rows" };
     }
     void locations()
@@ -373,13 +474,39 @@ private slots:
         BoundModule m;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(r.ok);
-        QStringList channels;
-        for (int n = 1; n <= Image::ChannelCount; ++n)
-            if (const QStringList row = ChannelRowTexts(m.All, n); !row[1].isEmpty())
-                channels << QStringLiteral("%1:%2").arg(n).arg(row[1]);
-        QTEST(channels, "channels");
+        QTEST(filledRx(m.All), "channels");
         QTEST(r.reportTexts(), "report");
         QCOMPARE(r.rows, int(locations.size()));
+    }
+
+    // A plan of many memories, of which few fit the radio: in file order the
+    // rows that do not fit take no channel, so every row that fits gets one.
+    void fileOrderSkipsRowsThatDoNotFit()
+    {
+        QByteArray csv = "Location,Frequency,Mode\n";
+        QStringList expected,
+            report { "Line 18: Location \"17\" is no channel number from 1 to 16, so the rows fill "
+                     "the channels in file order" };
+        int channel = 0;
+        for (int loc = 1; loc <= 95; ++loc) {
+            const bool uhf = loc % 15 == 0; // 6 rows the radio can hold among 89 it cannot
+            csv += QByteArray::number(loc) + (uhf ? ",446." + QByteArray::number(loc) + ",FM\n" : ",146.5,FM\n");
+            if (uhf)
+                expected << QStringLiteral("%1:446.%2")
+                                .arg(++channel)
+                                .arg(QString::number(loc).leftJustified(5, QLatin1Char('0')));
+            else
+                report << QStringLiteral("Line %1: Frequency 146.500000 MHz lies outside the range of the "
+                                         "TL-5960s(UHF) (300 - 650 MHz); the row is not imported")
+                              .arg(loc + 1);
+        }
+        BoundModule m;
+        const CsvImportResult r = importInto(m, csv);
+        QVERIFY(r.ok);
+        QCOMPARE(filledRx(m.All), expected);
+        QCOMPARE(r.imported, 6);
+        QCOMPARE(r.reportTexts(), report);
+        QCOMPARE(r.summary(m.Texts), QStringLiteral("6 channels imported; 89 rows not taken."));
     }
 
     // The import replaces all 16 channels and nothing else, and only when applied.
@@ -466,6 +593,74 @@ private slots:
                 bytesAt(m.All.RadioImage, Image::channelOffset(n), 16));
     }
 
+    // What the program writes, it reads back: for any image the grid's entry
+    // rules make from typed texts (tones and codes off the radio's lists, a
+    // frequency moved to the band edge or onto the raster), export and import
+    // give the 16 channel records byte for byte. Seeded, so a failure repeats.
+    void exportImportGivesTheSameImage_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<quint32>("seed");
+        for (const auto &[name, band] : { std::pair { "400 - 470MHz", 0xF7 }, std::pair { "136 - 174MHz", 0xF2 },
+                 std::pair { "216 - 223MHz", 0xF3 }, std::pair { "470 - 650MHz", 0xF6 } })
+            QTest::newRow(name) << band << quint32(band * 7919);
+    }
+    void exportImportGivesTheSameImage()
+    {
+        QFETCH(int, band);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        auto pick = [&random](const QStringList &from) { return from[int(random.bounded(int(from.size())))]; };
+        auto number = [&random](double low, double high, int decimals) {
+            return QString::number(low + random.generateDouble() * (high - low), 'f', decimals);
+        };
+        auto octal = [&random] { return QString::number(random.bounded(8)); };
+        RecordingPrompter p;
+        for (int image = 0; image < 60; ++image) {
+            BoundModule m { uint8_t(band) };
+            const double low = m.All.ModelMinFreq - 20, high = m.All.ModelMaxFreq + 20;
+            // What a user may type in each column (Rx, Tx, tones, switches).
+            auto typed = [&](int column) -> QString {
+                switch (column) {
+                case GridColumn::Rx:
+                case GridColumn::Tx:
+                    return pick({ number(low, high, int(random.bounded(7))),
+                        number(m.All.BandMinFreq, m.All.BandMaxFreq, 5), QString(), QStringLiteral("x") });
+                case GridColumn::DecTone:
+                case GridColumn::EncTone:
+                    return pick({ QStringLiteral("None"), number(0, 400, int(random.bounded(3))), pick(CtcssTones()),
+                        QLatin1Char('D') + octal() + octal() + octal() + pick(QStringList { "N", "I", "n", "i" }),
+                        QStringLiteral("D") + pick(DcsCodes()) + QLatin1Char('N'), QStringLiteral("?") });
+                default: return pick({ QStringLiteral("0"), QStringLiteral("1") });
+                }
+            };
+            for (int n = 1; n <= Image::ChannelCount; ++n) {
+                if (random.bounded(4) == 0)
+                    continue;
+                ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, number(low, high, 5));
+                for (int k = 0; k < 8; ++k) {
+                    const int column = GridColumn::Rx + int(random.bounded(GridColumn::Count - 1));
+                    ApplyChannelEntry(m.All, m.Texts, p, n, column, typed(column));
+                }
+            }
+
+            const QByteArray csv = ExportChannelsCsv(m.All);
+            BoundModule again { uint8_t(band) };
+            const CsvImportResult r = importInto(again, csv);
+            const QString context = QStringLiteral("image %1:\n%2\n%3")
+                                        .arg(image)
+                                        .arg(QString::fromUtf8(csv), r.reportTexts().join(QLatin1Char('\n')));
+            QVERIFY2(r.ok == (r.rows > 0), qPrintable(context));
+            for (const CsvReportLine &line : r.report)
+                QVERIFY2(line.kind == CsvReportLine::Note, qPrintable(context));
+            for (int n = 1; n <= Image::ChannelCount; ++n)
+                QVERIFY2(bytesAt(again.All.RadioImage, Image::channelOffset(n), 16)
+                        == bytesAt(m.All.RadioImage, Image::channelOffset(n), 16),
+                    qPrintable(QStringLiteral("channel %1 of ").arg(n) + context));
+            QCOMPARE(ExportChannelsCsv(again.All), csv);
+        }
+    }
+
     void fileErrors_data()
     {
         QTest::addColumn<QByteArray>("csv");
@@ -473,8 +668,27 @@ private slots:
         const QString noHeader
             = QStringLiteral("The first line names no Frequency column: the file is no channel list in CSV.");
         QTest::newRow("empty") << QByteArray() << noHeader;
-        QTest::newRow("semicolons") << QByteArray("Location;Frequency\n1;446.0\n") << noHeader;
+        QTest::newRow("no Frequency") << QByteArray("Location,Name\n1,x\n") << noHeader;
         QTest::newRow("data file bytes") << QByteArray("\x00\x01\xFF\xFE", 4) << noHeader;
+        // The other exports of spreadsheets, each named.
+        const QString semicolons = QStringLiteral("The first line is separated by semicolons, not commas: save the "
+                                                  "file as CSV with commas and import that file.");
+        const QString tabs = QStringLiteral("The first line is separated by tabs, not commas: save the file as CSV "
+                                            "with commas and import that file.");
+        const QString utf16
+            = QStringLiteral("The file is UTF-16 text: save it as CSV in UTF-8 (\"CSV UTF-8\") and import that file.");
+        QTest::newRow("semicolons") << QByteArray("Location;Frequency\n1;446.0\n") << semicolons;
+        QTest::newRow("semicolons, a comma in a name")
+            << QByteArray("Location;Name;Frequency\n1;\"a,b\";446.0\n") << semicolons;
+        QTest::newRow("tabs") << QByteArray("Location\tFrequency\n1\t446.0\n") << tabs;
+        const QString text = QStringLiteral("Location,Frequency\r\n1,446.0\r\n");
+        const QByteArray le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QByteArray be = le;
+        for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+            std::swap(be[i], be[i + 1]);
+        QTest::newRow("UTF-16 LE with mark") << "\xFF\xFE" + le << utf16;
+        QTest::newRow("UTF-16 LE") << le << utf16;
+        QTest::newRow("UTF-16 BE with mark") << "\xFE\xFF" + be << utf16;
         QTest::newRow("quote never closed") << QByteArray("Location,Name,Frequency\n1,\"North,446.0\n2,South,446.1\n")
                                             << QStringLiteral("Line 2: a quoted field is never closed.");
     }
@@ -497,7 +711,7 @@ private slots:
         BoundModule m;
         m.Texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         const CsvImportResult r
-            = ImportChannelsCsv("Location,Frequency,Mode\n1,146.52,FM\n2,446.0,AM\n3,\n", m.All, m.Texts);
+            = ImportChannelsCsv("Location,Frequency,Mode\n1,146.52,FM\n2,446.0,AM\n3,\n4,446.0,FM\n", m.All, m.Texts);
         QVERIFY(r.ok);
         QCOMPARE(r.reportTexts(),
             QStringList(
@@ -505,7 +719,9 @@ private slots:
                                  "MHz）；该信道保持为空"),
                     QStringLiteral("第 3 行，信道 2：模式 AM：本机只有 FM（宽带）和 NFM（窄带）；该信道保持为空"),
                     QStringLiteral("第 4 行，信道 3：没有频率；该信道保持为空") }));
-        QCOMPARE(r.summary(m.Texts), QStringLiteral("已导入 0 个信道；3 行未导入。"));
+        QCOMPARE(r.summary(m.Texts), QStringLiteral("已导入 1 个信道；3 行未导入。"));
+        QCOMPARE(ImportChannelsCsv("Frequency\n146.52\n", m.All, m.Texts).error,
+            QStringLiteral("1 行中没有一行适合 TL-5960s(UHF)（频段 400 - 470MHz）；未导入任何内容。"));
         QCOMPARE(ImportChannelsCsv("x", m.All, m.Texts).error,
             QStringLiteral("第一行没有 Frequency 列：此文件不是 CSV 格式的信道表。"));
     }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <dirent.h>
 #include <grp.h>
 #include <memory>
 #include <sys/stat.h>
@@ -170,7 +172,9 @@ private slots:
             // Backup read, then the refused write; the radio is let go both times.
             Sim sim({ QStringLiteral("--fault"), QStringLiteral("other-model") }, 2);
             const Run w = runCli({ "write", "--port", sim.path, image });
-            QCOMPARE(w.code, 4);
+            QCOMPARE(w.code, 3); // refused, as the radio answered: nothing written
+            QVERIFY2(w.out.contains(QStringLiteral("%1\tTL-5960s(VHF)\tnot written: other model\t").arg(sim.path)),
+                qPrintable(w.out));
             QVERIFY2(w.err.contains(QStringLiteral("Do you wish to Force write data?\n"
                                                    "The radio is a TL-5960s(VHF); the data is for a TL-5960s(UHF).")),
                 qPrintable(w.err));
@@ -221,6 +225,11 @@ private slots:
                                                     << "no-reply:20" << com + partial.arg(20);
         QTest::newRow("write garbled acknowledgement") << "write"
                                                        << "garbled:12" << com + partial.arg(12);
+        // A radio that refuses the first frame took nothing new: no partial write to report.
+        QTest::newRow("write refused at block 1") << "write"
+                                                  << "refuse:1" << com;
+        QTest::newRow("write refused at block 5") << "write"
+                                                  << "refuse:5" << com + partial.arg(5);
         QTest::newRow("write cable pulled") << "write"
                                             << "hangup:30" << partial.arg(30);
         QTest::newRow("write radio that keeps talking") << "write"
@@ -244,6 +253,8 @@ private slots:
         QCOMPARE(r.code, 4);
         // One message, the one for this failure.
         QCOMPARE(r.err.count(message), 1);
+        QCOMPARE(r.err.contains(QStringLiteral("holds part of the new data")),
+            message.contains(QStringLiteral("holds part")));
         if (verb == QLatin1String("read"))
             QVERIFY(!QFile::exists(target)); // a failed read saves nothing
         else
@@ -296,7 +307,7 @@ private slots:
         QTest::newRow("write, unknown model")
             << QStringList { "write", "--no-backup", "--no-verify" } << "unknown-model" << 4;
         QTest::newRow("write, other model refused")
-            << QStringList { "write", "--no-backup", "--no-verify" } << "other-model" << 4;
+            << QStringList { "write", "--no-backup", "--no-verify" } << "other-model" << 3;
     }
     void endByteReachesTheRadio()
     {
@@ -372,47 +383,263 @@ private slots:
     }
 
     // One file to several radios at once: every radio ends up holding it, each
-    // with its own backup and check; the status is the worst of them.
+    // with its own backup and check; the status is the worst of them, and the
+    // line of each radio says how far it got.
     void severalRadiosAtOnce_data()
     {
-        QTest::addColumn<QString>("fault"); // of the second radio
+        QTest::addColumn<QStringList>("fault"); // of the second radio
+        QTest::addColumn<int>("sessions"); // that the second radio serves
+        QTest::addColumn<QString>("result"); // its line
         QTest::addColumn<int>("code");
-        QTest::newRow("three radios") << "" << 0;
-        QTest::newRow("three radios, the second stops answering") << "no-reply:20" << 4;
+        QTest::newRow("three radios") << QStringList() << 3 << "written and checked" << 0;
+        QTest::newRow("three radios, the second stops answering")
+            << QStringList { "--fault", "no-reply:20" } << 1 << "failed" << 4;
+        // Backup, write and check are its sessions 1 to 3: only the check fails.
+        QTest::newRow("three radios, the second's check fails")
+            << QStringList { "--fault", "no-reply:20", "--fault-session", "3" } << 3 << "written, check failed" << 4;
     }
     void severalRadiosAtOnce()
     {
-        QFETCH(QString, fault);
+        QFETCH(QStringList, fault);
+        QFETCH(int, sessions);
+        QFETCH(QString, result);
         const QString image = radioMemory(QStringLiteral("fleet.dat"), QStringLiteral("450 - 470MHz"));
         std::vector<std::unique_ptr<Sim>> sims;
         QStringList args { QStringLiteral("write") };
         for (int i = 0; i < 3; ++i) {
             QStringList simArgs { QStringLiteral("--save"), path(QStringLiteral("fleet-%1.dat").arg(i)) };
-            if (i == 1 && !fault.isEmpty())
-                simArgs << QStringLiteral("--fault") << fault;
+            if (i == 1)
+                simArgs << fault;
             QFile::remove(path(QStringLiteral("fleet-%1.dat").arg(i)));
-            sims.push_back(std::make_unique<Sim>(simArgs, i == 1 && !fault.isEmpty() ? 1 : 3));
+            sims.push_back(std::make_unique<Sim>(simArgs, i == 1 ? sessions : 3));
             args << QStringLiteral("--port") << sims.back()->path;
         }
         const int before = backupFiles().size();
         const Run w = runCli(args << image);
         QTEST(w.code, "code");
+        const bool written = result.startsWith(QLatin1String("written"));
         for (int i = 0; i < 3; ++i) {
-            const bool fails = i == 1 && !fault.isEmpty();
             const QString line = QStringLiteral("%1\tTL-5960s(UHF)\t%2\t")
-                                     .arg(sims[size_t(i)]->path, fails ? "failed" : "written and checked");
+                                     .arg(sims[size_t(i)]->path, i == 1 ? result : "written and checked");
             QVERIFY2(w.out.contains(line), qPrintable(w.out));
-            if (!fails) {
+            if (i != 1 || written) {
                 QVERIFY(sims[size_t(i)]->finish());
                 QCOMPARE(runCli({ "channels", path(QStringLiteral("fleet-%1.dat").arg(i)) }).out,
                     runCli({ "channels", image }).out);
             }
         }
         // The radio that stopped answering did so in its backup read already.
-        QCOMPARE(backupFiles().size(), before + (fault.isEmpty() ? 3 : 2));
+        QCOMPARE(backupFiles().size(), before + (written ? 3 : 2));
         if (!fault.isEmpty())
             QVERIFY2(w.err.contains(sims[1]->path + QStringLiteral(": Confirmation: Please check all connections")),
                 qPrintable(w.err));
+    }
+
+    // After a failure the radio is still told to leave programming mode: a
+    // radio that leaves it only on "E" takes the next transfer (the advice
+    // "Write again" works).
+    void failureLetsTheRadioGo_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("fault");
+        for (const char *verb : { "read", "write" })
+            for (const char *fault : { "silent", "no-reply:5", "garbled:5", "short:5" })
+                QTest::addRow("%s, %s", verb, fault) << verb << fault;
+        QTest::newRow("write, refused at block 1") << "write"
+                                                   << "refuse:1";
+        QTest::newRow("write, refused at block 9") << "write"
+                                                   << "refuse:9";
+        QTest::newRow("read, unknown model") << "read"
+                                             << "unknown-model";
+    }
+    void failureLetsTheRadioGo()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QString, fault);
+        const QString image = path(QStringLiteral("go-image.dat"));
+        QCOMPARE(runCli({ "new", image }).code, 0);
+        Sim sim({ QStringLiteral("--needs-end"), QStringLiteral("--fault"), fault, QStringLiteral("--fault-session"),
+                    QStringLiteral("1") },
+            2);
+        const QString target = verb == QLatin1String("read") ? path(QStringLiteral("go-read.dat")) : image;
+        QStringList args { verb, "--port", sim.path, target, "--no-backup" };
+        if (verb == QLatin1String("write"))
+            args << QStringLiteral("--no-verify");
+        QCOMPARE(runCli(args).code, 4);
+        const Run again = runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify" });
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QVERIFY2(sim.finish(), "the radio never got the end byte");
+    }
+
+    // Ctrl+C or SIGTERM in the middle of a transfer: the radio is let go, a
+    // write with frames out says so, the port and its lock file are free for
+    // the next program, and the status tells the signal.
+    void interruptedTransfer_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("code");
+        QTest::newRow("write, SIGTERM") << "write" << int(SIGTERM) << 143;
+        QTest::newRow("write, Ctrl+C") << "write" << int(SIGINT) << 130;
+        QTest::newRow("read, Ctrl+C") << "read" << int(SIGINT) << 130;
+    }
+    void interruptedTransfer()
+    {
+        QFETCH(QString, verb);
+        QFETCH(int, signal);
+        const QString image = path(QStringLiteral("stop-image.dat"));
+        QCOMPARE(runCli({ "new", image }).code, 0);
+        // At the line's pace a transfer takes seconds: time to interrupt it.
+        Sim sim({ QStringLiteral("--needs-end"), QStringLiteral("--pace") }, 2);
+        const QString target = verb == QLatin1String("read") ? path(QStringLiteral("stop-read.dat")) : image;
+        QFile::remove(path(QStringLiteral("stop-read.dat")));
+        const QByteArray before = fileBytes(image);
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        cli.setProcessEnvironment(env);
+        QStringList args { verb, "--port", sim.path, target, "--no-backup" };
+        if (verb == QLatin1String("write"))
+            args << QStringLiteral("--no-verify");
+        cli.start(QStringLiteral(CLI_PATH), args);
+        QVERIFY(cli.waitForStarted(5000));
+        cli.setReadChannel(QProcess::StandardError); // where the progress shows
+        QByteArray err;
+        const QRegularExpression progress(QStringLiteral("(Writing|Reading): +([1-9]\\d)%"));
+        while (!progress.match(QString::fromUtf8(err)).hasMatch() && cli.waitForReadyRead(10000))
+            err += cli.readAllStandardError();
+        QVERIFY2(progress.match(QString::fromUtf8(err)).hasMatch(), err.constData());
+        QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+        QVERIFY(cli.waitForFinished(10000));
+        err += cli.readAllStandardError();
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QTEST(cli.exitCode(), "code");
+        const QString message = QString::fromUtf8(err);
+        QVERIFY2(message.contains(QStringLiteral("tl5960s-cli: interrupted")), qPrintable(message));
+        const bool write = verb == QLatin1String("write");
+        QCOMPARE(message.contains(QRegularExpression(QStringLiteral(
+                     "The write was stopped at block \\d+ of 46: the radio may hold part of the new data."))),
+            write);
+        if (write)
+            QCOMPARE(fileBytes(image), before);
+        else
+            QVERIFY(!QFile::exists(target)); // an interrupted read saves nothing
+        // No lock file of the port is left, and the radio takes the next transfer.
+        QString lockName = sim.path.mid(5);
+        lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+        for (const QString &dir : { "/var/lock", "/run/lock", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                 "/etc/locks", "/var/lock/lockdev" })
+            QVERIFY2(!QFileInfo::exists(dir + "/LCK.." + lockName), qPrintable(dir + "/LCK.." + lockName));
+        QVERIFY2(!QFileInfo::exists(QDir::tempPath() + "/LCK.." + lockName), qPrintable(lockName));
+        const Run again = runCli({ "read", "--port", sim.path, path(QStringLiteral("after-stop.dat")), "--no-backup" });
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QVERIFY(sim.finish());
+    }
+
+    // A radio path that is no port, or one port given twice.
+    void portsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args"); // SIM: a virtual radio's device, LINK: a link to it
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QString notSerial = QStringLiteral("%1 cannot be used as a serial port.");
+        QTest::newRow("read /dev/null") << QStringList { "read", "--port", "/dev/null", "OUT" } << 4
+                                        << notSerial.arg("/dev/null");
+        QTest::newRow("write /dev/null") << QStringList { "write", "--port", "/dev/null", "IMAGE", "--no-backup" } << 4
+                                         << notSerial.arg("/dev/null");
+        QTest::newRow("read a data file")
+            << QStringList { "read", "--port", "IMAGE", "OUT" } << 4 << notSerial.arg("IMAGE");
+        QTest::newRow("the same port twice")
+            << QStringList { "write", "--port", "SIM", "--port", "SIM", "IMAGE" } << 2 << "the port SIM is given twice";
+        QTest::newRow("a port and a link to it") << QStringList { "write", "--port", "SIM", "--port", "LINK", "IMAGE" }
+                                                 << 2 << "the port LINK is given twice";
+    }
+    void portsRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString image = path(QStringLiteral("ports-image.dat"));
+        QCOMPARE(runCli({ "new", image }).code, 0);
+        const QByteArray before = fileBytes(image);
+        const QString link = path(QStringLiteral("radio-link"));
+        QFile::remove(link);
+        Sim sim({ QStringLiteral("--link"), link });
+        const QString out = path(QStringLiteral("ports-out.dat"));
+        for (QString &a : args)
+            a.replace(QLatin1String("SIM"), sim.path)
+                .replace(QLatin1String("LINK"), link)
+                .replace(QLatin1String("IMAGE"), image)
+                .replace(QLatin1String("OUT"), out);
+        message.replace(QLatin1String("SIM"), sim.path)
+            .replace(QLatin1String("LINK"), link)
+            .replace(QLatin1String("IMAGE"), image);
+        const Run r = runCli(args);
+        QTEST(r.code, "code");
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("held by another program")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(fileBytes(image), before);
+    }
+
+    // A read whose copy cannot be kept says so and tells a script by its status;
+    // the file read is saved all the same.
+    void readCopyNotSaved()
+    {
+        const QString memory = radioMemory(QStringLiteral("copy-radio.dat"), QStringLiteral("450 - 470MHz"));
+        Sim sim({ QStringLiteral("--memory"), memory });
+        const QString out = path(QStringLiteral("copy-read.dat"));
+        const QString blocked = memory + QStringLiteral("/backups"); // a file stands in its way
+        const Run r = runCli({ "read", "--port", sim.path, out, "--backup-dir", blocked });
+        QCOMPARE(r.code, 3);
+        QVERIFY2(
+            r.err.contains(
+                QStringLiteral("its copy could not be saved in the backup folder:\n%1: Not a directory").arg(blocked)),
+            qPrintable(r.err));
+        QVERIFY(!r.out.contains(QStringLiteral("Copy:")));
+        QCOMPARE(fileBytes(out).mid(16, 368), fileBytes(memory).mid(16, 368));
+    }
+
+    // A backup folder whose name is no UTF-8 is made exactly as named.
+    void backupFolderNamedInAnotherEncoding()
+    {
+        Sim sim({});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_dir.path());
+        // The shell hands the raw bytes on; Qt's own argument list would not.
+        p.start(QStringLiteral("sh"),
+            { QStringLiteral("-c"),
+                QStringLiteral("exec \"$0\" read --port \"$1\" latin.dat --backup-dir \"$(printf 'b\\351ck')/up\""),
+                QStringLiteral(CLI_PATH), sim.path });
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QByteArray folder = QFile::encodeName(m_dir.path())
+            + "/b\xE9"
+              "ck";
+        QList<QByteArray> names;
+        if (DIR *d = ::opendir(QFile::encodeName(m_dir.path()).constData())) {
+            while (const dirent *e = ::readdir(d))
+                names << QByteArray(e->d_name);
+            ::closedir(d);
+        }
+        QVERIFY(names.contains("b\xE9"
+                               "ck"));
+        QVERIFY(!names.contains("b\xEF\xBF\xBD"
+                                "ck")); // no U+FFFD stand-in
+        int copies = 0;
+        if (DIR *d = ::opendir((folder + "/up").constData())) {
+            while (const dirent *e = ::readdir(d))
+                copies += QByteArray(e->d_name).endsWith(".dat");
+            ::closedir(d);
+        }
+        QCOMPARE(copies, 1);
+        QVERIFY(sim.finish());
+        // QTemporaryDir cannot remove a name it cannot decode.
+        QCOMPARE(QProcess::execute(
+                     QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("rm -r \"$0\"/b*ck"), m_dir.path() }),
+            0);
     }
 
     // verify reads the radio and compares it with a file, writing nothing.
@@ -423,7 +650,7 @@ private slots:
         QVERIFY(QFile::copy(image, other));
         QCOMPARE(runCli({ "set", other, "9", "rx", "456.25" }).code, 0);
         const QString saved = path(QStringLiteral("verify-radio.dat"));
-        Sim sim({ QStringLiteral("--save"), saved }, 3);
+        Sim sim({ QStringLiteral("--save"), saved }, 4);
         QCOMPARE(runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify" }).code, 0);
         const Run same = runCli({ "verify", "--port", sim.path, image });
         QVERIFY2(same.code == 0, qPrintable(same.err));
@@ -431,6 +658,10 @@ private slots:
         const Run differs = runCli({ "verify", "--port", sim.path, other });
         QCOMPARE(differs.code, 5);
         QCOMPARE(differs.out.trimmed(), QStringLiteral("Channel 9, RX Frequency: expected 456.25000, found 455.50000"));
+        // The report in the language of the messages, field names as the windows show them.
+        const Run chinese = runCli({ "--language", "Chinese", "verify", "--port", sim.path, other });
+        QCOMPARE(chinese.code, 5);
+        QCOMPARE(chinese.out.trimmed(), QStringLiteral("信道 9,接收频率:应为 456.25000,实为 455.50000"));
         QVERIFY(sim.finish());
         QCOMPARE(runCli({ "channels", saved }).out, runCli({ "channels", image }).out);
     }

@@ -18,10 +18,12 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -509,6 +511,120 @@ private slots:
         DataModule again(folder);
         again.LoadSettingsAndTexts();
         QCOMPARE(again.All.RecentFiles, QStringList { b });
+    }
+
+    // Imports that change nothing: a plan over the size limit (refused, not
+    // cut), one without rows, one of which no row fits (its report shown, with
+    // Close alone). The channels, the undo history and the unsaved mark stay.
+    void importRefusedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("message"); // after the file's name: the message box, or the report's summary
+        QTest::addColumn<QStringList>("report"); // empty: no report window
+        QByteArray huge = "Location,Frequency\r\n";
+        while (huge.size() <= 16 << 20)
+            huge += "1,451.125\r\n";
+        QTest::newRow("over 16 MiB") << huge
+                                     << "it is larger than 16 MiB, the most this program imports from a CSV file"
+                                     << QStringList();
+        QTest::newRow("header alone") << QByteArray("Location,Frequency\r\n")
+                                      << "The file holds no channel rows below its first line; nothing was imported."
+                                      << QStringList();
+        QTest::newRow("a VHF plan") << QByteArray("Location,Frequency\r\n1,146.52\r\n2,145.5\r\n")
+                                    << "None of the 2 rows fits the TL-5960s(UHF) on the band 450 - 470MHz; nothing "
+                                       "was imported."
+                                    << QStringList { "Line 2, channel 1: Frequency 146.520000 MHz lies outside the "
+                                                     "range of the TL-5960s(UHF) (300 - 650 MHz)",
+                                           "Line 3, channel 2: Frequency 145.500000 MHz lies outside the range of the "
+                                           "TL-5960s(UHF) (300 - 650 MHz)" };
+    }
+    void importRefusedWhole()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, message);
+        QFETCH(QStringList, report);
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
+        QCoreApplication::processEvents();
+        const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
+        const int steps = s.main.History().steps();
+        const bool modified = s.main.isWindowModified();
+
+        const QString plan = path(QStringLiteral("refused.csv"));
+        QFile file(plan);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(csv), csv.size());
+        file.close();
+        s.main.ChooseCsv = [plan](bool) { return plan; };
+        QString summary;
+        QStringList lines, buttons;
+        bool shown = false;
+        s.main.ExecDialog = [&](QDialog &d) {
+            d.show();
+            shown = true;
+            summary = d.findChild<QLabel *>(QStringLiteral("lSummary"))->text();
+            lines = d.findChild<QPlainTextEdit *>(QStringLiteral("mReport"))->toPlainText().split(QLatin1Char('\n'));
+            auto *box = d.findChild<QDialogButtonBox *>();
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+            return d.result();
+        };
+        s.prompter.clear();
+        s.main.action("nImport")->trigger();
+        QCoreApplication::processEvents();
+
+        const QString expected = QDir::toNativeSeparators(plan) + QStringLiteral(": ") + message;
+        if (report.isEmpty()) {
+            QVERIFY(!shown);
+            QCOMPARE(s.prompter.texts(), QStringList { expected });
+        } else {
+            QVERIFY(shown);
+            QCOMPARE(summary, expected);
+            QCOMPARE(lines, report);
+            QCOMPARE(buttons, QStringList { QStringLiteral("&Close") });
+            QVERIFY(s.prompter.shown.isEmpty());
+        }
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size), before);
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(s.main.History().steps(), steps);
+        QCOMPARE(s.main.isWindowModified(), modified);
+        s.all().Modified = false; // no save question at the end
+    }
+
+    // The paste report, after Ctrl+V in the grid: each row not pasted named
+    // once, and each row stored with a change named once under the pasted
+    // ones with what changed (a frequency moved to the band edge, a tone into
+    // the tone range, a frequency kept outside the band).
+    void pasteReport()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("451.125\t451.125\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo\n"
+                           "700\t700\t88.5\t300\tLow\tWide\tYes\tNo\tNo\tNo\n"
+                           "455\t\t88.5\tD023N\tHigh\tWide\tYes\tNo\tNo\tNo\n"
+                           "480\t480\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo\n"
+                           "abc\tabc\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo\n"));
+        ui::clickCell(*grid, 1, TfChInfo::ColNo);
+        s.prompter.clear();
+        QTest::keySequence(grid->gvData, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QCOMPARE(ChannelRowTexts(s.all(), 2).join(QLatin1Char('|')),
+            QStringLiteral("2|470.00000|470.00000|88.5|290.0|Low|Wide|Yes|No|No|No"));
+        QCOMPARE(ChannelRowTexts(s.all(), 4).join(QLatin1Char('|')),
+            QStringLiteral("4|480.00000|480.00000|None|None|High|Wide|Yes|No|No|No"));
+        QCOMPARE(s.prompter.shown.size(), 1);
+        QCOMPARE(s.prompter.shown[0].text.split(QLatin1Char('\n')),
+            QStringList({ "3 rows pasted.",
+                "Not pasted:", "Row 3 (channel 3): channel 3 has no TX frequency, so it has no encode tone",
+                "Row 5 (channel 5): \"abc\" is no frequency", "Pasted with a change:",
+                "Row 2 (channel 2): RX Frequency 700 stored as 470.00000; TX Frequency 700 stored as 470.00000; "
+                "QT/DQT Enc 300 stored as 290.0",
+                "Row 4 (channel 4): RX Frequency 480.00000 lies outside the band 450 - 470MHz; TX Frequency "
+                "480.00000 lies outside the band 450 - 470MHz" }));
+        s.all().Modified = false; // no save question at the end
     }
 
     // Undo and redo round-trip changes of each kind of window and a read;

@@ -7,6 +7,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/files/SafeFile.h"
+#include "core/text/FileReasonText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,33 +110,53 @@ class TestFiles : public QObject
 private slots:
     void cleanup() { SafeFileTesting::injectWriteFailure(0, 0); }
 
-    // A full disk leaves the old file byte for byte, no temporary file, and a message naming file and reason.
-    void fullDisk_data()
+    // A save that cannot land (a full disk, or a file the user protected:
+    // mode 0444 in a writable folder) leaves the old file byte for byte, no
+    // temporary file, and a message naming file and reason; for the library's
+    // saves and the tool's set and print alike.
+    void unsavable_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::newRow("data file") << "data";
-        QTest::newRow("settings file") << "settings";
-        QTest::newRow("tool's set") << "cli";
+        QTest::addColumn<bool>("writeProtected"); // else a full disk
+        for (const bool writeProtected : { false, true }) {
+            const char *cause = writeProtected ? "write-protected" : "full disk";
+            QTest::addRow("data file, %s", cause) << "data" << writeProtected;
+            QTest::addRow("settings file, %s", cause) << "settings" << writeProtected;
+            QTest::addRow("tool's set, %s", cause) << "set" << writeProtected;
+            QTest::addRow("tool's print, %s", cause) << "print" << writeProtected;
+        }
     }
-    void fullDisk()
+    void unsavable()
     {
         QFETCH(QString, what);
-        SmallDisk disk;
-        if (!disk.mounted())
-            QSKIP(qPrintable(QStringLiteral("no full disk to test on: ") + disk.why));
-        BoundModule dm(0xF7, disk.path() + QLatin1Char('/'));
-        const QString target
-            = what == QLatin1String("settings") ? disk.filePath(QStringLiteral("SysInfo.Ini")) : disk.filePath("f.dat");
+        QFETCH(bool, writeProtected);
+        QTemporaryDir plain;
+        std::optional<SmallDisk> disk;
+        if (!writeProtected) {
+            disk.emplace();
+            if (!disk->mounted())
+                QSKIP(qPrintable(QStringLiteral("no full disk to test on: ") + disk->why));
+        }
+        const QString folder = writeProtected ? plain.path() : disk->path();
+        BoundModule dm(0xF7, folder + QLatin1Char('/'));
+        const QString data = folder + QStringLiteral("/f.dat");
+        QVERIFY(WriteDataFile(dm.All, data).ok());
+        const QString target = what == QLatin1String("settings") ? folder + QStringLiteral("/SysInfo.Ini")
+            : what == QLatin1String("print")                     ? folder + QStringLiteral("/f.pdf")
+                                                                 : data;
         if (what == QLatin1String("settings")) {
             QVERIFY(writeBytes(target, "[SysInfo]\r\nCom=COM1\r\nDefaultLanguage=0\r\nPicID=0\r\nHelp=TL\r\n"));
             LoadSettings(dm.All);
-        } else {
-            QVERIFY(WriteDataFile(dm.All, target).ok());
+        } else if (what == QLatin1String("print")) {
+            QVERIFY(writeBytes(target, "an older printout"));
         }
         const QByteArray before = fileBytes(target);
         QVERIFY(!before.isEmpty());
-        QVERIFY(disk.fill());
-        const QList<QByteArray> listing = names(disk.path());
+        if (writeProtected)
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        else
+            QVERIFY(disk->fill());
+        const QList<QByteArray> listing = names(folder);
 
         QString message;
         if (what == QLatin1String("data")) {
@@ -148,15 +171,38 @@ private slots:
             QVERIFY(!SaveSettings(dm.All, &message));
         } else {
             QProcess p;
-            p.start(QStringLiteral(CLI_PATH), { "set", target, "1", "rx", "451.125" });
+            p.start(QStringLiteral(CLI_PATH),
+                what == QLatin1String("set") ? QStringList { "set", data, "1", "rx", "451.125" }
+                                             : QStringList { "print", data, target });
             QVERIFY(p.waitForFinished(20000));
             QCOMPARE(p.exitCode(), 3);
             message = QString::fromUtf8(p.readAllStandardError());
         }
-        QVERIFY2(message.contains(target), qPrintable(message));
-        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(message));
+        const QString reason = writeProtected ? QStringLiteral("the file is write-protected: you may not change it")
+                                              : QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QVERIFY2(message.contains(target) && message.contains(reason), qPrintable(message));
         QCOMPARE(fileBytes(target), before);
-        QCOMPARE(names(disk.path()), listing);
+        QCOMPARE(names(folder), listing);
+    }
+
+    // The reasons of file errors in the user's language: the program's own and the system's.
+    void reasonsInChinese_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("write-protected") << QString::fromLatin1(FileReason::ReadOnly) << "文件受写保护：您无权修改它";
+        QTest::newRow("no space") << QString::fromLocal8Bit(std::strerror(ENOSPC)) << "设备上没有空间";
+        QTest::newRow("permission") << QString::fromLocal8Bit(std::strerror(EACCES)) << "权限不够";
+        QTest::newRow("not a folder") << QString::fromLocal8Bit(std::strerror(ENOTDIR)) << "不是目录";
+        QTest::newRow("no such file") << QString::fromLocal8Bit(std::strerror(ENOENT)) << "没有这个文件或目录";
+        QTest::newRow("anything else as the system says") << QStringLiteral("Stale file handle") << "Stale file handle";
+    }
+    void reasonsInChinese()
+    {
+        QFETCH(QString, reason);
+        TLanguage chinese;
+        chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        QTEST(LocalFileReason(reason, chinese), "chinese");
     }
 
     // A write that fails half-way (the disk itself, not its space) is reported the same way.
@@ -262,6 +308,84 @@ private slots:
         QVERIFY(!S_ISREG(st.st_mode)); // still what it was
     }
 
+    // One size limit per kind of file: a file up to it is read whole, one byte
+    // more is refused with a reason naming the limit, never read in part.
+    void sizeLimits_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("english"); // the reason when refused
+        QTest::addColumn<QString>("chinese");
+        const QString data = QStringLiteral("it is longer than 448 bytes, so it is no data file of this radio");
+        const QString csv = QStringLiteral("it is larger than 16 MiB, the most this program imports from a CSV file");
+        const QString ini
+            = QStringLiteral("it is larger than 1 MiB, the most this program reads from a settings or language file");
+        QTest::newRow("data file") << int(FileKind::Data) << qint64(448) << data
+                                   << QStringLiteral("文件长于 448 字节，不是本电台的数据文件");
+        QTest::newRow("data file and one byte")
+            << int(FileKind::Data) << qint64(449) << data << QStringLiteral("文件长于 448 字节，不是本电台的数据文件");
+        QTest::newRow("CSV of 16 MiB") << int(FileKind::Csv) << qint64(16 << 20) << csv
+                                       << QStringLiteral("文件大于 16 MiB，超过本程序导入 CSV 文件的上限");
+        QTest::newRow("CSV of 16 MiB and one byte") << int(FileKind::Csv) << (qint64(16 << 20) + 1) << csv
+                                                    << QStringLiteral("文件大于 16 MiB，超过本程序导入 CSV 文件的上限");
+        QTest::newRow("INI of 1 MiB") << int(FileKind::Ini) << qint64(1 << 20) << ini
+                                      << QStringLiteral("文件大于 1 MiB，超过本程序读取设置文件或语言文件的上限");
+        QTest::newRow("INI of 1 MiB and one byte")
+            << int(FileKind::Ini) << (qint64(1 << 20) + 1) << ini
+            << QStringLiteral("文件大于 1 MiB，超过本程序读取设置文件或语言文件的上限");
+    }
+    void sizeLimits()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, size);
+        const QString path = m_dir.filePath(QStringLiteral("sized"));
+        // A valid start, so only the size can be the reason.
+        BoundModule dm;
+        QByteArray bytes = kind == int(FileKind::Data) ? EncodeDataFile(dm.All, QDateTime::currentDateTime())
+            : kind == int(FileKind::Csv)               ? QByteArray("Location,Frequency\n1,451.125\n")
+                                                       : QByteArray("[SysInfo]\r\nCom=ttyS1\r\n");
+        bytes += QByteArray(size - bytes.size(), kind == int(FileKind::Data) ? '\xFF' : '\n');
+        QVERIFY(writeBytes(path, bytes));
+        const bool fits = size <= FileSizeLimit(FileKind(kind));
+
+        QByteArray read = "old";
+        QString reason;
+        QCOMPARE(ReadRegularFile(path, FileKind(kind), &read, &reason), fits);
+        QCOMPARE(read, fits ? bytes : QByteArray());
+        if (!fits) {
+            QTEST(reason, "english");
+            TLanguage texts;
+            texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+            QTEST(LocalFileReason(reason, texts), "chinese");
+        }
+
+        // The readers on top: a data file opens or is refused whole; a settings
+        // file too large reads as empty and is never saved over.
+        if (kind == int(FileKind::Data)) {
+            dm.All.RadioImage[40] = 0x12;
+            const RadioImageBytes changed = dm.All.RadioImage;
+            const FileResult r = ReadDataFile(dm.All, path);
+            QCOMPARE(r.ok(), fits);
+            if (fits)
+                QCOMPARE(dm.All.RadioImage[40], uint8_t(bytes[40]));
+            else
+                QCOMPARE(dm.All.RadioImage, changed);
+            if (!fits)
+                QCOMPARE(DescribeFileResult(r, path, dm.Texts), path + QStringLiteral(": ") + reason);
+        } else if (kind == int(FileKind::Ini)) {
+            IniFile ini(path);
+            QCOMPARE(ini.readString(QStringLiteral("SysInfo"), QStringLiteral("Com"), QString()),
+                fits ? QStringLiteral("ttyS1") : QString());
+            ini.writeString(QStringLiteral("SysInfo"), QStringLiteral("Com"), QStringLiteral("ttyS2"));
+            QString error;
+            QCOMPARE(ini.save(path, &error), fits);
+            if (!fits) {
+                QTEST(error, "english");
+                QCOMPARE(fileBytes(path), bytes);
+            }
+        }
+    }
+
     // Names go to the system as they came: UTF-8 as Qt has it, other bytes each as one escape.
     void fileNames_data()
     {
@@ -307,6 +431,56 @@ private slots:
         };
         QCOMPARE(::stat((QFile::encodeName(dir.path()) + '/' + bytes + ".dat").constData(), &st), 0);
         QVERIFY(ReadDataFile(dm.All, path).ok());
+    }
+
+    // A save killed between writing and renaming left its hidden temporary
+    // file: the next save of the same file removes it, and only it.
+    void leftoverTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString target = dir.filePath(QStringLiteral("f.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        const QList<QByteArray> leftovers { ".f.dat.tmp-a1B2c3", ".f.dat.tmp-XXXXXX" };
+        const QList<QByteArray> others { ".f.dat.tmp-short", ".g.dat.tmp-a1B2c3", "f.dat.tmp-a1B2c3" };
+        for (const QByteArray &name : leftovers + others)
+            QVERIFY(writeBytes(dir.filePath(QString::fromLatin1(name)), "half a save"));
+        // One that another save still writes (it holds its lock) stays too.
+        const QString busy = dir.filePath(QStringLiteral(".f.dat.tmp-BUSY00"));
+        QVERIFY(writeBytes(busy, "being written"));
+        const int busyFd = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(busyFd >= 0 && ::flock(busyFd, LOCK_EX) == 0);
+
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        ::close(busyFd);
+        QList<QByteArray> expected = others + QList<QByteArray> { ".f.dat.tmp-BUSY00", "f.dat" };
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(names(dir.path()), expected);
+    }
+
+    // Root saving someone else's file keeps its owner, group and mode.
+    void ownerKept()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString target = dir.filePath(QStringLiteral("f.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        QProcess p;
+        p.start(QStringLiteral(CLI_PATH), { "set", target, "1", "rx", "451.125" });
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        struct stat st {
+        };
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_uid), 65534);
+        QCOMPARE(int(st.st_gid), 65534);
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+        QVERIFY(fileBytes(target).contains(QByteArray::fromHex("00251145"))); // 451.125 MHz, saved
     }
 
     // One file under several names is one file; two files with the same bytes are two.

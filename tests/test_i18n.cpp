@@ -113,6 +113,30 @@ private slots:
         QCOMPARE(back.toBytes(), written);
     }
 
+    // A file with more than one byte order mark (found by the fuzzer): the
+    // first section is found, and each save writes the same bytes again.
+    void severalByteOrderMarks_data()
+    {
+        QTest::addColumn<int>("marks");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+    }
+    void severalByteOrderMarks()
+    {
+        QFETCH(int, marks);
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("SysInfo.Ini"));
+        const QByteArray bytes = QByteArray("\xEF\xBB\xBF").repeated(marks) + "[SysInfo]\r\nCom=COM3\r\n";
+        write(p, bytes);
+        for (int save = 0; save < 3; ++save) {
+            const IniFile ini(p);
+            QCOMPARE(
+                ini.readString(QStringLiteral("SysInfo"), QStringLiteral("Com"), QString()), QStringLiteral("COM3"));
+            QVERIFY(ini.save(p));
+            QCOMPARE(read(p), bytes);
+        }
+    }
+
     void encodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -336,6 +360,17 @@ private slots:
         QCOMPARE(t.ReadOk, QStringLiteral("读取完成"));
         QCOMPARE(t.Caution, QString());
         QCOMPARE(t.WriteOk, QStringLiteral("Writing Completed."));
+
+        // A translation that lost a placeholder still shows what the placeholder carries.
+        write(folder + QStringLiteral("Short.Ini"),
+            "[Language]\r\nFileError=\xE6\x96\x87\xE4\xBB\xB6 %1\r\nOne=%2 only\r\nNone=nothing\r\n");
+        t.LoadTexts(folder, QStringLiteral("Short"));
+        QCOMPARE(t.Text("FileError", "%1: %2").arg(QStringLiteral("/x.dat"), QStringLiteral("why")),
+            QStringLiteral("文件 /x.dat why"));
+        QCOMPARE(t.Text("One", "%1 and %2").arg(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("b only a"));
+        QCOMPARE(t.Text("None", "%1, %2%3").arg(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),
+            QStringLiteral("nothing a b c"));
+        QCOMPARE(t.Text("None", "no placeholder"), QStringLiteral("nothing"));
 
         // A language without the section brings every text back to English.
         write(folder + QStringLiteral("Bare.Ini"), "[Other]\r\nReadOk=x\r\n");

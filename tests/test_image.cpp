@@ -280,6 +280,8 @@ private slots:
         QByteArray noModel = good;
         noModel[341] = char(0xFD);
         QTest::newRow("band of no model") << noModel << int(FileResult::NoModelForBand);
+        // Bytes after the image are no part of any data file: refused, not cut off.
+        QTest::newRow("one byte too long") << good + '\0' << int(FileResult::IoError);
     }
     void refusedFiles()
     {
@@ -298,12 +300,11 @@ private slots:
         QVERIFY(!DescribeFileResult(r, p, dm.Texts).isEmpty());
     }
 
-    void fallbackBandAndLongFile()
+    void fallbackBand()
     {
         BoundModule dm(0xF4);
         QByteArray file = QByteArray("P4960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.All.RadioImage, 16, 432);
         file[341] = char(0x00); // no band has code 0: the fallback band and its model
-        file.append("bytes after the image are ignored");
         const QString p = path(QStringLiteral("odd.dat"));
         writeBytes(p, file);
         QVERIFY(ReadDataFile(dm.All, p).ok());

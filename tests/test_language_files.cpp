@@ -127,9 +127,11 @@ private slots:
         QStringList keys { "Confirmation", "ExitProgram", "SaveProgram", "Channel", "Info", "OutRange", "Caution",
             "Close", "Open", "ComError", "ModError", "ClearData", "Modforce", "ErrRange", "ReadOk", "WriteOk",
             "LPortError", "QtLocale" };
-        // Text("Key", ...), CliText("Key", ...) and the tables of { "Key", english } pairs.
+        // Text("Key", ...), CliText("Key", ...) and the tables of { "Key", english } pairs
+        // and of { ERRNO, "Key", english } triples.
         const QRegularExpression call(QStringLiteral("\\b(?:Text|CliText)\\(\\s*\"(\\w+)\"\\s*,"));
         const QRegularExpression table(QStringLiteral("\\{\\s*\"(\\w+)\",\\s*FileReason::"));
+        const QRegularExpression errnoTable(QStringLiteral("\\{\\s*E[A-Z]+,\\s*\"(\\w+)\","));
         QDirIterator it(QStringLiteral(SOURCE_DIR "/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
             QDir::Files, QDirIterator::Subdirectories);
         int files = 0;
@@ -138,7 +140,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QString source = QString::fromUtf8(f.readAll());
             ++files;
-            for (const QRegularExpression &re : { call, table })
+            for (const QRegularExpression &re : { call, table, errnoTable })
                 for (auto m = re.globalMatch(source); m.hasNext();) {
                     const QString key = m.next().captured(1);
                     if (!keys.contains(key))
@@ -146,11 +148,61 @@ private slots:
                 }
         }
         QVERIFY(files > 20);
-        QVERIFY2(keys.contains(QLatin1String("PortMissing")) && keys.contains(QLatin1String("FileIsFolder")),
+        QVERIFY2(keys.contains(QLatin1String("PortMissing")) && keys.contains(QLatin1String("FileIsFolder"))
+                && keys.contains(QLatin1String("ErrnoNoSpace")),
             "the source scan found no keys");
         QStringList faults;
         for (const QString &key : keys)
             checkKey(QStringLiteral("Language"), key, faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The manuals' "Messages and what to do" in each language: every heading is
+    // a message the program shows (pieces around "..." and placeholders), and
+    // the messages of failed transfers and saves each have a row.
+    void manualMessages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("Chinese") << "Chinese";
+    }
+    void manualMessages()
+    {
+        QFETCH(QString, language);
+        QFile manual(QStringLiteral(SOURCE_DIR "/resources/help/TL_%1.html").arg(language));
+        QVERIFY(manual.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(manual.readAll()).section(QStringLiteral("id=\"messages\""), 1);
+        QVERIFY(!html.isEmpty());
+        const IniFile &ini = language == QLatin1String("English") ? m_english : m_chinese;
+        // Texts without their placeholders and numbers, so a heading's "448" meets "%2".
+        auto bare = [](QString text) {
+            return TLanguage::LineBreaks(text).remove(QRegularExpression(QStringLiteral("%\\d|\\d+")));
+        };
+        QHash<QString, QString> texts;
+        for (const auto &[key, value] : ini.entries(QStringLiteral("Language")))
+            texts.insert(key, bare(value));
+        // A heading stands for a text when each of its pieces is in it.
+        auto standsFor = [&](const QString &heading, const QString &text) {
+            for (const QString &piece : bare(heading).split(QRegularExpression(QStringLiteral("\\.\\.\\.|……"))))
+                if (!piece.trimmed().isEmpty() && !text.contains(piece.trimmed()))
+                    return false;
+            return true;
+        };
+        QStringList headings;
+        const QRegularExpression th(QStringLiteral("<th>(.*?)</th>"));
+        for (const auto &m : th.globalMatch(html))
+            for (const QString &alternative : m.captured(1).split(QRegularExpression(QStringLiteral(" / |／"))))
+                headings << alternative.trimmed();
+        QStringList faults;
+        for (const QString &heading : headings)
+            if (std::none_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return standsFor(heading, t); }))
+                faults << QStringLiteral("no message reads \"%1\"").arg(heading);
+        for (const char *key :
+            { "LPortError", "ComError", "WritePartial", "ModError", "Modforce", "OutRange", "ErrRange", "ReadOk",
+                "WriteOk", "VerifyMismatch", "BackupFailed", "FileReadOnly", "FileTooShort", "HelpMissing" })
+            if (std::none_of(headings.cbegin(), headings.cend(),
+                    [&](const QString &h) { return standsFor(h, texts.value(QLatin1String(key))); }))
+                faults << QStringLiteral("no row for %1").arg(QLatin1String(key));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

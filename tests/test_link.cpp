@@ -424,6 +424,7 @@ private slots:
         Wire w;
         handshake(m, w, "5960");
         QVERIFY(serveRead(m, w, radioMemory(0xF4), blocks));
+        w.takeSent(); // the acknowledgement of the last block
         if (cancel) {
             m.cancel();
             w.take(m);
@@ -436,7 +437,8 @@ private slots:
             QCOMPARE(w.messages.size(), 1);
             QCOMPARE(w.finished, 0);
         }
-        QVERIFY(!w.takeSent().contains('E')); // the radio gets no end byte
+        // The radio is told once to leave programming mode, so the next try finds it listening.
+        QCOMPARE(w.takeSent(), QByteArray("E"));
         QCOMPARE(dm.All.RadioImage, before);
         QCOMPARE(dm.All.ModelCode, QStringLiteral("4960"));
         QVERIFY(!dm.All.Modified);
@@ -449,9 +451,11 @@ private slots:
         Wire w;
         handshake(m, w, "5960");
         w.takeSent();
-        // The first line error restarts the whole transfer after 500 ms, silently.
+        // The first line error restarts the whole transfer after 500 ms, silently,
+        // after the radio has been let go.
         m.lineError();
         w.take(m);
+        QCOMPARE(w.takeSent(), QByteArray("E"));
         QVERIFY(w.running.contains(ReTime));
         m.timerExpired(TryTime); // the guard of the broken exchange runs out meanwhile
         w.take(m);
@@ -481,6 +485,7 @@ private slots:
         QTest::addColumn<bool>("closes"); // CloseTime runs afterwards
         QTest::addColumn<bool>("okEnabled");
         QTest::addColumn<bool>("longPause"); // the 2500 ms pause before the message
+        QTest::addColumn<int>("ends"); // "E" sent to let the radio go, before the message
         const QString port = QStringLiteral("Cannot Open Commcmication Port.");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
         const QString readStopped = QStringLiteral("\nThe read stopped at block 7 of 46.");
@@ -491,20 +496,21 @@ private slots:
             auto row = [&](const char *name) -> QTestData & {
                 return QTest::newRow(qPrintable(QString::fromLatin1(w) + QLatin1String(name))) << write;
             };
-            row("port cannot be opened") << 0 << "open" << port + "\n/dev/x is not there" << true << true << false;
-            row("port fails after Ok") << 1 << "port" << port << false << false << false;
-            row("no program-mode acknowledgement") << 1 << "head" << com << true << false << true;
-            row("no identification") << 2 << "head" << com << true << false << true;
+            // Nothing went out, or the port cannot take the end byte either.
+            row("port cannot be opened") << 0 << "open" << port + "\n/dev/x is not there" << true << true << false << 0;
+            row("port fails after Ok") << 1 << "port" << port << false << false << false << 0;
+            row("no program-mode acknowledgement") << 1 << "head" << com << true << false << true << 1;
+            row("no identification") << 2 << "head" << com << true << false << true << 1;
             // The writer gives Ok back after a time-out in the block exchange;
             // both say where the exchange stopped.
             row("no reply in the block exchange")
-                << 3 << "try" << com + (write ? partial : readStopped) << true << write << false;
+                << 3 << "try" << com + (write ? partial : readStopped) << true << write << false << 1;
         }
         QTest::newRow("read: first line error") << false << 3 << "line try"
-                                                << "" << false << false << false;
+                                                << "" << false << false << false << 1;
         QTest::newRow("read: second line error")
-            << false << 3 << "line retime line try" << com << true << false << false;
-        QTest::newRow("write: line error") << true << 3 << "line try" << com + partial << false << false << false;
+            << false << 3 << "line retime line try" << com << true << false << false << 2;
+        QTest::newRow("write: line error") << true << 3 << "line try" << com + partial << false << false << false << 1;
     }
     void failureTables()
     {
@@ -557,7 +563,20 @@ private slots:
         QTEST(w.pauses.contains(2500), "longPause");
         if (w.pauses.contains(2500)) // the pause comes before the message
             QCOMPARE(w.pauses.last(), 2500);
-        QVERIFY(!w.takeSent().contains('E')); // after a failure the radio gets no end byte
+        const QByteArray sent = w.takeSent();
+        QTEST(int(sent.count('E')), "ends");
+        QCOMPARE(sent.count('E'), sent.size() - 7 * sent.count("PROGRAM")); // nothing else but a restart
+        // The end byte leaves the port before the message shows and the transfer ends.
+        const auto at = [&](Action::Kind kind) {
+            for (int i = 0; i < w.all.size(); ++i)
+                if (w.all[i].kind == kind && (kind != Action::Send || w.all[i].bytes == "E"))
+                    return i;
+            return int(w.all.size());
+        };
+        if (!sent.isEmpty()) {
+            QCOMPARE(w.all.value(at(Action::Send) + 1).kind, Action::Drain);
+            QVERIFY(at(Action::Send) < at(Action::Message) && at(Action::Send) < at(Action::Finished));
+        }
         QCOMPARE(m->state(), 0);
         if (events == QLatin1String("line try")) {
             QCOMPARE(w.running.contains(ReTime), !write); // only the reader restarts by itself
@@ -862,7 +881,7 @@ private slots:
             QCOMPARE(radio.requests[block], 3);
             QCOMPARE(w.finished, 0);
             QVERIFY(w.running.contains(CloseTime));
-            QCOMPARE(radio.ends, 0);
+            QCOMPARE(radio.ends, 1); // let go all the same
             QCOMPARE(dm.All.RadioImage, before);
             QVERIFY(!dm.All.Modified);
         }
@@ -938,7 +957,7 @@ private slots:
             << com
                 + "\nThe read stopped at block 11 of 46.\n"
                   "The radio could not be backed up, so nothing was written to it.";
-        QTest::newRow("check read fails") << true << true << false << 0 << 46 + 10 << int(Job::Failed) << all
+        QTest::newRow("check read fails") << true << true << false << 0 << 46 + 10 << int(Job::CheckFailed) << all
                                           << "Writing Completed.|" + com
                 + "\nThe read stopped at block 11 of 46.\n"
                   "The write completed, but the radio could not be read back to check what it holds.";
@@ -996,8 +1015,27 @@ private slots:
         }
         if (job.outcome() == Job::Mismatch)
             QCOMPARE(job.differences().size(), 1);
-        if (job.outcome() != Job::Failed)
+        if (job.outcome() != Job::Failed && job.outcome() != Job::CheckFailed)
             QVERIFY(w.okEnabled); // ready for the next radio
+    }
+
+    // No to the other model's question: nothing written, the radio let go,
+    // and the job tells a refusal from a failure.
+    void otherModelAnsweredNo()
+    {
+        BoundModule dm(0xF4);
+        FakeRadio radio;
+        radio.model = "4960";
+        Job job(Job::Write, dm.All, dm.Texts, DiffNames());
+        job.setVerify(true);
+        Wire w;
+        job.ok();
+        pump(job, radio, w, false);
+        QCOMPARE(int(job.outcome()), int(Job::Refused));
+        QCOMPARE(w.questions.size(), 1);
+        QCOMPARE(radio.writes, 0);
+        QCOMPARE(radio.ends, 1);
+        QCOMPARE(w.steps, QList<int> { Job::WriteStep }); // no check of a radio that was not written
     }
 
     // A read keeps a copy of the radio's bytes as they came, before sanitising.
@@ -1034,26 +1072,32 @@ private slots:
         QCOMPARE(job.backupPath(), saveFails ? QString() : QStringLiteral("/backups/r.dat"));
     }
 
-    // A write that stops part-way says how far it got; one that stops before
-    // its first frame has nothing to add.
+    // A write that stops part-way says how far it got; one whose radio took
+    // no frame (silent or refusing from the first) has nothing to add.
     void partialWrite_data()
     {
-        QTest::addColumn<int>("frames"); // frames acknowledged before the radio falls silent
+        QTest::addColumn<int>("frames"); // frames acknowledged before the radio stops
+        QTest::addColumn<QByteArray>("reply"); // its answer to the next frame
         QTest::addColumn<QString>("message");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
-        QTest::newRow("before the first frame") << -1 << com;
-        QTest::newRow("no answer to frame 1") << 0
-                                              << com
-                + "\nThe radio stopped answering at block 1 of 46 and now holds part of the new data.\n"
-                  "Write again, or restore the backup.";
-        QTest::newRow("no answer to frame 24") << 23
-                                               << com
-                + "\nThe radio stopped answering at block 24 of 46 and now holds part of the new data.\n"
-                  "Write again, or restore the backup.";
+        const QByteArray nak(1, char(0x15));
+        auto partial = [&](int block) {
+            return com
+                + QStringLiteral("\nThe radio stopped answering at block %1 of 46 and now holds part of the new data.\n"
+                                 "Write again, or restore the backup.")
+                      .arg(block);
+        };
+        QTest::newRow("before the first frame") << -1 << QByteArray() << com;
+        QTest::newRow("no answer to frame 1") << 0 << QByteArray() << com;
+        QTest::newRow("frame 1 refused") << 0 << nak << com;
+        QTest::newRow("frame 2 refused") << 1 << nak << partial(2);
+        QTest::newRow("no answer to frame 24") << 23 << QByteArray() << partial(24);
+        QTest::newRow("frame 46 refused") << 45 << nak << partial(46);
     }
     void partialWrite()
     {
         QFETCH(int, frames);
+        QFETCH(QByteArray, reply);
         BoundModule dm(0xF4);
         WriteMachine m(dm.All, dm.Texts);
         Wire w;
@@ -1063,9 +1107,57 @@ private slots:
             m.received(ack);
             w.take(m);
         }
+        m.received(reply);
         m.timerExpired(TryTime);
         w.take(m);
         QTEST(w.messages.join(QLatin1Char('|')), "message");
+        QVERIFY(w.takeSent().endsWith('E'));
+    }
+
+    // A transfer stopped from outside (Cancel, Ctrl+C) lets the radio go; a
+    // write whose frames are out says where it stood, before the stop.
+    void cancelLetsTheRadioGo_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("acks"); // acknowledgements after the identification; -1: before Ok
+        QTest::addColumn<QString>("note");
+        QTest::newRow("read, before Ok") << false << -1 << "";
+        QTest::newRow("read, after the identification") << false << 0 << "";
+        QTest::newRow("read, at block 3") << false << 3 << "";
+        QTest::newRow("write, before the first frame") << true << 0 << "";
+        QTest::newRow("write, frame 1 out") << true << 1
+                                            << "The write was stopped at block 1 of 46: the radio may hold "
+                                               "part of the new data.\nWrite again, or restore the backup.";
+        QTest::newRow("write, frame 30 out") << true << 30
+                                             << "The write was stopped at block 30 of 46: the radio may "
+                                                "hold part of the new data.\nWrite again, or restore the backup.";
+    }
+    void cancelLetsTheRadioGo()
+    {
+        QFETCH(bool, write);
+        QFETCH(int, acks);
+        BoundModule dm(0xF4);
+        Job job(write ? Job::Write : Job::Read, dm.All, dm.Texts, DiffNames());
+        Wire w;
+        if (acks >= 0) {
+            job.ok();
+            job.received(ack);
+            job.received(identification("5960"));
+            for (int i = 0; i < acks; ++i) {
+                job.received(ack);
+                if (!write)
+                    job.received(QByteArray(12, char(i)));
+            }
+        }
+        w.take(job);
+        w.takeSent();
+        QTEST(job.interruptionNote(), "note");
+        job.cancel();
+        w.take(job);
+        QCOMPARE(w.takeSent(), acks >= 0 ? QByteArray("E") : QByteArray());
+        QVERIFY(w.messages.isEmpty());
+        QVERIFY(!job.running());
+        QVERIFY(job.interruptionNote().isEmpty());
     }
 
     // The output wait of the port: the transfer ends only once every byte has

@@ -281,6 +281,7 @@ private slots:
         QTest::newRow("write short") << "short:3" << writeFrame(16, data) << QByteArray();
         QTest::newRow("write garbled") << "garbled:3" << writeFrame(16, data) << hex("F9");
         QTest::newRow("write other block") << "no-reply:3" << writeFrame(8, data) << hex("06");
+        QTest::newRow("write refused") << "refuse:3" << writeFrame(16, data) << hex("15");
     }
     void blockFaults()
     {
@@ -296,6 +297,47 @@ private slots:
         // The fault spoils that one reply; the line goes on.
         QCOMPARE(radio.exchange(hex("06"), 1), hex("06"));
         QCOMPARE(radio.exchange(readFrame(0), 12).left(4), hex("57 00 00 08"));
+        // A refused block is not stored.
+        if (fault.startsWith(QLatin1String("refuse")))
+            QCOMPARE(radio.exchange(readFrame(16), 12).mid(4), QByteArray(8, char(0xFF)));
+    }
+
+    // A radio that leaves programming mode only on "E" answers no new
+    // "PROGRAM" before it; a fault can strike in one session alone.
+    void needsEndAndFaultSession_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("end"); // "E" between the two sessions
+        QTest::addColumn<QByteArray>("second"); // the reply to the second "PROGRAM"
+        QTest::addColumn<QByteArray>("block3"); // and to a read of block 3 in that session
+        const QByteArray block3 = hex("57 00 10 08 FF FF FF FF FF FF FF FF");
+        QTest::newRow("plain radio, no end byte") << QStringList() << false << hex("06") << block3;
+        QTest::newRow("needs the end byte, has it") << QStringList { "--needs-end" } << true << hex("06") << block3;
+        QTest::newRow("needs the end byte, lacks it")
+            << QStringList { "--needs-end" } << false << QByteArray() << QByteArray();
+        QTest::newRow("fault in session 1 only")
+            << QStringList { "--fault", "no-reply:3", "--fault-session", "1" } << true << hex("06") << block3;
+        QTest::newRow("fault in session 2 only")
+            << QStringList { "--fault", "no-reply:3", "--fault-session", "2" } << true << hex("06") << QByteArray();
+    }
+    void needsEndAndFaultSession()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, end);
+        QFETCH(QByteArray, second);
+        QFETCH(QByteArray, block3);
+        Radio radio(args);
+        QVERIFY(radio.ok());
+        QCOMPARE(radio.handshake().size(), 16);
+        if (end)
+            radio.send("E");
+        QTest::qWait(250); // a new frame, not the rest of the last one
+        QCOMPARE(radio.exchange("PROGRAM", 2), second);
+        if (second.isEmpty())
+            return;
+        QCOMPARE(radio.exchange(hex("02"), 16).size(), 16);
+        QCOMPARE(radio.exchange(hex("06"), 1), hex("06"));
+        QCOMPARE(radio.exchange(readFrame(16), 12), block3);
     }
 
     void hangup_data()
@@ -333,6 +375,8 @@ private slots:
         QTest::newRow("band without model") << QStringList { "--band", " 27 -  72MHz" } << 2;
         QTest::newRow("memory and band") << QStringList { "--memory", "a.dat", "--band", "450 - 470MHz" } << 2;
         QTest::newRow("memory missing") << QStringList { "--memory", "/nonexistent/a.dat" } << 3;
+        QTest::newRow("fault session 0") << QStringList { "--fault-session", "0" } << 2;
+        QTest::newRow("fault session missing") << QStringList { "--fault-session" } << 2;
     }
     void usageErrors()
     {

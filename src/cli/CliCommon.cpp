@@ -1,8 +1,12 @@
 #include "cli/CliCommon.h"
 #include "core/files/SafeFile.h"
+#include "core/image/DataFile.h"
+#include "core/text/FileReasonText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
 {
@@ -22,6 +26,7 @@ namespace
 {
 bool progressLineOpen = false;
 const TLanguage *cliTexts = nullptr;
+int outputError = 0; // errno of the first write to standard output that failed
 } // namespace
 
 void SetCliTexts(const TLanguage *texts)
@@ -34,9 +39,106 @@ QString CliText(const char *key, const char *english)
     return cliTexts ? cliTexts->Text(key, english) : QString::fromUtf8(english);
 }
 
-void printProgress(const char *what, int value, int maximum)
+void CliOut::write(const char *data, size_t size)
 {
-    std::fprintf(stderr, "\r%s: %3d%%", what, 100 * std::min(value, maximum) / maximum);
+    if (size > 0 && std::fwrite(data, 1, size, stdout) != size && !outputError)
+        outputError = errno ? errno : EIO;
+}
+
+CliOut &CliOut::operator<<(const QString &text)
+{
+    writeBytes(EncodeFileName(text));
+    return *this;
+}
+
+CliOut &CliOut::operator<<(const char *text)
+{
+    write(text, std::strlen(text));
+    return *this;
+}
+
+CliOut &CliOut::operator<<(char c)
+{
+    write(&c, 1);
+    return *this;
+}
+
+void CliOut::writeBytes(const QByteArray &bytes)
+{
+    write(bytes.constData(), size_t(bytes.size()));
+}
+
+CliOut &out()
+{
+    static CliOut stream;
+    return stream;
+}
+
+int FinishOutput(int status)
+{
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && !outputError)
+        outputError = errno ? errno : EIO;
+    if (!outputError)
+        return status;
+    const QString reason = QString::fromLocal8Bit(std::strerror(outputError));
+    printError(CliText("CliStdoutFailed", "tl5960s-cli: cannot write to standard output: %1")
+                   .arg(cliTexts ? LocalFileReason(reason, *cliTexts) : reason));
+    return std::max(status, Exit::File); // a link failure or a signal stays what it was
+}
+
+int UsageError(const QString &why)
+{
+    printError(CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
+    return Exit::Usage;
+}
+
+int FileError(const QString &what)
+{
+    printError(CliText("CliError", "tl5960s-cli: %1").arg(what));
+    return Exit::File;
+}
+
+int ReadDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts, std::array<uint8_t, 16> *header)
+{
+    const FileResult r = ReadDataFile(all, path, header);
+    if (r.ok())
+        return Exit::Ok;
+    printError(CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, texts)));
+    return Exit::File;
+}
+
+int SaveDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts)
+{
+    const FileResult r = WriteDataFile(all, path);
+    if (r.ok())
+        return Exit::Ok;
+    printError(CliText("CliPrefixCannotSave", "tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, path, texts)));
+    return Exit::File;
+}
+
+int CheckFileArguments(
+    const QString &verb, const QStringList &inputs, const QStringList &outputs, bool dashIn, bool dashOut)
+{
+    for (const auto &[names, dashTaken] : { std::pair { &inputs, dashIn }, std::pair { &outputs, dashOut } })
+        for (const QString &name : *names)
+            if (IsStandardStream(name) && !dashTaken)
+                return UsageError(CliText("CliDashRefused",
+                    "%1 takes no \"-\" here: name a file (standard input or output only where --help says \"-\")")
+                                      .arg(verb));
+    // Compared as the system sees them, so a link or another spelling of the name is caught too.
+    for (const QString &output : outputs)
+        for (const QString &input : inputs)
+            if (!IsStandardStream(output) && SameFile(output, input))
+                return UsageError(CliText("CliSameFile",
+                    "%1 and %2 are the same file: the output would overwrite what is read; nothing was written")
+                                      .arg(output, input));
+    return Exit::Ok;
+}
+
+void printProgress(const QString &what, int value, int maximum)
+{
+    std::fprintf(stderr, "\r%s: %3d%%", what.toUtf8().constData(), 100 * std::min(value, maximum) / maximum);
     std::fflush(stderr);
     progressLineOpen = true;
 }

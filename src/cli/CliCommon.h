@@ -1,9 +1,16 @@
 #pragma once
-// Shared pieces of the command-line tool's verbs: exit codes and the prompter.
+// Shared pieces of the command-line tool's verbs: exit codes, the prompter,
+// standard output, messages and the checks of file arguments.
 
 #include "core/text/Language.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+class TALL;
 
 namespace Exit
 {
@@ -13,6 +20,7 @@ constexpr int Usage = 2;
 constexpr int File = 3;
 constexpr int Link = 4;
 constexpr int Mismatch = 5; // the radio does not hold what it should
+constexpr int Signal = 128; // plus the signal's number: interrupted (130 Ctrl+C, 143 SIGTERM)
 } // namespace Exit
 
 // Prints messages on standard error and answers questions from a flag, so
@@ -42,9 +50,48 @@ private:
 void SetCliTexts(const TLanguage *texts);
 QString CliText(const char *key, const char *english);
 
+// Standard output. Texts go out as file names are encoded, so a name that is
+// no UTF-8 shows as it was given; a failed write is remembered for
+// FinishOutput.
+class CliOut
+{
+public:
+    CliOut &operator<<(const QString &text);
+    CliOut &operator<<(const char *text);
+    CliOut &operator<<(char c);
+    void writeBytes(const QByteArray &bytes);
+
+private:
+    void write(const char *data, size_t size);
+};
+CliOut &out();
+// Flushes standard output. When anything could not be written (a full disk,
+// a closed pipe) it says so and gives at least Exit::File, else status.
+int FinishOutput(int status);
+
+// "tl5960s-cli: WHY (see tl5960s-cli --help)"; Exit::Usage.
+int UsageError(const QString &why);
+// "tl5960s-cli: WHAT"; Exit::File.
+int FileError(const QString &what);
+// Reads a data file, or says why it cannot be used: Exit::Ok or Exit::File.
+int ReadDataFileOrSay(
+    TALL &all, const QString &path, const TLanguage &texts, std::array<uint8_t, 16> *header = nullptr);
+// Saves a data file, or says why it cannot be saved: Exit::Ok or Exit::File.
+int SaveDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts);
+
+// The file arguments of a verb: "-" only where the verb takes standard input
+// (dashIn) or output (dashOut), and no output that is one of the inputs (the
+// same file under any name). Exit::Ok, or the usage error said.
+int CheckFileArguments(const QString &verb, const QStringList &inputs, const QStringList &outputs, bool dashIn = false,
+    bool dashOut = false);
+inline bool IsStandardStream(const QString &arg)
+{
+    return arg == QLatin1String("-");
+}
+
 // Writes one line to standard error, below a progress line if one is open.
 void printError(const QString &line);
 // Rewrites the progress line on standard error.
-void printProgress(const char *what, int value, int maximum);
+void printProgress(const QString &what, int value, int maximum);
 // Ends an open progress line, before other output follows.
 void endProgress();

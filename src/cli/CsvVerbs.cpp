@@ -4,8 +4,7 @@
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
 #include "core/files/SafeFile.h"
-
-#include <QFile>
+#include "core/text/FileReasonText.h"
 
 #include <cstdio>
 
@@ -14,40 +13,36 @@ namespace
 
 int usage(const QString &why)
 {
-    printError(CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
-    return Exit::Usage;
+    return UsageError(why);
 }
 
 int fileError(const QString &why)
 {
-    printError(CliText("CliError", "tl5960s-cli: %1").arg(why));
-    return Exit::File;
+    return FileError(why);
 }
 
 bool readDataFile(DataModule &dm, const QString &path)
 {
-    const FileResult r = ReadDataFile(dm.All, path);
-    if (!r.ok())
-        fileError(CliText("CliCannotUse", "cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
-    return r.ok();
+    return ReadDataFileOrSay(dm.All, path, dm.Texts) == Exit::Ok;
 }
 
 int exportCsv(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 2)
         return usage(CliText("CliExportArgs", "export-csv takes FILE.dat OUT.csv (\"-\" for standard output)"));
+    if (const int rc = CheckFileArguments(QStringLiteral("export-csv"), { args[0] }, { args[1] }, false, true))
+        return rc;
     if (!readDataFile(dm, args[0]))
         return Exit::File;
     const QByteArray csv = ExportChannelsCsv(dm.All);
-    if (args[1] == QLatin1String("-")) {
-        if (std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout) != size_t(csv.size())
-            || std::fflush(stdout) != 0)
-            return fileError(CliText("CliStdoutFailed", "cannot write the channels to standard output"));
+    if (IsStandardStream(args[1])) {
+        out().writeBytes(csv);
         return Exit::Ok;
     }
     QString error;
     if (!WriteFileAtomically(args[1], csv, &error))
-        return fileError(CliText("CliCannotSaveWhy", "cannot save %1: %2").arg(args[1], error));
+        return fileError(
+            CliText("CliCannotSaveWhy", "cannot save %1: %2").arg(args[1], LocalFileReason(error, dm.Texts)));
     return Exit::Ok;
 }
 
@@ -55,27 +50,28 @@ int importCsv(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 2)
         return usage(CliText("CliImportArgs", "import-csv takes FILE.dat IN.csv (\"-\" for standard input)"));
+    if (const int rc = CheckFileArguments(QStringLiteral("import-csv"), { args[1] }, { args[0] }, true))
+        return rc;
     if (!readDataFile(dm, args[0]))
         return Exit::File;
 
     QByteArray csv;
+    QString error;
     if (args[1] == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
-            return fileError(CliText("CliStdinFailed", "cannot read standard input"));
-        csv = in.readAll();
-    } else {
-        QString error;
-        if (!ReadRegularFile(args[1], &csv, &error))
-            return fileError(CliText("CliCannotReadWhy", "cannot read %1: %2").arg(args[1], error));
+        if (!ReadStandardInput(FileKind::Csv, &csv, &error))
+            return fileError(
+                CliText("CliStdinFailedWhy", "cannot read standard input: %1").arg(LocalFileReason(error, dm.Texts)));
+    } else if (!ReadRegularFile(args[1], FileKind::Csv, &csv, &error)) {
+        return fileError(
+            CliText("CliCannotReadWhy", "cannot read %1: %2").arg(args[1], LocalFileReason(error, dm.Texts)));
     }
 
     // Everything is checked before the data file changes.
     const CsvImportResult result = ImportChannelsCsv(csv, dm.All, dm.Texts);
-    if (!result.ok)
-        return fileError(QStringLiteral("%1: %2").arg(args[1], result.error));
     for (const QString &line : result.reportTexts())
         printError(line);
+    if (!result.ok)
+        return fileError(QStringLiteral("%1: %2").arg(args[1], result.error));
     printError(result.summary(dm.Texts));
 
     ApplyChannelsCsv(dm.All, result);

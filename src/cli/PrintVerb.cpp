@@ -1,29 +1,29 @@
 #include "cli/PrintVerb.h"
 #include "cli/CliCommon.h"
-#include "core/image/DataFile.h"
 #include "core/session/DataModule.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
 
 #include <QDateTime>
 
-int RunPrintVerb(const QStringList &arguments, DataModule &dm)
+int RunPrintVerb(const QStringList &args, DataModule &dm)
 {
-    QStringList args = arguments;
-    if (args.size() != 2) {
-        printError(CliText("CliPrintArgs", "tl5960s-cli: print takes FILE.dat OUT.pdf (see tl5960s-cli --help)"));
-        return Exit::Usage;
-    }
-    const FileResult r = ReadDataFile(dm.All, args[0]);
-    if (!r.ok()) {
-        printError(
-            CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
-        return Exit::File;
+    if (args.size() != 2)
+        return UsageError(CliText("CliPrintArgs", "print takes FILE.dat OUT.pdf (\"-\" for standard output)"));
+    if (const int rc = CheckFileArguments(QStringLiteral("print"), { args[0] }, { args[1] }, false, true))
+        return rc;
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+        return rc;
+    const PrintData data = MakePrintData(dm.All, dm.Texts);
+    if (IsStandardStream(args[1])) {
+        QByteArray pdf;
+        if (!RenderPdf(data, QDateTime::currentDateTime(), &pdf))
+            return FileError(dm.Texts.Text("PdfWriteError", "write error"));
+        out().writeBytes(pdf);
+        return Exit::Ok;
     }
     QString error;
-    if (!WritePdf(MakePrintData(dm.All, dm.Texts), args[1], QDateTime::currentDateTime(), dm.Texts, &error)) {
-        printError(CliText("CliError", "tl5960s-cli: %1").arg(error));
-        return Exit::File;
-    }
+    if (!WritePdf(data, args[1], QDateTime::currentDateTime(), dm.Texts, &error))
+        return FileError(error);
     return Exit::Ok;
 }

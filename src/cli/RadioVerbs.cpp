@@ -1,6 +1,7 @@
 #include "cli/RadioVerbs.h"
 #include "core/session/DataModule.h"
 #include "cli/CliCommon.h"
+#include "core/files/SafeFile.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
 #include "core/image/ImageDiff.h"
@@ -14,27 +15,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSerialPortInfo>
-#include <QTextStream>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-int usage(const QString &why)
-{
-    printError(QStringLiteral("tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
-    return Exit::Usage;
-}
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 int verbPorts()
 {
@@ -50,7 +42,6 @@ int verbPorts()
         out() << (alias.isEmpty() ? QStringLiteral("-") : alias) << '\t' << info.systemLocation() << '\t' << description
               << '\t' << ids << '\n';
     }
-    out().flush();
     return Exit::Ok;
 }
 
@@ -71,7 +62,7 @@ Options takeOptions(QStringList &args)
         const QString &a = args[i];
         auto value = [&](QString &into) {
             if (i + 1 >= args.size()) {
-                o.error = QStringLiteral("%1 needs a value").arg(a);
+                o.error = CliText("CliNeedsValue", "%1 needs a value").arg(a);
                 args.removeAt(i);
                 return;
             }
@@ -115,28 +106,89 @@ struct Radio {
         : port(p)
         , all(like)
         , prompt(force, several ? p : QString(),
-              force ? QString() : QStringLiteral("tl5960s-cli: --force answers Yes to this question."))
+              force ? QString() : CliText("CliForceHint", "tl5960s-cli: --force answers Yes to this question."))
     {
     }
 };
 
-const char *stepLabel(int step)
+QString stepLabel(int step)
 {
     switch (step) {
-    case Link::Job::BackupStep: return "Backing up";
-    case Link::Job::WriteStep: return "Writing";
-    case Link::Job::VerifyStep: return "Checking";
-    default: return "Reading";
+    case Link::Job::BackupStep: return CliText("CliStepBackup", "Backing up");
+    case Link::Job::WriteStep: return CliText("CliStepWrite", "Writing");
+    case Link::Job::VerifyStep: return CliText("CliStepVerify", "Checking");
+    default: return CliText("CliStepRead", "Reading");
     }
 }
 
+// Ctrl+C and SIGTERM while transfers run: noticed in the event loop, so each
+// transfer can let its radio go and close its port (and lock file) first.
+class Interruption
+{
+public:
+    explicit Interruption(std::function<void(int)> handler)
+        : m_handler(std::move(handler))
+    {
+        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            s_pipe[0] = s_pipe[1] = -1;
+            return;
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { deliverPending(); });
+        struct sigaction sa {
+        };
+        sa.sa_handler = &Interruption::onSignal;
+        sigemptyset(&sa.sa_mask);
+        for (size_t i = 0; i < std::size(Signals); ++i)
+            ::sigaction(Signals[i], &sa, &m_old[i]);
+    }
+    ~Interruption()
+    {
+        if (s_pipe[0] < 0)
+            return;
+        for (size_t i = 0; i < std::size(Signals); ++i)
+            ::sigaction(Signals[i], &m_old[i], nullptr);
+        m_notifier.reset();
+        ::close(s_pipe[0]);
+        ::close(s_pipe[1]);
+        s_pipe[0] = s_pipe[1] = -1;
+    }
+    Interruption(const Interruption &) = delete;
+    Interruption &operator=(const Interruption &) = delete;
+
+    // Hands a signal that came to the handler; also one that came while no
+    // event loop ran to notice it.
+    void deliverPending()
+    {
+        char c = 0;
+        int signal = 0;
+        while (s_pipe[0] >= 0 && ::read(s_pipe[0], &c, 1) == 1)
+            signal = c;
+        if (signal)
+            m_handler(signal);
+    }
+
+private:
+    static void onSignal(int signal)
+    {
+        const char c = char(signal);
+        [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &c, 1);
+    }
+    static constexpr int Signals[] = { SIGINT, SIGTERM };
+    static inline int s_pipe[2] = { -1, -1 };
+    std::function<void(int)> m_handler;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_old[std::size(Signals)] {};
+};
+
 // Runs every radio's job at once in one event loop; ended is told of each
-// radio as its job ends.
-void runAll(
+// radio as its job ends. Returns the signal that stopped it all, or 0.
+int runAll(
     std::vector<std::unique_ptr<Radio>> &radios, const TLanguage &texts, const std::function<void(Radio &)> &ended)
 {
     QEventLoop loop;
     int running = 0;
+    int stoppedBy = 0;
     const bool several = radios.size() > 1;
     auto end = [&](Radio &r) {
         if (r.finished)
@@ -146,6 +198,21 @@ void runAll(
         if (--running == 0)
             loop.quit();
     };
+    Interruption interruption([&](int signal) {
+        stoppedBy = signal;
+        for (auto &rp : radios) {
+            Radio &r = *rp;
+            if (r.finished)
+                continue;
+            // Asked before the cancel ends the write; the cancel lets the radio go.
+            const QString note = r.job->interruptionNote();
+            r.session->cancel();
+            if (!note.isEmpty())
+                r.prompt.ShowPrompt(texts.Confirmation, note, Prompt::Info);
+        }
+        printError(CliText("CliInterrupted", "tl5960s-cli: interrupted"));
+        loop.quit();
+    });
     for (auto &rp : radios) {
         Radio &r = *rp;
         r.session = std::make_unique<Link::Session>(*r.job, r.prompt, texts);
@@ -171,8 +238,10 @@ void runAll(
     }
     if (running > 0)
         loop.exec();
+    interruption.deliverPending();
     for (auto &rp : radios)
         rp->session->close();
+    return stoppedBy;
 }
 
 // The status a radio's job ended with.
@@ -181,7 +250,8 @@ int statusOf(const Link::Job &job)
     switch (job.outcome()) {
     case Link::Job::Done: return Exit::Ok;
     case Link::Job::Mismatch: return Exit::Mismatch;
-    case Link::Job::BackupFailed: return Exit::File;
+    case Link::Job::BackupFailed:
+    case Link::Job::Refused: return Exit::File;
     default: return Exit::Link;
     }
 }
@@ -192,50 +262,82 @@ Link::Job::Saver saverFor(const TALL &like, const QString &folder)
     return [&like, dir](const QByteArray &memory) { return Backup::Save(like, memory, dir); };
 }
 
+// Field names and values in the language of the messages, as the windows show them.
 DiffNames diffNames(DataModule &dm)
 {
-    return DiffNames::Load(dm.All.AppFolder, QString(), dm.Texts);
+    return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
 }
 
 int verbRead(QStringList args, DataModule &dm)
 {
     const Options o = takeOptions(args);
     if (!o.error.isEmpty())
-        return usage(o.error);
+        return UsageError(o.error);
     if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify)
-        return usage(QStringLiteral("read takes --port PORT, one output file, maybe --no-backup or --backup-dir DIR"));
+        return UsageError(
+            CliText("CliReadArgs", "read takes --port PORT, one output file, maybe --no-backup or --backup-dir DIR"));
+    if (const int rc = CheckFileArguments(QStringLiteral("read"), {}, args))
+        return rc;
     const DiffNames names = diffNames(dm);
     std::vector<std::unique_ptr<Radio>> radios;
     radios.push_back(std::make_unique<Radio>(o.ports[0], dm.All, false, false));
     Radio &r = *radios[0];
     r.job = std::make_unique<Link::Job>(
         Link::Job::Read, r.all, dm.Texts, names, o.noBackup ? Link::Job::Saver() : saverFor(r.all, o.backupDir));
-    runAll(radios, dm.Texts, [](Radio &) {});
+    if (const int signal = runAll(radios, dm.Texts, [](Radio &) {}))
+        return Exit::Signal + signal;
     endProgress();
     if (r.job->outcome() != Link::Job::Done)
         return Exit::Link;
-    if (!r.job->backupPath().isEmpty())
+    const bool copied = !r.job->backupPath().isEmpty();
+    if (copied)
         out() << "Copy: " << QDir::toNativeSeparators(r.job->backupPath()) << '\n';
-    out().flush();
-    const FileResult saved = WriteDataFile(r.all, args[0]);
-    if (saved.ok())
-        return Exit::Ok;
-    printError(QStringLiteral("tl5960s-cli: cannot save %1").arg(DescribeFileResult(saved, args[0], dm.Texts)));
-    return Exit::File;
+    if (const int rc = SaveDataFileOrSay(r.all, args[0], dm.Texts))
+        return rc;
+    // The file holds the radio, but the copy the user counts on is missing
+    // (the job has said why): not a plain success for a script.
+    return copied || o.noBackup ? Exit::Ok : Exit::File;
+}
+
+// The same port named twice (also as COM1 and its device, or through a link)
+// would be written twice at once.
+int checkPorts(const QStringList &ports)
+{
+    for (int i = 0; i < ports.size(); ++i)
+        for (int j = 0; j < i; ++j) {
+            const QString a = PortDevice(ports[i]), b = PortDevice(ports[j]);
+            if (a == b || SameFile(a, b))
+                return UsageError(CliText("CliSamePort", "the port %1 is given twice (as %2)").arg(ports[i], ports[j]));
+        }
+    return Exit::Ok;
+}
+
+// The result column of write's line per radio; English, for scripts.
+const char *resultWord(const Link::Job &job, bool verified)
+{
+    switch (job.outcome()) {
+    case Link::Job::Done: return verified ? "written and checked" : "written";
+    case Link::Job::Mismatch: return "written, but the radio differs";
+    case Link::Job::CheckFailed: return "written, check failed";
+    case Link::Job::BackupFailed: return "not written: no backup";
+    case Link::Job::Refused: return "not written: other model";
+    default: return "failed";
+    }
 }
 
 int verbWrite(QStringList args, DataModule &dm)
 {
     const Options o = takeOptions(args);
     if (!o.error.isEmpty())
-        return usage(o.error);
+        return UsageError(o.error);
     if (o.ports.isEmpty() || args.size() != 1)
-        return usage(QStringLiteral("write takes --port PORT (once for each radio) and one data file"));
-    const FileResult r = ReadDataFile(dm.All, args[0]);
-    if (!r.ok()) {
-        printError(QStringLiteral("tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
-        return Exit::File;
-    }
+        return UsageError(CliText("CliWriteArgs", "write takes --port PORT (once for each radio) and one data file"));
+    if (const int rc = checkPorts(o.ports))
+        return rc;
+    if (const int rc = CheckFileArguments(QStringLiteral("write"), args, {}))
+        return rc;
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+        return rc;
     const DiffNames names = diffNames(dm);
     const bool several = o.ports.size() > 1;
     std::vector<std::unique_ptr<Radio>> radios;
@@ -248,26 +350,18 @@ int verbWrite(QStringList args, DataModule &dm)
         radios.push_back(std::move(radio));
     }
     int status = Exit::Ok;
-    runAll(radios, dm.Texts, [&](Radio &radio) {
+    const int signal = runAll(radios, dm.Texts, [&](Radio &radio) {
         const Link::Job &job = *radio.job;
-        const int s = statusOf(job);
-        status = std::max(status, s);
-        const char *result = "failed";
-        switch (job.outcome()) {
-        case Link::Job::Done: result = o.noVerify ? "written" : "written and checked"; break;
-        case Link::Job::Mismatch: result = "written, but the radio differs"; break;
-        case Link::Job::BackupFailed: result = "not written: no backup"; break;
-        default: break;
-        }
+        status = std::max(status, statusOf(job));
         const TMacType *model = job.radioModel();
         endProgress();
         if (!job.backupPath().isEmpty())
             out() << radio.port << "\tbackup\t" << QDir::toNativeSeparators(job.backupPath()) << '\n';
-        out() << radio.port << '\t' << (model ? model->Name : QStringLiteral("-")) << '\t' << result << '\t'
-              << QString::number(radio.clock.elapsed() / 1000.0, 'f', 1) << " s\n";
-        out().flush();
+        out() << radio.port << '\t' << (model ? model->Name : QStringLiteral("-")) << '\t'
+              << resultWord(job, !o.noVerify) << '\t' << QString::number(radio.clock.elapsed() / 1000.0, 'f', 1)
+              << " s\n";
     });
-    return status;
+    return signal ? Exit::Signal + signal : status;
 }
 
 // The file as a write would put it into the radio: the identification
@@ -282,21 +376,21 @@ int verbVerify(QStringList args, DataModule &dm)
 {
     const Options o = takeOptions(args);
     if (!o.error.isEmpty())
-        return usage(o.error);
+        return UsageError(o.error);
     if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify || o.noBackup || !o.backupDir.isEmpty())
-        return usage(QStringLiteral("verify takes --port PORT and one data file"));
+        return UsageError(CliText("CliVerifyArgs", "verify takes --port PORT and one data file"));
+    if (const int rc = CheckFileArguments(QStringLiteral("verify"), args, {}))
+        return rc;
     TALL file = dm.All;
-    const FileResult r = ReadDataFile(file, args[0]);
-    if (!r.ok()) {
-        printError(QStringLiteral("tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, args[0], dm.Texts)));
-        return Exit::File;
-    }
+    if (const int rc = ReadDataFileOrSay(file, args[0], dm.Texts))
+        return rc;
     const DiffNames names = diffNames(dm);
     std::vector<std::unique_ptr<Radio>> radios;
     radios.push_back(std::make_unique<Radio>(o.ports[0], dm.All, false, false));
     Radio &radio = *radios[0];
     radio.job = std::make_unique<Link::Job>(Link::Job::Capture, radio.all, dm.Texts, names);
-    runAll(radios, dm.Texts, [](Radio &) {});
+    if (const int signal = runAll(radios, dm.Texts, [](Radio &) {}))
+        return Exit::Signal + signal;
     endProgress();
     if (radio.job->outcome() != Link::Job::Done)
         return Exit::Link;
@@ -304,27 +398,23 @@ int verbVerify(QStringList args, DataModule &dm)
     const auto diffs
         = DiffMemories(memoryToWrite(file), radio.job->memory(), dm.Bands, names, DiffOption::IgnoreWriteTime);
     out() << DiffReport(diffs, names) << '\n';
-    out().flush();
     return diffs.isEmpty() ? Exit::Ok : Exit::Mismatch;
 }
 
 int verbDiff(const QStringList &args, DataModule &dm)
 {
     if (args.size() != 2)
-        return usage(QStringLiteral("diff takes two data files"));
+        return UsageError(CliText("CliDiffArgs", "diff takes two data files"));
+    if (const int rc = CheckFileArguments(QStringLiteral("diff"), args, {}))
+        return rc;
     TALL a = dm.All, b = dm.All;
-    for (const auto &[all, path] : { std::pair<TALL *, QString> { &a, args[0] }, { &b, args[1] } }) {
-        const FileResult r = ReadDataFile(*all, path);
-        if (!r.ok()) {
-            printError(QStringLiteral("tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
-            return Exit::File;
-        }
-    }
+    for (const auto &[all, path] : { std::pair<TALL *, QString> { &a, args[0] }, { &b, args[1] } })
+        if (const int rc = ReadDataFileOrSay(*all, path, dm.Texts))
+            return rc;
     const DiffNames names = diffNames(dm);
     const auto diffs
         = DiffMemories(RadioMemoryOf(a.RadioImage.data()), RadioMemoryOf(b.RadioImage.data()), dm.Bands, names);
     out() << DiffReport(diffs, names) << '\n';
-    out().flush();
     return diffs.isEmpty() ? Exit::Ok : Exit::Different;
 }
 
@@ -333,7 +423,7 @@ int verbDiff(const QStringList &args, DataModule &dm)
 int RunRadioVerb(const QString &verb, const QStringList &args, DataModule &dm)
 {
     if (verb == QLatin1String("ports"))
-        return args.isEmpty() ? verbPorts() : usage(QStringLiteral("ports takes no arguments"));
+        return args.isEmpty() ? verbPorts() : UsageError(CliText("CliPortsArgs", "ports takes no arguments"));
     if (verb == QLatin1String("read"))
         return verbRead(args, dm);
     if (verb == QLatin1String("write"))

@@ -22,8 +22,9 @@
 #include <QTextStream>
 #include <memory>
 
-#include <cstdio>
 #include "Version.h"
+#include <csignal>
+#include <cstdio>
 
 namespace
 {
@@ -35,10 +36,11 @@ Data files:
   info FILE.dat                         model, band, serial number, write time
   channels FILE.dat                     the 16 channels as the channel grid shows them
   options FILE.dat                      every option byte with its shown value
-  set FILE.dat CHANNEL FIELD TEXT       edit one channel field and save
+  set FILE.dat CHANNEL FIELD TEXT       edit one channel field and save; says what
+                                        was stored when the entry rules changed it
         FIELD: rx tx dec enc power wn scan compander scrambler busylock
         TEXT "" clears rx (deletes the channel), tx, dec or enc
-  print FILE.dat OUT.pdf                the printout as PDF
+  print FILE.dat OUT.pdf                the printout as PDF ("-" for standard output)
   diff A.dat B.dat                      the fields where B differs from A (exit 1 when any)
   export-csv FILE.dat OUT.csv           the channels as CSV for spreadsheets and other
                                         programming tools ("-" for standard output)
@@ -64,46 +66,25 @@ Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
 Other:
   --language NAME                       with any verb: messages (and the printout) in the
                                         language of NAME.Ini; without it, the language
-                                        chosen in the program
+                                        chosen in the program (the settings file)
   --version                             the version
   --help                                this text
 
+No output file may be one of the files a verb reads (under any name); "-" stands
+for standard input or output only where this text says so. The tables that scripts
+read (info, channels, options, ports, read's "Copy:" line and write's line per
+radio) keep their English words in every language; messages on standard error,
+and diff's and verify's report, follow the language.
+
 Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
-3 file unreadable or refused (or the backup could not be saved: nothing written),
-4 link failure, 5 the radio does not hold what the file holds. Several radios: the
-highest status of them.
+3 file unreadable, refused or not writable (a write-protected file, a full disk,
+standard output that cannot be written), the backup could not be saved (write:
+nothing written; read: the file is saved, its copy is not), or the radio is the
+other model and --force was not given; 4 link failure; 5 the radio does not hold
+what the file holds; 130 or 143 stopped by Ctrl+C or SIGTERM (a radio in
+programming mode is told to leave it first). Several radios: the highest status
+of them.
 )";
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-int usageError(const QString &why)
-{
-    printError(CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why));
-    return Exit::Usage;
-}
-
-int readFile(DataModule &dm, const QString &path, FileHeader *header = nullptr)
-{
-    const FileResult r = ReadDataFile(dm.All, path, header);
-    if (r.ok())
-        return Exit::Ok;
-    printError(CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, dm.Texts)));
-    return Exit::File;
-}
-
-int writeFile(DataModule &dm, const QString &path)
-{
-    const FileResult r = WriteDataFile(dm.All, path);
-    if (r.ok())
-        return Exit::Ok;
-    printError(
-        CliText("CliPrefixCannotSave", "tl5960s-cli: cannot save %1").arg(DescribeFileResult(r, path, dm.Texts)));
-    return Exit::File;
-}
 
 int verbNew(DataModule &dm, QStringList args)
 {
@@ -111,32 +92,36 @@ int verbNew(DataModule &dm, QStringList args)
     const int at = args.indexOf(QStringLiteral("--band"));
     if (at >= 0) {
         if (at + 1 >= args.size())
-            return usageError(CliText("CliBandArg", "--band needs a band text such as \"450 - 470MHz\""));
+            return UsageError(CliText("CliBandArg", "--band needs a band text such as \"450 - 470MHz\""));
         band = args.takeAt(at + 1);
         args.removeAt(at);
     }
     if (args.size() != 1)
-        return usageError(CliText("CliNewArgs", "new takes one output file"));
+        return UsageError(CliText("CliNewArgs", "new takes one output file"));
+    if (const int rc = CheckFileArguments(QStringLiteral("new"), {}, args))
+        return rc;
     if (!band.isEmpty()) {
         switch (BindBandText(dm.All, band)) {
         case BandTextBinding::UnknownBand:
-            return usageError(CliText("CliUnknownBand", "unknown band \"%1\"").arg(band));
+            return UsageError(CliText("CliUnknownBand", "unknown band \"%1\"").arg(band));
         case BandTextBinding::NoModel:
-            return usageError(CliText("CliNoModelForBand", "no model is made for the band \"%1\"").arg(band));
+            return UsageError(CliText("CliNoModelForBand", "no model is made for the band \"%1\"").arg(band));
         case BandTextBinding::Bound: break;
         }
     }
     LoadDefaults(dm.All);
-    return writeFile(dm, args[0]);
+    return SaveDataFileOrSay(dm.All, args[0], dm.Texts);
 }
 
 int verbInfo(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(CliText("CliInfoArgs", "info takes one data file"));
+        return UsageError(CliText("CliInfoArgs", "info takes one data file"));
+    if (const int rc = CheckFileArguments(QStringLiteral("info"), args, {}))
+        return rc;
     // One read: a second open could meet another file (or block on a FIFO).
     FileHeader h {};
-    if (const int rc = readFile(dm, args[0], &h))
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts, &h))
         return rc;
     const auto &img = dm.All.RadioImage;
     QString serial;
@@ -156,8 +141,10 @@ int verbInfo(DataModule &dm, const QStringList &args)
 int verbChannels(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(CliText("CliChannelsArgs", "channels takes one data file"));
-    if (const int rc = readFile(dm, args[0]))
+        return UsageError(CliText("CliChannelsArgs", "channels takes one data file"));
+    if (const int rc = CheckFileArguments(QStringLiteral("channels"), args, {}))
+        return rc;
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
         return rc;
     for (int n = 1; n <= Image::ChannelCount; ++n) {
         const QStringList row = ChannelRowTexts(dm.All, n);
@@ -169,8 +156,10 @@ int verbChannels(DataModule &dm, const QStringList &args)
 int verbOptions(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
-        return usageError(CliText("CliOptionsArgs", "options takes one data file"));
-    if (const int rc = readFile(dm, args[0]))
+        return UsageError(CliText("CliOptionsArgs", "options takes one data file"));
+    if (const int rc = CheckFileArguments(QStringLiteral("options"), args, {}))
+        return rc;
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
         return rc;
     for (int offset = Image::OptionFirst; offset <= Image::OptionLast; ++offset) {
         const uint8_t byte = dm.All.RadioImage[size_t(offset)];
@@ -192,83 +181,58 @@ int verbOptions(DataModule &dm, const QStringList &args)
 int verbSet(DataModule &dm, const QStringList &args)
 {
     if (args.size() != 4)
-        return usageError(CliText("CliSetArgs", "set takes FILE CHANNEL FIELD TEXT"));
+        return UsageError(CliText("CliSetArgs", "set takes FILE CHANNEL FIELD TEXT"));
     static const QStringList fields { QStringLiteral("rx"), QStringLiteral("tx"), QStringLiteral("dec"),
         QStringLiteral("enc"), QStringLiteral("power"), QStringLiteral("wn"), QStringLiteral("scan"),
         QStringLiteral("compander"), QStringLiteral("scrambler"), QStringLiteral("busylock") };
     bool ok = false;
     const int channel = args[1].toInt(&ok);
     if (!ok || channel < 1 || channel > Image::ChannelCount)
-        return usageError(CliText("CliChannelRange", "channel must be a number from 1 to %1").arg(Image::ChannelCount));
+        return UsageError(CliText("CliChannelRange", "channel must be a number from 1 to %1").arg(Image::ChannelCount));
     const int field = fields.indexOf(args[2].toLower());
     if (field < 0)
-        return usageError(CliText("CliUnknownField", "unknown field \"%1\"; use one of %2")
+        return UsageError(CliText("CliUnknownField", "unknown field \"%1\"; use one of %2")
                               .arg(args[2], fields.join(QLatin1Char(' '))));
     // The grid corrects a text that is no number into a band edge or a default
     // tone; a script that typed one wants to hear of it, not a changed channel.
     const QString text = args[3].trimmed();
     const bool none = text.isEmpty() || text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
     if ((field == 0 || field == 1) && !text.isEmpty() && !ParseDecimal(text, nullptr))
-        return usageError(
+        return UsageError(
             CliText("CliNoFrequency", "\"%1\" is no frequency: digits and one point, in MHz").arg(args[3]));
     if ((field == 2 || field == 3) && !none && !IsWellFormedTone(text))
-        return usageError(
+        return UsageError(
             CliText("CliNoTone", "\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)")
                 .arg(args[3]));
-    if (const int rc = readFile(dm, args[0]))
+    if (const int rc = CheckFileArguments(QStringLiteral("set"), { args[0] }, {}))
+        return rc;
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
         return rc;
     CliPrompter prompt;
     QString reason;
-    if (!ApplyChannelEntry(dm.All, dm.Texts, prompt, channel, GridColumn::Rx + field, args[3], &reason))
-        return usageError(reason);
-    return writeFile(dm, args[0]);
+    const bool tone = field == 2 || field == 3;
+    const int column = GridColumn::Rx + field;
+    // "none" in any case clears a tone, as --help says; blanks around a text are no part of it.
+    if (!ApplyChannelEntry(dm.All, dm.Texts, prompt, channel, column, tone && none ? QString() : text, &reason))
+        return UsageError(reason);
+    // What the entry rules made of the text (a band edge, the raster, a tone
+    // held at 290.0, D777N) is what the radio will get: the script must know.
+    const QString stored = ChannelRowTexts(dm.All, channel).value(column - 1);
+    QString typed;
+    double value = 0;
+    if ((field <= 1 || (tone && !none)) && !text.isEmpty())
+        typed = !ParseDecimal(text, &value) ? text.toUpper()
+            : tone                          ? QString::number(value, 'f', 1)
+                                            : FormatFrequency(value);
+    const int rc = SaveDataFileOrSay(dm.All, args[0], dm.Texts);
+    if (rc == Exit::Ok && !typed.isEmpty() && stored.compare(typed, Qt::CaseInsensitive) != 0)
+        printError(CliText("CliStoredAs", "tl5960s-cli: channel %1, %2: stored as %3 (typed %4)")
+                       .arg(QString::number(channel), fields[field], stored, args[3]));
+    return rc;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int runVerb(DataModule &dm, const QString &verb, const QStringList &args)
 {
-    // Only the printout needs the GUI side of Qt (fonts, PDF drawing); it runs
-    // on the off-screen platform when there is no display.
-    // The verb is the first argument, or the one after "--language NAME".
-    int verbAt = 1;
-    while (verbAt + 1 < argc && qstrcmp(argv[verbAt], "--language") == 0)
-        verbAt += 2;
-    const bool printing = verbAt < argc && qstrcmp(argv[verbAt], "print") == 0;
-    if (printing && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (printing) // the platform's chatter is no message for the user
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                printError(msg);
-        });
-    std::unique_ptr<QCoreApplication> app(
-        printing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
-    QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
-    // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
-    QStringList args = DecodeArguments(argc, argv);
-
-    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
-    // Messages in the settings file's language unless --language names another.
-    dm.LoadSettingsAndTexts();
-    SetCliTexts(&dm.Texts);
-    const int language = args.indexOf(QStringLiteral("--language"));
-    if (language >= 0) {
-        if (language + 1 >= args.size())
-            return usageError(CliText("CliLanguageArg", "--language needs a language name such as Chinese"));
-        dm.All.LanguageName = args.takeAt(language + 1);
-        args.removeAt(language);
-        // Without its file every message and the printout would silently be English.
-        const QString file = dm.All.AppFolder + dm.All.LanguageName + QStringLiteral(".Ini");
-        if (!QFileInfo(file).isFile())
-            return usageError(CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file)));
-        dm.All.LanguageIndex = 1; // a named language translates every window of the printout
-        dm.Texts.LoadTexts(dm.All.AppFolder, dm.All.LanguageName);
-    }
-
-    if (args.isEmpty())
-        return usageError(CliText("CliNoVerb", "no verb given"));
-    const QString verb = args.takeFirst();
     if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
         out() << Usage;
         return Exit::Ok;
@@ -296,5 +260,54 @@ int main(int argc, char *argv[])
         return rc;
     if (const int rc = RunRadioVerb(verb, args, dm); rc >= 0)
         return rc;
-    return usageError(CliText("CliUnknownVerb", "unknown verb \"%1\"").arg(verb));
+    return UsageError(CliText("CliUnknownVerb", "unknown verb \"%1\"").arg(verb));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A reader that went away (a closed pipe) is a write error to report, not
+    // a signal that ends the tool without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Only the printout needs the windows; it renders off screen when there is no display.
+    // The verb is the first argument, or the one after "--language NAME".
+    int verbAt = 1;
+    while (verbAt + 1 < argc && qstrcmp(argv[verbAt], "--language") == 0)
+        verbAt += 2;
+    const bool printing = verbAt < argc && qstrcmp(argv[verbAt], "print") == 0;
+    if (printing && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (printing) // the off-screen windows' chatter is no message for the user
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                printError(msg);
+        });
+    std::unique_ptr<QCoreApplication> app(printing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
+    // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
+    QStringList args = DecodeArguments(argc, argv);
+
+    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
+    // Messages in the settings file's language unless --language names another.
+    dm.LoadSettingsAndTexts();
+    SetCliTexts(&dm.Texts);
+    const int language = args.indexOf(QStringLiteral("--language"));
+    if (language >= 0) {
+        if (language + 1 >= args.size())
+            return UsageError(CliText("CliLanguageArg", "--language needs a language name such as Chinese"));
+        dm.All.LanguageName = args.takeAt(language + 1);
+        args.removeAt(language);
+        // Without its file every message and the printout would silently be English.
+        const QString file = dm.All.AppFolder + dm.All.LanguageName + QStringLiteral(".Ini");
+        if (!QFileInfo(file).isFile())
+            return UsageError(CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file)));
+        dm.All.LanguageIndex = 1; // a named language translates every window of the printout
+        dm.Texts.LoadTexts(dm.All.AppFolder, dm.All.LanguageName);
+    }
+
+    if (args.isEmpty())
+        return UsageError(CliText("CliNoVerb", "no verb given"));
+    const QString verb = args.takeFirst();
+    return FinishOutput(runVerb(dm, verb, args));
 }

@@ -212,22 +212,25 @@ bool RenderReport(const PrintData &data, QPagedPaintDevice &device, const QDateT
     return Pager(device, data, now, pages).run();
 }
 
+bool RenderPdf(const PrintData &data, const QDateTime &now, QByteArray *pdfBytes)
+{
+    QBuffer buffer(pdfBytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setCreator(QStringLiteral("TL-5960s"));
+    pdf.setTitle(data.Header.Title);
+    return RenderReport(data, pdf, now);
+}
+
 bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error)
 {
     // Made in memory and saved whole: a full disk leaves no half file, a pipe
     // or device given as the file is refused instead of blocking, and any name
     // the system holds is written exactly.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool rendered = false;
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setCreator(QStringLiteral("TL-5960s"));
-        pdf.setTitle(data.Header.Title);
-        rendered = RenderReport(data, pdf, now);
-    }
+    QByteArray bytes;
+    const bool rendered = RenderPdf(data, now, &bytes);
     QString reason = texts.Text("PdfWriteError", "write error");
-    if (rendered && WriteFileAtomically(path, buffer.data(), &reason))
+    if (rendered && WriteFileAtomically(path, bytes, &reason))
         return true;
     if (error)
         *error = texts.Text("PdfNotWritten", "%1 could not be written: %2")

@@ -6,6 +6,7 @@
 #include <QPageRanges>
 
 struct PrintData;
+class QByteArray;
 class QPagedPaintDevice;
 class QString;
 class TLanguage;
@@ -16,6 +17,8 @@ class TLanguage;
 // PDF file cannot be created).
 bool RenderReport(
     const PrintData &data, QPagedPaintDevice &device, const QDateTime &now, const QPageRanges &pages = {});
+// The printout as PDF bytes (for standard output); false when it cannot be drawn.
+bool RenderPdf(const PrintData &data, const QDateTime &now, QByteArray *pdfBytes);
 // Writes the printout as PDF; false with the reason when the file cannot be written.
 bool WritePdf(
     const PrintData &data, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error = nullptr);

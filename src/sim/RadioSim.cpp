@@ -37,6 +37,7 @@ bool SimFault::Parse(const QString &text, SimFault &fault, QString &why)
         { "altered", Altered, true },
         { "no-echo", NoEcho, false },
         { "keeps-talking", KeepsTalking, false },
+        { "refuse", Refuse, true },
     };
     for (const Name &n : names) {
         if (name != QLatin1String(n.name))
@@ -61,7 +62,7 @@ bool SimFault::Parse(const QString &text, SimFault &fault, QString &why)
         return true;
     }
     why = QStringLiteral("unknown fault \"%1\" (silent, stray, unknown-model, other-model, no-echo, keeps-talking, "
-                         "no-reply:N, short:N, garbled:N, hangup:N, stray-block:N, altered:N)")
+                         "no-reply:N, short:N, garbled:N, hangup:N, stray-block:N, altered:N, refuse:N)")
               .arg(name);
     return false;
 }
@@ -74,6 +75,7 @@ RadioSim::RadioSim(const QString &modelCode, uint8_t bandCode, const RadioMemory
     , m_fault(fault)
     , m_otherModelCode(otherModelCode)
     , m_otherBandCode(otherBandCode)
+    , m_ownFault(fault)
 {
 }
 
@@ -130,6 +132,19 @@ void RadioSim::parse(std::vector<SimEvent> &events)
             drop(events, 1);
             continue;
         }
+        if (first == Protocol::End) {
+            // The end byte ends programming mode wherever the exchange stands.
+            events.push_back({ SimEvent::Received, m_frame.left(1), QString() });
+            m_frame.remove(0, 1);
+            if (m_fault.kind == SimFault::KeepsTalking) {
+                // It takes no notice of the end byte and goes on answering.
+                send(events, Identification());
+                continue;
+            }
+            m_state = Idle;
+            events.push_back({ SimEvent::SessionEnd, QByteArray(), QString() });
+            continue;
+        }
         if (first == Link::IdentRequest) {
             events.push_back({ SimEvent::Received, m_frame.left(1), QString() });
             m_frame.remove(0, 1);
@@ -145,18 +160,6 @@ void RadioSim::parse(std::vector<SimEvent> &events)
             events.push_back({ SimEvent::Received, m_frame.left(1), QString() });
             m_frame.remove(0, 1);
             send(events, QByteArray(1, char(Link::Ack)));
-            continue;
-        }
-        if (first == 'E') {
-            events.push_back({ SimEvent::Received, m_frame.left(1), QString() });
-            m_frame.remove(0, 1);
-            if (m_fault.kind == SimFault::KeepsTalking) {
-                // It takes no notice of the end byte and goes on answering.
-                send(events, Identification());
-                continue;
-            }
-            m_state = Idle;
-            events.push_back({ SimEvent::SessionEnd, QByteArray(), QString() });
             continue;
         }
         if (first == Protocol::ReadCommand) {
@@ -181,8 +184,15 @@ void RadioSim::parse(std::vector<SimEvent> &events)
 
 void RadioSim::programMode(std::vector<SimEvent> &events)
 {
+    if (m_needsEnd && m_state != Idle) {
+        drop(events, Link::ProgramRequestSize);
+        return;
+    }
     events.push_back({ SimEvent::Received, m_frame.left(Link::ProgramRequestSize), QString() });
     m_frame.remove(0, Link::ProgramRequestSize);
+    ++m_sessions;
+    if (m_faultSession > 0)
+        m_fault = m_sessions == m_faultSession ? m_ownFault : SimFault {};
     m_state = ProgramMode;
     QByteArray reply(1, char(Link::Ack));
     if (m_fault.kind == SimFault::Stray)
@@ -253,6 +263,10 @@ void RadioSim::writeBlock(std::vector<SimEvent> &events)
     if (address < 0)
         return;
     const SimFault::Kind fault = faultAt(address);
+    if (fault == SimFault::Refuse) {
+        send(events, QByteArray(1, char(Link::Nak)));
+        return;
+    }
     // The faults below spoil only the reply: the radio has taken the block.
     for (int i = 0; i < Link::BlockSize; ++i) {
         uint8_t b = uint8_t(frame[4 + i]);

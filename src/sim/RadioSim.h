@@ -18,6 +18,7 @@ using Protocol::BlockCount;
 using Protocol::BlockSize;
 using Protocol::IdentificationSize;
 using Protocol::IdentRequest;
+using Protocol::Nak;
 using Protocol::PasswordBlockAddress;
 using Protocol::ProgramRequest;
 using Protocol::ProgramRequestSize;
@@ -47,6 +48,7 @@ struct SimFault {
         Altered, // block N written is stored with one bit changed, yet acknowledged
         NoEcho, // read replies whose header does not repeat the request
         KeepsTalking, // an unknown model that answers "E" with its identification again
+        Refuse, // block N's write frame is answered with NAK (0x15) and not stored
     };
     Kind kind = None;
     int block = 0;
@@ -80,6 +82,15 @@ public:
     // The 16 bytes sent for an identification request.
     QByteArray Identification() const;
 
+    // A radio that leaves programming mode only on "E": until then it takes
+    // no new "PROGRAM" (the radio of a program that forgets the end byte
+    // then seems dead).
+    void SetNeedsEnd(bool on) { m_needsEnd = on; }
+    // The fault strikes in that session only (counted from 1 by the
+    // "PROGRAM" requests taken), so one step of a job can fail alone or a
+    // second try can show what the first left behind; 0: in every session.
+    void SetFaultSession(int session) { m_faultSession = session; }
+
     const RadioMemory &Memory() const { return m_memory; }
     // True when a write changed the memory since the last call of MarkSaved.
     bool Dirty() const { return m_dirty; }
@@ -111,6 +122,10 @@ private:
     qint64 m_lastByteMs = 0;
     bool m_dirty = false;
     bool m_strayDone = false;
+    bool m_needsEnd = false;
+    int m_faultSession = 0;
+    int m_sessions = 0; // "PROGRAM" requests taken
+    SimFault m_ownFault; // the fault as given, for the session it strikes in
 };
 
 // The new password carried by a scrambled password block (undoes ScramblePassword).

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Version.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +25,6 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
-#include "Version.h"
 
 namespace
 {
@@ -44,7 +44,10 @@ line of its output; point the program or tl5960s-cli at that path.
   --log               every frame received and sent on standard error
   --fault NAME[:N]    silent, stray, unknown-model, other-model, no-echo,
                       keeps-talking, no-reply:N, short:N, garbled:N, hangup:N,
-                      stray-block:N, altered:N (N = block 1..46)
+                      stray-block:N, altered:N, refuse:N (N = block 1..46)
+  --fault-session N   the fault strikes in session N only (counted from 1)
+  --needs-end         leave programming mode only on "E": a new "PROGRAM"
+                      before it goes unanswered
   --version           the version
   --help              this text
 
@@ -52,7 +55,8 @@ Faults: stray puts a byte before the program-mode acknowledgement; stray-block:N
 one byte before block N's read reply (once); no-echo answers reads with a header
 that does not repeat the request; altered:N stores block N with bit 2 of its
 fifth byte flipped and acknowledges it all the same; keeps-talking reports an
-unknown model and answers the end byte with its identification again.
+unknown model and answers the end byte with its identification again; refuse:N
+answers block N's write frame with NAK (0x15) and does not store it.
 
 Exit status: 0 done, 2 usage error, 3 memory file unusable, 4 line closed by a fault,
 5 pseudo-terminal unavailable.
@@ -96,6 +100,8 @@ struct Options {
     int sessions = 0; // 0: until stopped
     bool pace = false;
     bool log = false;
+    bool needsEnd = false;
+    int faultSession = 0; // 0: every session
     SimFault fault;
 };
 
@@ -149,6 +155,13 @@ int parseOptions(const QStringList &args, Options &o)
                 return usageError(QStringLiteral("--sessions needs a number of sessions from 1"));
         } else if (a == QLatin1String("--pace")) {
             o.pace = true;
+        } else if (a == QLatin1String("--needs-end")) {
+            o.needsEnd = true;
+        } else if (a == QLatin1String("--fault-session")) {
+            QString text;
+            bool ok = false;
+            if (!value(text) || (o.faultSession = text.toInt(&ok), !ok) || o.faultSession < 1)
+                return usageError(QStringLiteral("--fault-session needs a session number from 1"));
         } else if (a == QLatin1String("--log")) {
             o.log = true;
         } else {
@@ -347,6 +360,8 @@ int main(int argc, char *argv[])
     std::memcpy(memory.data(), dm.All.RadioImage.data() + Image::RadioOffset, Link::MemorySize);
     RadioSim radio(own->Code, dm.Bands.CodeOf(dm.All.BandText), memory, o.fault, other ? other->Code : QString(),
         other ? dm.Bands.CodeOf(other->DefaultBand) : 0xFF);
+    radio.SetNeedsEnd(o.needsEnd);
+    radio.SetFaultSession(o.faultSession);
 
     Pty pty;
     if (!pty.open()) {

@@ -7,8 +7,30 @@
 
 #include "core/image/AllClass.h"
 #include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/text/Language.h"
 
 #include <cmath>
+
+// The entry rules' messages go nowhere: the harnesses check what is stored.
+struct SilentPrompter : TPrompter {
+    int ShowPrompt(const QString &, const QString &, int) override { return Prompt::Ok; }
+};
+
+// One text typed into one cell of the grid, as the input spells it: a
+// column byte, a channel byte, a length byte and that many bytes of text.
+struct TypedEntry {
+    int column, channel;
+    QString text;
+};
+inline TypedEntry NextTypedEntry(FuzzInput &in)
+{
+    TypedEntry e;
+    e.column = GridColumn::Rx + in.byte() % (GridColumn::Count - 1);
+    e.channel = 1 + in.byte() % Image::ChannelCount;
+    e.text = QString::fromUtf8(in.take(in.byte() % 32));
+    return e;
+}
 
 inline void CheckFrequency(const TALL &all, double f)
 {

@@ -1,6 +1,8 @@
 // CSV channel plans: any bytes read as records that write and read back the
 // same; an import stores only records the entry rules allow, and exporting
-// what was imported imports the same channels again.
+// what was imported imports the same channels again. And the same bytes taken
+// as typing into the grid: whatever image the entry rules make, export and
+// import give its channel records back byte for byte.
 
 #include "FuzzChannels.h"
 
@@ -9,9 +11,33 @@
 #include "core/image/CsvText.h"
 #include "core/image/Defaults.h"
 
+namespace
+{
+
+void checkExportImport(DataModule &dm, const uint8_t *data, size_t size)
+{
+    TALL all = dm.All;
+    SilentPrompter prompt;
+    FuzzInput in(data, size);
+    while (!in.atEnd()) {
+        const auto [column, channel, text] = NextTypedEntry(in);
+        ApplyChannelEntry(all, dm.Texts, prompt, channel, column, text);
+    }
+    const CsvImportResult r = ImportChannelsCsv(ExportChannelsCsv(all), all, dm.Texts);
+    FUZZ_CHECK(r.ok == (r.rows > 0)); // only an image without channels gives nothing to import
+    for (const CsvReportLine &line : r.report)
+        FUZZ_CHECK(line.kind == CsvReportLine::Note);
+    for (int n = 1; n <= Image::ChannelCount; ++n)
+        FUZZ_CHECK(
+            std::equal(r.channels[size_t(n - 1)].begin(), r.channels[size_t(n - 1)].end(), all.channelRecord(n)));
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     DataModule &dm = FuzzModule();
+    checkExportImport(dm, data, size);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
     const CsvDocument doc = ReadCsv(bytes);

@@ -8,13 +8,6 @@
 #include "core/image/ChannelEntry.h"
 #include "core/image/Defaults.h"
 
-namespace
-{
-struct SilentPrompter : TPrompter {
-    int ShowPrompt(const QString &, const QString &, int) override { return Prompt::Ok; }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     DataModule &dm = FuzzModule();
@@ -25,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     FuzzInput in(data, size);
     while (!in.atEnd()) {
-        const int column = GridColumn::Rx + in.byte() % (GridColumn::Count - 1);
-        const int channel = 1 + in.byte() % Image::ChannelCount;
-        const QString text = QString::fromUtf8(in.take(in.byte() % 32));
+        const auto [column, channel, text] = NextTypedEntry(in);
 
         const QString typed = FrequencyEntryText(all, dm.Texts, prompt, text);
         double f = 0;

@@ -1,15 +1,19 @@
 #include "core/files/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <libgen.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -53,6 +57,32 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
         done += n;
     }
     return true;
+}
+
+// Removes the temporary files an earlier save of the same file left behind
+// when it was killed between writing and renaming: this user's regular files
+// named prefix + six characters that no save holds open any more.
+void removeLeftovers(const QByteArray &dir, const QByteArray &prefix)
+{
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    const int dirFd = ::dirfd(d);
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+            continue;
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(d);
 }
 #endif
 } // namespace
@@ -170,7 +200,59 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing)
 #endif
 }
 
-bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes)
+qint64 FileSizeLimit(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Data: return DataFileBytes;
+    case FileKind::Csv: return qint64(16) << 20;
+    case FileKind::Ini: return qint64(1) << 20;
+    }
+    return 0;
+}
+
+namespace
+{
+#ifdef Q_OS_UNIX
+// Reads fd to its end, or one byte past the limit: that byte alone tells the
+// file is too large, without reading a huge file into memory.
+bool readLimited(int fd, FileKind kind, QByteArray *bytes, QString *error)
+{
+    const qint64 limit = FileSizeLimit(kind);
+    char buffer[65536];
+    for (;;) {
+        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), limit + 1 - bytes->size());
+        const ssize_t n = ::read(fd, buffer, size_t(wanted));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = systemReason(errno);
+            bytes->clear();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+        if (bytes->size() > limit) {
+            *error = FileTooLargeReason(kind);
+            bytes->clear();
+            return false;
+        }
+    }
+}
+#endif
+} // namespace
+
+QString FileTooLargeReason(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Data: return QString::fromLatin1(FileReason::TooLargeData).arg(FileSizeLimit(kind));
+    case FileKind::Csv: return QString::fromLatin1(FileReason::TooLargeCsv).arg(FileSizeLimit(kind) >> 20);
+    case FileKind::Ini: return QString::fromLatin1(FileReason::TooLargeIni).arg(FileSizeLimit(kind) >> 20);
+    }
+    return QString();
+}
+
+bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QString *error)
 {
     bytes->clear();
 #ifdef Q_OS_UNIX
@@ -191,24 +273,9 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
                                      : systemReason(e);
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *error = systemReason(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes->append(buffer, n);
-        if (bytes->size() >= maxBytes)
-            break;
-    }
+    const bool ok = readLimited(fd, kind, bytes, error);
     ::close(fd);
-    return true;
+    return ok;
 #else
     const QString reason = NotRegularFileReason(path, false);
     if (!reason.isEmpty()) {
@@ -220,7 +287,33 @@ bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qin
         *error = f.errorString();
         return false;
     }
-    *bytes = f.read(maxBytes);
+    *bytes = f.read(FileSizeLimit(kind) + 1);
+    if (bytes->size() > FileSizeLimit(kind)) {
+        *error = FileTooLargeReason(kind);
+        bytes->clear();
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool ReadStandardInput(FileKind kind, QByteArray *bytes, QString *error)
+{
+    bytes->clear();
+#ifdef Q_OS_UNIX
+    return readLimited(STDIN_FILENO, kind, bytes, error);
+#else
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    *bytes = in.read(FileSizeLimit(kind) + 1);
+    if (bytes->size() > FileSizeLimit(kind)) {
+        *error = FileTooLargeReason(kind);
+        bytes->clear();
+        return false;
+    }
     return true;
 #endif
 }
@@ -249,6 +342,13 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     };
     const bool existed = ::stat(target.constData(), &st) == 0;
     if (existed) {
+        // The rename would replace a file the user protected: the folder's
+        // permission is not the file's. Root may write anything, so a file
+        // without any write permission counts as protected for root too.
+        if (::access(target.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0) {
+            *error = QString::fromLatin1(FileReason::ReadOnly);
+            return false;
+        }
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -257,19 +357,28 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     }
 
     // A hidden name: a crash before the rename leaves no second "data file" in sight.
-    QByteArray temp = dir + "/." + base + ".tmp-XXXXXX";
+    const QByteArray tempPrefix = "." + base + ".tmp-";
+    removeLeftovers(dir, tempPrefix);
+    QByteArray temp = dir + "/" + tempPrefix + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         *error = systemReason(errno);
         return false;
     }
+    // Held while the file is written, so another save's clean-up leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     int failure = 0;
     if (writeAll(fd, bytes, &failure) && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
         failure = errno;
-    if (::close(fd) != 0 && !failure)
+    // A save by root (or by a member of the file's group) keeps the file's
+    // owner and group; others cannot give a file away, and keep the old way.
+    if (!failure && existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+        && ::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, mode) != 0)
         failure = errno;
+    // Renamed while still open and locked: fsync has reported any write error.
     if (!failure && ::rename(temp.constData(), target.constData()) != 0)
         failure = errno;
+    ::close(fd);
     if (failure) {
         ::unlink(temp.constData());
         *error = systemReason(failure);
@@ -292,3 +401,45 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
 #endif
 }
 
+bool PathExists(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {
+    };
+    return ::lstat(EncodeFileName(path).constData(), &st) == 0;
+#else
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+#endif
+}
+
+bool MakeFolders(const QString &path, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = EncodeFileName(path);
+    // Each level in turn, from the top: one that is there already is fine,
+    // as long as it is a folder.
+    for (qsizetype at = 1; at <= name.size(); ++at) {
+        if (at < name.size() && name[at] != '/')
+            continue;
+        const QByteArray level = name.left(at);
+        if (level.endsWith('/'))
+            continue;
+        if (::mkdir(level.constData(), 0777) == 0 || errno == EEXIST) {
+            struct stat st {
+            };
+            if (::stat(level.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                continue;
+            *error = systemReason(ENOTDIR);
+            return false;
+        }
+        *error = systemReason(errno);
+        return false;
+    }
+    return true;
+#else
+    if (QDir().mkpath(path))
+        return true;
+    *error = QString::fromLatin1(FileReason::Missing);
+    return false;
+#endif
+}

@@ -9,8 +9,17 @@
 // Writes bytes to a temporary file in path's folder, checks every write,
 // flushes them to the disk and renames the file over path. On any failure
 // (a full disk included) the old file is untouched, the temporary file is
-// gone and false comes back with the system's reason in *error.
+// gone and false comes back with the system's reason in *error. A file the
+// user may not write is refused, not replaced; a replaced file keeps its
+// mode and, where the system lets, its owner and group. Temporary files an
+// earlier, killed save of the same file left behind are removed.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Makes a folder and the folders above it, exactly as named (a name that is
+// no UTF-8 too); false with the system's reason in *error.
+bool MakeFolders(const QString &path, QString *error);
+// True when something (a file, a folder, a dangling link) has that name.
+bool PathExists(const QString &path);
 
 // Empty when path names a regular file (or nothing yet, when mayBeMissing),
 // otherwise why it cannot be used: a FIFO, device or folder would block or
@@ -21,9 +30,25 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing);
 // through a symbolic or hard link). A name that leads nowhere yet is no file.
 bool SameFile(const QString &a, const QString &b);
 
+// The kinds of file the program reads whole. Each has one size limit for the
+// window and the command-line tool alike: a larger file is refused, never cut.
+enum class FileKind {
+    Data, // a data file: no valid one is longer than its fixed size
+    Csv, // a channel plan: generous, a plan of the other tools is far smaller
+    Ini, // a settings or language file
+};
+qint64 FileSizeLimit(FileKind kind);
+// A data file is the radio image and nothing more (core/image/DataFile.h checks it).
+constexpr qint64 DataFileBytes = 448;
+// Why a file of that kind is refused for its size, naming the limit; English,
+// as the reasons below (LocalFileReason in core/text/FileReasonText.h gives the user's language).
+QString FileTooLargeReason(FileKind kind);
+
 // Reads a whole regular file without blocking on FIFOs or devices; false with
-// the reason in *error.
-bool ReadRegularFile(const QString &path, QByteArray *bytes, QString *error, qint64 maxBytes = 1 << 20);
+// the reason in *error, also when the file is larger than its kind's limit.
+bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QString *error);
+// The same for standard input (a pipe or a redirected file).
+bool ReadStandardInput(FileKind kind, QByteArray *bytes, QString *error);
 
 // File names as the system holds them, both ways. Names in UTF-8 come out
 // as QFile::encodeName and decodeName give them; a byte that is no UTF-8
@@ -35,7 +60,8 @@ QString DecodeFileName(const QByteArray &bytes);
 QStringList DecodeArguments(int argc, char *argv[]);
 
 // The reasons of this program's own (the system gives the others); callers
-// word them in the user's language (core/text/FileReasonText.h).
+// word them, and the common ones of the system, in the user's language
+// (core/text/FileReasonText.h).
 namespace FileReason
 {
 constexpr const char *Folder = "it is a folder, not a file";
@@ -43,6 +69,12 @@ constexpr const char *Fifo = "it is a pipe (FIFO), not a file";
 constexpr const char *Special = "it is a device or other special file, not a file";
 constexpr const char *Missing = "No such file or directory";
 constexpr const char *NotRegular = "it is not a regular file";
+constexpr const char *ReadOnly = "the file is write-protected: you may not change it";
+// Refused for its size: %1 is the limit (bytes for a data file, MiB for the others).
+constexpr const char *TooLargeData = "it is longer than %1 bytes, so it is no data file of this radio";
+constexpr const char *TooLargeCsv = "it is larger than %1 MiB, the most this program imports from a CSV file";
+constexpr const char *TooLargeIni
+    = "it is larger than %1 MiB, the most this program reads from a settings or language file";
 } // namespace FileReason
 
 namespace SafeFileTesting

@@ -362,17 +362,3 @@ QStringList ToneBoxEntries(const QString &noneText)
         list.append(QLatin1Char('D') + c + QLatin1Char('I'));
     return list;
 }
-
-bool RadioHasCtcssTone(int tenthsOfHz)
-{
-    for (const CtcssEntry &e : CtcssTable)
-        if (std::lround(QByteArray(e.tone).toDouble() * 10) == tenthsOfHz)
-            return true;
-    return false;
-}
-
-bool RadioHasDcsCode(const QString &octalDigits)
-{
-    static const QStringList all = dcsTable(false);
-    return all.contains(octalDigits);
-}

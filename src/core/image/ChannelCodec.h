@@ -68,7 +68,3 @@ const QStringList &DcsCodes(); // "023" ... "754"
 const QStringList &ToneTableItems();
 // "None" (or the given first entry), the CTCSS tones, the DCS codes with N, then with I.
 QStringList ToneBoxEntries(const QString &noneText = QStringLiteral("None"));
-// Whether the radio has a tone: every CTCSS tone and DCS code of the tone
-// picker's table counts, including the few the tone boxes leave out.
-bool RadioHasCtcssTone(int tenthsOfHz);
-bool RadioHasDcsCode(const QString &octalDigits); // "023"

@@ -42,6 +42,31 @@ const QString BusyLockWord = QStringLiteral("busylock");
 const QString CompanderWord = QStringLiteral("compander");
 const QString ScramblerWord = QStringLiteral("scrambler");
 
+// Whether a switch word stands in a comment's words, as one word or split
+// into its parts ("busy lock", "Busy-Lock"), and not negated: "no scrambler",
+// "without compander", "busylock off" all mean off.
+bool switchOn(const QStringList &words, const QString &word)
+{
+    static const QStringList before { QStringLiteral("no"), QStringLiteral("not"), QStringLiteral("non"),
+        QStringLiteral("without") };
+    static const QStringList after { QStringLiteral("off"), QStringLiteral("no") };
+    bool on = false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        qsizetype end = i + 1; // one past the phrase
+        if (words[i] != word) {
+            QString joined = words[i];
+            while (end < words.size() && joined.size() < word.size() && word.startsWith(joined))
+                joined += words[end++];
+            if (joined != word)
+                continue;
+        }
+        if ((i > 0 && before.contains(words[i - 1])) || (end < words.size() && after.contains(words[end])))
+            return false;
+        on = true;
+    }
+    return on;
+}
+
 // Values the tools write for tone columns a row does not use.
 const QString DefaultCtcss = QStringLiteral("88.5");
 const QString DefaultDcs = QStringLiteral("023");
@@ -192,6 +217,7 @@ QStringList exportRow(int channel, const DecodedChannel &d)
 struct Row {
     const CsvRecord *record;
     const std::array<int, ColumnCount> *columns; // field index of each column, -1 when missing
+    qsizetype headerFields; // how many fields the header has
 
     bool has(Column c) const { return (*columns)[c] >= 0; }
     QString at(Column c) const
@@ -274,27 +300,26 @@ private:
         return true;
     }
 
+    // Any number of hertz: the grid's entry rules then store it as the grid
+    // would (any tenth from 30.0 to 290.0), so every tone the grid takes comes back.
     bool ctcss(const QString &text, ToneSide *side)
     {
-        double v = 0;
-        const bool number = ParseDecimal(text, &v) && std::isfinite(v) && std::abs(v) < 1e4;
-        const long tenths = number ? std::lround(v * 10) : 0;
-        if (!number || std::abs(v * 10 - double(tenths)) > 1e-6 || !RadioHasCtcssTone(int(tenths)))
-            return refuse(m_texts.Text("CsvNoCtcss", "the radio has no CTCSS tone %1 Hz").arg(text));
+        if (!ParseDecimal(text, nullptr))
+            return refuse(m_texts.Text("CsvNotCtcss", "\"%1\" is no CTCSS tone in Hz").arg(text));
         side->kind = ToneSide::Ctcss;
-        side->value = QString::number(double(tenths) / 10.0, 'f', 1);
+        side->value = text.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + text : text;
         return true;
     }
 
-    // Spreadsheets drop the leading zeros of a code such as 023.
+    // Any three octal digits, as the grid takes them; spreadsheets drop the
+    // leading zeros of a code such as 023.
     bool dcs(const QString &text, QChar polarity, ToneSide *side)
     {
         static const QRegularExpression octal(QStringLiteral("^[0-7]{1,3}$"));
-        const QString code = text.rightJustified(3, QLatin1Char('0'));
-        if (!octal.match(text).hasMatch() || !RadioHasDcsCode(code))
-            return refuse(m_texts.Text("CsvNoDcs", "the radio has no DCS code %1").arg(text));
+        if (!octal.match(text).hasMatch())
+            return refuse(m_texts.Text("CsvNotDcs", "DCS code \"%1\" is not one to three octal digits").arg(text));
         side->kind = ToneSide::Dcs;
-        side->value = code;
+        side->value = text.rightJustified(3, QLatin1Char('0'));
         side->polarity = polarity;
         return true;
     }
@@ -349,15 +374,19 @@ private:
         return true;
     }
 
-    static bool lowPower(const QString &power)
+    // Low for a level named Low... or 2 W and less, high for High... or more;
+    // nothing when the text names neither.
+    static std::optional<bool> lowPower(const QString &power)
     {
         if (power.startsWith(QLatin1Char('L'), Qt::CaseInsensitive))
             return true;
+        if (power.isEmpty() || power.startsWith(QLatin1Char('H'), Qt::CaseInsensitive))
+            return false;
         static const QRegularExpression watts(
             QStringLiteral("^([0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)\\s*(m?W)?$"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = watts.match(power);
         if (!m.hasMatch())
-            return false;
+            return std::nullopt;
         double w = m.captured(1).toDouble();
         if (m.captured(2).compare(QLatin1String("mW"), Qt::CaseInsensitive) == 0)
             w /= 1000;
@@ -378,8 +407,24 @@ private:
                            .arg(what(tx), mhzText(given), mhzText(kept));
     }
 
+    // A tone the entry rules changed (one beyond 30.0 to 290.0 Hz, or with more than one decimal).
+    void noteTone(const ToneSide &given, const QString &stored)
+    {
+        double asked = 0, kept = 0;
+        if (given.kind == ToneSide::Ctcss && ParseDecimal(given.value, &asked) && ParseDecimal(stored, &kept)
+            && std::llround(asked * 10) != std::llround(kept * 10))
+            m_notes << m_texts.Text("CsvToneChanged", "CTCSS tone %1 Hz stored as %2 Hz").arg(given.value, stored);
+    }
+
     bool build(const Row &row, int channel)
     {
+        // More fields than the header has: an unquoted comma has moved the later values.
+        if (row.record->fields.size() > row.headerFields)
+            return refuse(m_texts
+                              .Text("CsvExtraFields",
+                                  "the row has %1 fields but the header only %2: a comma inside a field needs quotes")
+                              .arg(row.record->fields.size())
+                              .arg(row.headerFields));
         const QString freq = row.at(Frequency);
         qint64 rx = 0;
         if (freq.isEmpty())
@@ -430,6 +475,7 @@ private:
         const QStringList words = row.at(Comment).toLower().split(nonLetters, Qt::SkipEmptyParts);
         auto onOff = [](bool on) { return on ? QStringLiteral("0") : QStringLiteral("1"); }; // a cleared bit is on
         const bool scan = row.at(Skip).compare(QLatin1String("S"), Qt::CaseInsensitive) != 0;
+        const std::optional<bool> low = lowPower(row.at(Power));
 
         // A new channel the way the grid makes one, then every field as the grid stores it.
         EncodeChannelField(m_all, channel, Field::RxFreq, QString());
@@ -437,18 +483,26 @@ private:
             || !apply(channel, GridColumn::Tx, tx ? mhzText(*tx) : QString())
             || !apply(channel, GridColumn::DecTone, dec.text())
             || (tx && !apply(channel, GridColumn::EncTone, enc.text()))
-            || !apply(channel, GridColumn::Power, lowPower(row.at(Power)) ? QStringLiteral("0") : QStringLiteral("1"))
+            || !apply(channel, GridColumn::Power, low.value_or(false) ? QStringLiteral("0") : QStringLiteral("1"))
             || !apply(channel, GridColumn::Wn, narrow ? QStringLiteral("1") : QStringLiteral("0"))
             || !apply(channel, GridColumn::ScanAdd, onOff(scan))
-            || !apply(channel, GridColumn::Compander, onOff(words.contains(CompanderWord)))
-            || !apply(channel, GridColumn::Scrambler, onOff(words.contains(ScramblerWord)))
-            || !apply(channel, GridColumn::BusyLock, onOff(words.contains(BusyLockWord))))
+            || !apply(channel, GridColumn::Compander, onOff(switchOn(words, CompanderWord)))
+            || !apply(channel, GridColumn::Scrambler, onOff(switchOn(words, ScramblerWord)))
+            || !apply(channel, GridColumn::BusyLock, onOff(switchOn(words, BusyLockWord))))
             return false;
 
         const DecodedChannel d = DecodeChannel(m_all.channelRecord(channel));
         noteSnap(rx, d.rx, false);
         if (tx && *tx != rx)
             noteSnap(*tx, d.tx, true);
+        noteTone(dec, d.rxTone);
+        if (tx && !(enc.kind == dec.kind && enc.value == dec.value))
+            noteTone(enc, d.txTone);
+        if (!low)
+            m_notes << m_texts
+                           .Text(
+                               "CsvBadPower", "Power \"%1\" is neither Low, High nor a number of watts: stored as High")
+                           .arg(row.at(Power));
         return true;
     }
 };
@@ -493,6 +547,32 @@ QString CsvImportResult::summary(const TLanguage &texts) const
     return texts.Text("CsvSummary", "%1 channels imported; %2 rows not taken.").arg(imported).arg(notTaken);
 }
 
+namespace
+{
+
+// Why a text is no comma-separated channel list, when its bytes or its first
+// line tell: the usual other exports of spreadsheets.
+QString formatError(const QByteArray &csv, const CsvDocument &doc, const TLanguage &texts)
+{
+    // UTF-16 has a byte order mark, or a zero byte beside each letter of the header.
+    const bool utf16 = csv.startsWith("\xFF\xFE") || csv.startsWith("\xFE\xFF")
+        || (csv.size() >= 4 && ((csv[0] && !csv[1] && csv[2] && !csv[3]) || (!csv[0] && csv[1] && !csv[2] && csv[3])));
+    if (utf16)
+        return texts.Text(
+            "CsvUtf16", "The file is UTF-16 text: save it as CSV in UTF-8 (\"CSV UTF-8\") and import that file.");
+    const QString header = doc.records.isEmpty() ? QString() : doc.records.first().fields.join(QLatin1Char(','));
+    if (header.contains(QLatin1Char('\t')))
+        return texts.Text("CsvTabs",
+            "The first line is separated by tabs, not commas: save the file as CSV with commas and import that file.");
+    if (header.contains(QLatin1Char(';')))
+        return texts.Text("CsvSemicolons",
+            "The first line is separated by semicolons, not commas: save the file as CSV with commas and import "
+            "that file.");
+    return texts.Text("CsvNoHeader", "The first line names no Frequency column: the file is no channel list in CSV.");
+}
+
+} // namespace
+
 CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const TLanguage &texts)
 {
     CsvImportResult result;
@@ -509,6 +589,7 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
     // Columns by header name, in any order; the first of two equal names counts.
     std::array<int, ColumnCount> columns;
     columns.fill(-1);
+    const qsizetype headerFields = doc.records.isEmpty() ? 0 : doc.records.first().fields.size();
     if (!doc.records.isEmpty()) {
         const QStringList &header = doc.records.first().fields;
         for (int c = 0; c < ColumnCount; ++c)
@@ -517,14 +598,13 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
                     columns[size_t(c)] = i;
     }
     if (columns[Frequency] < 0) {
-        result.error = texts.Text(
-            "CsvNoHeader", "The first line names no Frequency column: the file is no channel list in CSV.");
+        result.error = formatError(csv, doc, texts);
         return result;
     }
 
     QList<Row> rows;
     for (qsizetype i = 1; i < doc.records.size(); ++i) {
-        const Row row { &doc.records[i], &columns };
+        const Row row { &doc.records[i], &columns, headerFields };
         if (!row.blank())
             rows.append(row);
     }
@@ -534,55 +614,89 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
     // anything else fills the channels in file order.
     bool oneBased = true;
     bool zeroBased = true;
+    const Row *notAChannel = nullptr; // the first row whose Location is no channel number 1..16
+    bool anyLocation = false;
     for (const Row &row : rows) {
         bool isNumber = false;
         const int loc = row.at(Location).toInt(&isNumber);
         const bool known = row.has(Location) && isNumber;
         oneBased = oneBased && known && loc >= 1 && loc <= Image::ChannelCount;
         zeroBased = zeroBased && known && loc >= 0 && loc < Image::ChannelCount;
+        anyLocation = anyLocation || !row.at(Location).isEmpty();
+        if (!notAChannel && !(known && loc >= 1 && loc <= Image::ChannelCount))
+            notAChannel = &row;
     }
+    const bool byLocation = oneBased || zeroBased;
 
-    auto addLine = [&](CsvReportLine::Kind kind, int line, int channel, const QString &reason) {
-        CsvReportLine l { kind, line, channel, reason, QString() };
-        l.text = channel > 0
-            ? texts.Text("CsvLineChannel", "Line %1, channel %2: %3").arg(line).arg(channel).arg(reason)
-            : texts.Text("CsvLine", "Line %1: %2").arg(line).arg(reason);
-        result.report.append(l);
+    // Reasons first; the lines are worded once it is known whether the import goes ahead.
+    struct Entry {
+        CsvReportLine::Kind kind;
+        int line, channel;
+        QString reason;
     };
+    QList<Entry> entries;
+    if (!byLocation && anyLocation && notAChannel)
+        entries.append({ CsvReportLine::Note, notAChannel->record->line, 0,
+            texts
+                .Text("CsvFileOrder",
+                    "Location \"%1\" is no channel number from 1 to %2, so the rows fill the "
+                    "channels in file order")
+                .arg(notAChannel->at(Location))
+                .arg(Image::ChannelCount) });
 
     TALL scratch = all;
     RowImporter importer(scratch, texts);
     QHash<int, int> takenBy; // channel -> line of the row that filled it
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Row &row = rows[i];
+    int nextFree = 1; // in file order: refused rows take no channel
+    for (const Row &row : rows) {
         const int line = row.record->line;
-        int channel = int(i) + 1;
-        if (oneBased || zeroBased)
-            channel = row.at(Location).toInt() + (oneBased ? 0 : 1);
+        const int channel = byLocation ? row.at(Location).toInt() + (oneBased ? 0 : 1) : nextFree;
         if (channel > Image::ChannelCount) {
-            addLine(CsvReportLine::NotImported, line, 0,
+            entries.append({ CsvReportLine::NotImported, line, 0,
                 texts.Text("CsvNoChannelLeft", "not imported: all %1 channels are taken by earlier rows")
-                    .arg(Image::ChannelCount));
+                    .arg(Image::ChannelCount) });
             continue;
         }
         if (takenBy.contains(channel)) {
-            addLine(CsvReportLine::NotImported, line, channel,
-                texts.Text("CsvDuplicate", "not imported: line %1 already gave this channel").arg(takenBy[channel]));
+            entries.append({ CsvReportLine::NotImported, line, channel,
+                texts.Text("CsvDuplicate", "not imported: line %1 already gave this channel").arg(takenBy[channel]) });
             continue;
         }
-        takenBy.insert(channel, line);
         QStringList notes;
         QString refusal;
         if (!importer.import(row, channel, &result.channels[size_t(channel - 1)], &notes, &refusal)) {
-            addLine(CsvReportLine::Refused, line, channel,
-                texts.Text("CsvRefused", "%1; the channel stays empty").arg(refusal));
+            entries.append({ CsvReportLine::Refused, line, byLocation ? channel : 0, refusal });
             continue;
         }
+        takenBy.insert(channel, line);
+        nextFree = channel + 1;
         ++result.imported;
         for (const QString &note : notes)
-            addLine(CsvReportLine::Note, line, channel, note);
+            entries.append({ CsvReportLine::Note, line, channel, note });
     }
-    result.ok = true;
+
+    // An import that would leave every channel empty is no plan for this radio.
+    result.ok = result.imported > 0;
+    if (!result.ok) {
+        for (ChannelRecordBytes &r : result.channels)
+            r.fill(0xFF);
+        result.error = rows.isEmpty()
+            ? texts.Text("CsvNoRows", "The file holds no channel rows below its first line; nothing was imported.")
+            : texts.Text("CsvNothingFits", "None of the %1 rows fits the %2 on the band %3; nothing was imported.")
+                  .arg(rows.size())
+                  .arg(all.ModelName, all.BandText.trimmed());
+    }
+    for (const Entry &e : entries) {
+        QString reason = e.reason;
+        if (e.kind == CsvReportLine::Refused && result.ok)
+            reason = e.channel > 0 ? texts.Text("CsvRefused", "%1; the channel stays empty").arg(reason)
+                                   : texts.Text("CsvRefusedRow", "%1; the row is not imported").arg(reason);
+        CsvReportLine l { e.kind, e.line, e.channel, reason, QString() };
+        l.text = e.channel > 0
+            ? texts.Text("CsvLineChannel", "Line %1, channel %2: %3").arg(e.line).arg(e.channel).arg(reason)
+            : texts.Text("CsvLine", "Line %1: %2").arg(e.line).arg(reason);
+        result.report.append(l);
+    }
     return result;
 }
 

@@ -22,7 +22,7 @@ const QStringList &ChannelCsvColumns();
 struct CsvReportLine {
     enum Kind {
         Note, // the row was stored, with a change or a warning the user should know of
-        Refused, // the row cannot be stored; its channel stays empty
+        Refused, // the row cannot be stored; its channel stays empty (in file order: it takes no channel)
         NotImported, // the row got no channel
     };
     Kind kind = Note;
@@ -36,7 +36,9 @@ using ChannelRecordBytes = std::array<uint8_t, Image::ChannelRecordSize>;
 
 // What an import would store, for the caller to show and then apply.
 struct CsvImportResult {
-    bool ok = false; // false: the text is no channel list; error says why and nothing is to be applied
+    // false: nothing is to be applied, and error says why: the text is no
+    // channel list, or no row of it fits the radio (the report says why each does not).
+    bool ok = false;
     QString error;
     // The new records of channels 1 to 16 (index 0 is channel 1); a channel
     // without a row, or whose row was refused, is all 0xFF (empty).
@@ -54,6 +56,8 @@ struct CsvImportResult {
 QByteArray ExportChannelsCsv(const TALL &all);
 
 // Reads a CSV text against the bound model and band. The image is not touched.
+// Rows fill the channels their Locations name (1..16 or 0..15); otherwise the
+// rows that fit fill the channels in file order.
 CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const TLanguage &texts);
 
 // Replaces all 16 channel records with the result's and sets Modified; the

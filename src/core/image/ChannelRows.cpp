@@ -3,6 +3,7 @@
 #include "core/image/AllClass.h"
 #include "core/image/ChannelCodec.h"
 
+#include <cmath>
 #include <cstring>
 
 QString CopyChannelRows(const TALL &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t)
@@ -38,6 +39,42 @@ bool oneOf(const QString &text, const QStringList &entries)
         if (text.compare(entries[i], Qt::CaseInsensitive) == 0 || text == QString::number(i))
             return true;
     return false;
+}
+
+// Whether a typed frequency or tone was stored as another value: the same
+// number written otherwise (446.1 and 446.10000, 88.50 and 88.5, d023n and
+// D023N) is no change.
+bool storedOtherwise(const QString &typed, const QString &stored, double scale)
+{
+    double a = 0, b = 0;
+    if (ParseDecimal(typed, &a) && ParseDecimal(stored, &b))
+        return std::llround(a * scale) != std::llround(b * scale);
+    return typed.compare(stored, Qt::CaseInsensitive) != 0;
+}
+
+// What the entry rules made of a pasted row other than what it says: values
+// moved (to a band edge, onto the raster, into the tone range) and
+// frequencies kept outside the band.
+QStringList rowChanges(const TALL &all, const TLanguage &texts, const QStringList &typed, const QStringList &stored,
+    const QStringList &titles, const ChannelTexts &t)
+{
+    QStringList out;
+    for (int c = GridColumn::Rx; c <= GridColumn::EncTone; ++c) {
+        const QString in = typed.value(c - GridColumn::Rx);
+        const QString kept = stored.value(c - 1);
+        const bool frequency = c == GridColumn::Rx || c == GridColumn::Tx;
+        if (in.isEmpty() || kept.isEmpty() || in.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0
+            || in == t.none)
+            continue;
+        const QString title = titles.value(c - 1);
+        if (storedOtherwise(in, kept, frequency ? 1e5 : 10))
+            out << texts.Text("PasteStoredAs", "%1 %2 stored as %3").arg(title, in, kept);
+        double f = 0;
+        if (frequency && ParseDecimal(kept, &f) && (f < all.BandMinFreq || f > all.BandMaxFreq))
+            out << texts.Text("PasteOutOfBand", "%1 %2 lies outside the band %3")
+                       .arg(title, kept, all.BandText.trimmed());
+    }
+    return out;
 }
 
 } // namespace
@@ -81,13 +118,13 @@ PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &t
             why = texts.Text("PasteNoFrequency", "\"%1\" is no frequency").arg(f.value(1));
         for (int i : { 2, 3 })
             if (why.isEmpty() && !f.value(i).isEmpty() && f.value(i) != t.none
-                && f.value(i).compare(QLatin1String("None"), Qt::CaseInsensitive) != 0
-                && !IsWellFormedTone(f.value(i)))
+                && f.value(i).compare(QLatin1String("None"), Qt::CaseInsensitive) != 0 && !IsWellFormedTone(f.value(i)))
                 why = texts.Text("PasteNoTone", "\"%1\" is no tone").arg(f.value(i));
         for (int i = 4; why.isEmpty() && i < f.size() && i < GridColumn::Count - 1; ++i) {
             const QStringList &entries = switches[i == 4 ? 0 : i == 5 ? 1 : 2];
             if (!f[i].isEmpty() && !oneOf(f[i], entries))
-                why = texts.Text("PasteNoEntry", "\"%1\" is not one of %2").arg(f[i], entries.mid(0, 2).join(QLatin1String(", ")));
+                why = texts.Text("PasteNoEntry", "\"%1\" is not one of %2")
+                          .arg(f[i], entries.mid(0, 2).join(QLatin1String(", ")));
         }
         if (!why.isEmpty()) {
             refuse(why);
@@ -107,8 +144,7 @@ PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &t
                     continue; // a switch left out keeps the new channel's default
                 if (c == GridColumn::EncTone && v.isEmpty())
                     continue;
-                const QString entry
-                    = (c == GridColumn::DecTone || c == GridColumn::EncTone)
+                const QString entry = (c == GridColumn::DecTone || c == GridColumn::EncTone)
                         && v.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0
                     ? t.none
                     : v;
@@ -129,8 +165,17 @@ PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &t
             std::memcpy(all.channelRecord(channel), scratch.channelRecord(channel), Image::ChannelRecordSize);
             all.Modified = true;
             ++report.pasted;
-            for (const QString &m : collector.messages)
-                report.warnings << texts.Text("PasteRowWarning", "Row %1 (channel %2): %3").arg(row).arg(channel).arg(m);
+            // One line per row, however many cells changed; the entry rules'
+            // own messages only when the values tell nothing.
+            QStringList changes = rowChanges(all, texts, f, ChannelRowTexts(all, channel, t), titles, t);
+            if (changes.isEmpty())
+                changes = collector.messages;
+            changes.removeDuplicates();
+            if (!changes.isEmpty())
+                report.changed << texts.Text("PasteRowChanged", "Row %1 (channel %2): %3")
+                                      .arg(row)
+                                      .arg(channel)
+                                      .arg(changes.join(QStringLiteral("; ")));
         }
         ++channel;
     }

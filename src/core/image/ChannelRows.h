@@ -13,13 +13,15 @@ class TALL;
 class TLanguage;
 
 // The rows of the given channels, after a line of column titles.
-QString CopyChannelRows(const TALL &all, const QList<int> &channels, const QStringList &titles,
-    const ChannelTexts &t = ChannelTexts());
+QString CopyChannelRows(
+    const TALL &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t = ChannelTexts());
 
 struct PasteReport {
     int pasted = 0;
     QStringList refused; // one line per row not pasted: row, channel and why
-    QStringList warnings; // messages the entry rules gave (a frequency out of the band)
+    // One line per row pasted with a change: row, channel and each value the
+    // entry rules stored otherwise (a frequency moved to the band edge) or warned of.
+    QStringList changed;
 };
 
 // Pastes tab-separated rows into channels firstChannel, firstChannel + 1, ...

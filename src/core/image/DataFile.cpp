@@ -89,9 +89,8 @@ FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header)
 {
     QByteArray bytes;
     QString reason;
-    if (!ReadRegularFile(path, &bytes, &reason, DataFile::Size))
+    if (!ReadRegularFile(path, FileKind::Data, &bytes, &reason))
         return { FileResult::IoError, reason };
-    bytes.truncate(DataFile::Size);
     const FileResult result = DecodeDataFile(all, bytes);
     if (!result.ok())
         return result;

@@ -1,6 +1,8 @@
 #pragma once
 // Data files: a 16-byte header and image offsets 16..447, 448 bytes in all.
 
+#include "core/files/SafeFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -13,6 +15,7 @@ class TLanguage;
 namespace DataFile
 {
 constexpr int Size = 448;
+static_assert(Size == DataFileBytes, "the reader refuses a data file longer than its size");
 constexpr int HeaderSize = 16;
 constexpr const char *Filter = "Data File(*.dat)";
 } // namespace DataFile

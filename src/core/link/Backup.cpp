@@ -1,8 +1,9 @@
-#include "core/link/Backup.h"
+#include "core/files/SafeFile.h"
 #include "core/image/AllClass.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/image/ModelBinding.h"
+#include "core/link/Backup.h"
 #include "core/models/MacType.h"
 
 #include <QDir>
@@ -51,8 +52,9 @@ Result Save(const TALL &like, const QByteArray &memory, const QString &folder, c
         r.error = QStringLiteral("incomplete memory");
         return r;
     }
-    if (!QDir().mkpath(folder)) {
-        r.error = QStringLiteral("%1: the folder cannot be made").arg(QDir::toNativeSeparators(folder));
+    // Exactly the folder named: Qt would turn a name that is no UTF-8 into another.
+    if (!MakeFolders(folder, &r.error)) {
+        r.path = folder;
         return r;
     }
     TALL copy = like;
@@ -64,12 +66,14 @@ Result Save(const TALL &like, const QByteArray &memory, const QString &folder, c
     BindModel(copy, img[Image::BandCode], true);
 
     const QString name = FileName(time, memory, copy.ModelCode);
-    QString path = QDir(folder).filePath(name);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(name.chopped(4) + QStringLiteral("_%1.dat").arg(n));
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QString path = base + name;
+    for (int n = 2; PathExists(path); ++n)
+        path = base + name.chopped(4) + QStringLiteral("_%1.dat").arg(n);
     const FileResult written = WriteDataFile(copy, path, time);
     if (!written.ok()) {
-        r.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), written.reason);
+        r.path = path;
+        r.error = written.reason;
         return r;
     }
     r.ok = true;

@@ -23,8 +23,8 @@ QString FileName(const QDateTime &time, const QByteArray &memory, const QString 
 
 struct Result {
     bool ok = false;
-    QString path; // the file written
-    QString error; // why it was not
+    QString path; // the file written; after a failure the file or folder that failed, if known
+    QString error; // why it was not: the system's reason (or a whole line when path is empty)
 };
 
 // Saves the memory as a data file in folder (made when missing), bound to

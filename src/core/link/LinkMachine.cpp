@@ -98,10 +98,18 @@ void Machine::cancel()
     m_state = 0;
     for (int t = 0; t < TimerCount; ++t)
         act(Action::StopTimer, t);
+    releaseRadio();
+}
+
+void Machine::releaseRadio()
+{
+    if (m_inProgramMode)
+        sendEnd(outputWait());
 }
 
 void Machine::sendProgramRequest()
 {
+    m_inProgramMode = true;
     const QByteArray request(Protocol::ProgramRequest, Protocol::ProgramRequestSize);
     for (int i = 0; i < request.size(); ++i) {
         send(request.mid(i, 1));
@@ -127,6 +135,9 @@ void Machine::handleProgramAck(int outputWait)
 void Machine::headTimeExpired()
 {
     m_state = 0;
+    // The radio may have entered programming mode without a word (or with
+    // one that got lost): it leaves it again before anything else.
+    releaseRadio();
     if (m_errorShown)
         return;
     act(Action::Pause, Protocol::NoAnswerPause);
@@ -169,6 +180,7 @@ void Machine::sendEnd(int outputWait)
 {
     // The radio leaves programming mode only when the byte reaches it, so the
     // port may not be closed before it has left.
+    m_inProgramMode = false;
     send(QByteArray(1, End));
     act(Action::Drain, outputWait);
 }
@@ -296,6 +308,7 @@ void ReadMachine::askAgain(int address)
                 .arg(BlockCount)
                 .arg(AskAgainMaximum + 1) });
         m_state = 0;
+        releaseRadio();
         if (failOnce(text)) {
             act(Action::Finished, 0);
             act(Action::StartTimer, CloseTime);
@@ -363,6 +376,7 @@ void ReadMachine::onTimer(int timer)
     case TryTime: {
         const QString text = comError();
         m_state = 0;
+        releaseRadio();
         if (failOnce(text)) {
             act(Action::Finished, 0);
             act(Action::StartTimer, CloseTime);
@@ -382,6 +396,9 @@ void ReadMachine::lineError()
 {
     act(Action::Flush);
     m_state = 0;
+    // Also before the restart: a radio still in programming mode would not
+    // take the new request.
+    releaseRadio();
     if (m_firstLineError) {
         // The first line error of a dialog restarts the transfer without a message.
         m_errorShown = true;
@@ -417,6 +434,7 @@ void WriteMachine::ok()
     m_state = 0;
     m_errorShown = false;
     m_asking = false;
+    m_declined = false;
     m_identified = nullptr;
     m_blockCount = 0;
     m_sent = QByteArray(RadioBytes, char(0xFF));
@@ -451,6 +469,7 @@ void WriteMachine::answer(bool yes)
         // No: the transfer stops where it is, nothing written; the radio is
         // told to leave programming mode.
         m_state = 0;
+        m_declined = true;
         sendEnd(OutputWaitWrite);
         act(Action::Finished, 0);
     }
@@ -519,6 +538,7 @@ void WriteMachine::onTimer(int timer)
     case TryTime: {
         const QString text = comError();
         m_state = 0;
+        releaseRadio();
         if (!m_errorShown) {
             act(Action::EnableOk, 1);
             failOnce(text);
@@ -534,9 +554,10 @@ void WriteMachine::onTimer(int timer)
 
 QString WriteMachine::whereStopped() const
 {
-    // Once a frame has gone out the radio may hold a mix of old and new data:
-    // the user has to know, and what to do about it.
-    if (m_state != 3 || m_blockCount < 1)
+    // Once the radio has taken a frame it holds a mix of old and new data:
+    // the user has to know, and what to do about it. A radio that refused
+    // (or never answered) the first frame has acknowledged nothing new.
+    if (m_state != 3 || m_blockCount < 2)
         return QString();
     return m_texts
         .Text("WritePartial",
@@ -546,10 +567,23 @@ QString WriteMachine::whereStopped() const
         .arg(BlockCount);
 }
 
+QString WriteMachine::interruptionNote() const
+{
+    if (m_state != 3 || m_blockCount < 1)
+        return QString();
+    return m_texts
+        .Text("WriteInterrupted",
+            "The write was stopped at block %1 of %2: the radio may hold part of the new data.#10#13"
+            "Write again, or restore the backup.")
+        .arg(m_blockCount)
+        .arg(BlockCount);
+}
+
 void WriteMachine::lineError()
 {
     const QString text = comError();
     m_state = 0;
+    releaseRadio();
     if (failOnce(text))
         act(Action::Finished, 0);
 }

@@ -85,7 +85,8 @@ public:
     virtual void lineError() = 0;
     // The port vanished (cable pulled, adapter removed): the transfer has failed.
     virtual void lineLost() = 0;
-    // Cancel or the close box: everything stops, nothing more is sent.
+    // Cancel, the close box or an interrupted tool: everything stops; a radio
+    // in programming mode is told to leave it ("E"), nothing else is sent.
     virtual void cancel() = 0;
     virtual void answer(bool yes) = 0;
 };
@@ -146,6 +147,11 @@ protected:
     void refuseModel(int outputWait);
     // Sends "E" and waits until it has left the port.
     void sendEnd(int outputWait);
+    // After a failure: a radio that may still be in programming mode is told
+    // to leave it, so that the next transfer finds it listening.
+    void releaseRadio();
+    // The longest wait for the output of this transfer.
+    virtual int outputWait() const = 0;
     // Sends 0x06 and waits, guarded, for the radio's 0x06.
     void sendAcknowledgement(int outputWait);
     void handleProgramAck(int outputWait);
@@ -161,6 +167,7 @@ protected:
     int m_nextAddress = -8;
     int m_progress = 0;
     bool m_errorShown = false;
+    bool m_inProgramMode = false; // "PROGRAM" went out and no "E" since
     QString m_failureNote;
     const TMacType *m_identified = nullptr;
 };
@@ -193,6 +200,7 @@ protected:
     void handleReply() override;
     void onTimer(int timer) override;
     QString whereStopped() const override;
+    int outputWait() const override { return OutputWaitRead; }
 
 private:
     enum Check { Good, Garbled, StartOver };
@@ -226,9 +234,15 @@ public:
     void ok() override;
     void lineError() override;
     void answer(bool yes) override;
+    // Write frames sent in this attempt.
     int blockCount() const { return m_blockCount; }
     // The data bytes of every write frame sent, at their radio addresses.
     QByteArray sentMemory() const { return m_sent; }
+    // No was the answer to the other model's question: nothing was written.
+    bool declined() const { return m_declined; }
+    // For a write stopped from outside while frames have gone out: where it
+    // stopped and what that leaves in the radio; otherwise empty.
+    QString interruptionNote() const;
 
     // The 12-byte write frame of a block, with the scrambled new password in
     // the block at address 328 when a new password is to be written.
@@ -238,6 +252,7 @@ protected:
     void handleReply() override;
     void onTimer(int timer) override;
     QString whereStopped() const override;
+    int outputWait() const override { return OutputWaitWrite; }
 
 private:
     void go();
@@ -245,6 +260,7 @@ private:
     std::function<QDateTime()> m_now;
     int m_blockCount = 0;
     bool m_asking = false;
+    bool m_declined = false;
     QByteArray m_sent;
 };
 

@@ -2,6 +2,8 @@
 #include "core/text/Language.h"
 #include "core/link/Ports.h"
 
+#include <QThread>
+
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -66,6 +68,12 @@ bool Session::open(const QString &device)
 
 bool Session::openPort()
 {
+    // /dev/null or a file is open in many programs; that makes it no port.
+    if (IsNoSerialPort(m_device)) {
+        m_openError = QSerialPort::UnsupportedOperationError;
+        m_openErrorText.clear();
+        return false;
+    }
     // Qt's lock handling takes some live programs' lock files for stale, and
     // root shares a device another program has open: look before opening.
     if (FindPortHolder(m_device).found()) {
@@ -116,7 +124,14 @@ void Session::ok()
 void Session::cancel()
 {
     m_machine.cancel();
-    m_machine.takeActions();
+    // Only the end byte for the radio still goes out, and the port closes
+    // only once it has left (the window or the tool is about to end).
+    for (const Action &a : m_machine.takeActions()) {
+        if (a.kind == Action::Send && m_port.isOpen())
+            m_port.write(a.bytes);
+        else if (a.kind == Action::Drain)
+            drainNow(a.value);
+    }
     m_queue.clear();
     m_deferred.clear();
     m_pause.stop();
@@ -260,6 +275,18 @@ bool Session::outputSent()
         return status.cbOutQue == 0;
 #endif
     return true;
+}
+
+void Session::drainNow(int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_port.isOpen() && !outputSent() && clock.elapsed() <= limitMs) {
+        if (m_port.bytesToWrite() > 0)
+            m_port.waitForBytesWritten(5); // Qt's buffer to the driver
+        else
+            QThread::msleep(2); // the driver's queue to the line
+    }
 }
 
 void Session::pollDrain()

@@ -32,7 +32,9 @@ public:
     void close();
     bool isOpen() const { return m_port.isOpen(); }
 
-    // Ok, Cancel and the answers from the window or the tool.
+    // Ok, Cancel and the answers from the window or the tool. Cancel stops
+    // everything and closes the port, after the end byte a radio in
+    // programming mode still needs has left it.
     void ok();
     void cancel();
     // Asks a Yes/No question (No the default) while the transfer holds still:
@@ -61,6 +63,8 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void checkLineErrors();
     void pollDrain();
+    // The output wait at once, without the event loop: for the last bytes before closing.
+    void drainNow(int limitMs);
     void finishDrain();
     void finishSettle();
     bool busy() const { return m_busy || m_running || m_holds > 0; }

@@ -15,11 +15,15 @@
 #include <cstring>
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
 #endif
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -202,6 +206,14 @@ QString programOf(qint64 pid)
 // The pid and the name after it of a lock file's bytes; 0 when they name none.
 qint64 parseLock(const QByteArray &bytes, QString *program)
 {
+    // The binary pid of old uucp programs: four bytes, the highest of them 0
+    // for any pid a system hands out, while a text lock holds no NUL. Its
+    // first byte may look like a digit, so it is told apart first.
+    if (bytes.size() == qsizetype(sizeof(qint32)) && bytes.contains('\0')) {
+        qint32 pid = 0;
+        std::memcpy(&pid, bytes.constData(), sizeof pid);
+        return pid > 0 ? pid : 0;
+    }
     qsizetype i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
         ++i;
@@ -216,12 +228,6 @@ qint64 parseLock(const QByteArray &bytes, QString *program)
         const QList<QByteArray> words = bytes.mid(i).simplified().split(' ');
         *program = QString::fromLocal8Bit(words.value(0));
         return pid;
-    }
-    // The binary pid of old uucp programs.
-    if (bytes.size() == qsizetype(sizeof(qint32))) {
-        qint32 pid = 0;
-        std::memcpy(&pid, bytes.constData(), sizeof pid);
-        return pid > 0 ? pid : 0;
     }
     return 0;
 }
@@ -332,6 +338,38 @@ PortHolder FindPortHolder(const QString &device)
 #endif
     Q_UNUSED(device);
     return {};
+}
+
+bool IsNoSerialPort(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(device).constData(), &st) != 0)
+        return false; // missing: the port message says so
+    if (!S_ISCHR(st.st_mode))
+        return true;
+#ifdef Q_OS_LINUX
+    // The system's class of the device tells without opening it (opening a
+    // real port would wiggle its modem lines); pseudo-terminals have none.
+    const QString subsystem
+        = QFileInfo(QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(st.st_rdev)).arg(minor(st.st_rdev)))
+              .canonicalFilePath();
+    if (!subsystem.isEmpty())
+        return !subsystem.endsWith(QLatin1String("/tty"));
+#endif
+    // Opened without becoming its controlling terminal and without waiting
+    // for a carrier; a device that cannot be opened is left to the real open.
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool terminal = ::isatty(fd);
+    ::close(fd);
+    return !terminal;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
 }
 
 bool LockPortExclusively(qintptr handle)

@@ -53,6 +53,10 @@ struct PortHolder {
 };
 PortHolder FindPortHolder(const QString &device);
 
+// True when path names something that can be opened but is no terminal
+// (/dev/null, a plain file): no serial port, whoever else has it open.
+bool IsNoSerialPort(const QString &device);
+
 // Takes an exclusive flock on an open device, so a second program (or a second
 // window) that also asks for one is refused even where lock files are not
 // written or root ignores exclusive mode. False when another holds it.

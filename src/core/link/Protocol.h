@@ -26,6 +26,7 @@ constexpr int PasswordBlockAddress = 0x148; // radio address 328: takes the scra
 constexpr char ProgramRequest[] = "PROGRAM"; // puts the radio into programming mode
 constexpr int ProgramRequestSize = 7;
 constexpr uint8_t Ack = 0x06; // both sides acknowledge every step with it
+constexpr uint8_t Nak = 0x15; // a radio that refuses a write frame answers it
 constexpr uint8_t IdentRequest = 0x02; // asks for the identification block
 constexpr uint8_t ReadCommand = 'R';
 constexpr uint8_t WriteCommand = 'W';

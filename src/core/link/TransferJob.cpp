@@ -1,6 +1,10 @@
+#include "core/files/SafeFile.h"
+#include "core/image/AllClass.h"
 #include "core/link/TransferJob.h"
 #include "core/text/Language.h"
-#include "core/image/AllClass.h"
+#include "core/text/FileReasonText.h"
+
+#include <QDir>
 
 namespace Link
 {
@@ -14,6 +18,13 @@ constexpr int ShownDifferences = 12;
 Action messageAction(const QString &text)
 {
     return { Action::Message, 0, {}, text };
+}
+
+// Why a copy could not be saved, in the user's language: the file or folder and the reason.
+QString saveError(const Backup::Result &r, const TLanguage &texts)
+{
+    const QString reason = LocalFileReason(r.error, texts);
+    return r.path.isEmpty() ? reason : texts.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(r.path), reason);
 }
 
 } // namespace
@@ -90,11 +101,16 @@ void Job::startStep(Step step, QList<Action> &in)
 void Job::cancel()
 {
     current().cancel();
-    current().takeActions();
-    m_pending.clear();
+    // What went before is void; the end byte for the radio is not.
+    m_pending = current().takeActions();
     if (m_running)
         m_outcome = Failed;
     m_running = false;
+}
+
+QString Job::interruptionNote() const
+{
+    return writing() ? m_write.interruptionNote() : QString();
 }
 
 QList<Action> Job::takeActions()
@@ -111,7 +127,9 @@ QList<Action> Job::takeActions()
         }
         if (a.value == 0) {
             if (m_running || m_outcome == NotDone)
-                m_outcome = Failed;
+                m_outcome = m_step == WriteStep && m_write.declined() ? Refused
+                    : m_step == VerifyStep                            ? CheckFailed
+                                                                      : Failed;
             m_running = false;
             out.append(a);
             continue;
@@ -135,7 +153,7 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
                     m_texts
                         .Text("BackupCopyFailed",
                             "The read completed, but its copy could not be saved in the backup folder:#10#13%1")
-                        .arg(saved.error)));
+                        .arg(saveError(saved, m_texts))));
         }
         m_outcome = Done;
         m_running = false;
@@ -152,7 +170,7 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
                     .Text("BackupFailed",
                         "The radio's data could not be saved in the backup folder, so nothing was written to "
                         "it.#10#13%1")
-                    .arg(saved.error)));
+                    .arg(saveError(saved, m_texts))));
             out.append({ Action::Progress, 0, {}, {} });
             out.append({ Action::EnableOk, 1, {}, {} });
             out.append({ Action::Finished, 0, {}, {} });

@@ -22,7 +22,15 @@ public:
         Capture, // a read that leaves the working state alone (comparisons)
     };
     enum Step { ReadStep, BackupStep, WriteStep, VerifyStep };
-    enum Outcome { NotDone, Done, Mismatch, Failed, BackupFailed };
+    enum Outcome {
+        NotDone,
+        Done,
+        Mismatch, // written, but the check found the radio holding something else
+        Failed,
+        BackupFailed, // the backup could not be saved, so nothing was written
+        Refused, // the radio is the other model and the answer was No: nothing written
+        CheckFailed, // written, but the radio could not be read back to check it
+    };
 
     // Saves a read memory in the backup folder (radio addresses 0..367).
     using Saver = std::function<Backup::Result(const QByteArray &memory)>;
@@ -62,6 +70,9 @@ public:
     const QList<ImageDifference> &differences() const { return m_differences; }
     // The model the radio named, once it has answered.
     const TMacType *radioModel() const;
+    // While frames of a write are out: where the write stands and what
+    // stopping it now leaves in the radio; otherwise empty. Ask before cancel().
+    QString interruptionNote() const;
 
 private:
     Machine &current();

@@ -2,15 +2,66 @@
 #include "core/files/SafeFile.h"
 #include "core/text/Language.h"
 
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why a file is refused for its size, in the given language, naming the limit.
+QString tooLargeText(FileKind kind, const TLanguage &texts)
+{
+    const qint64 limit = FileSizeLimit(kind);
+    switch (kind) {
+    case FileKind::Data: return texts.Text("FileTooLargeData", FileReason::TooLargeData).arg(limit);
+    case FileKind::Csv: return texts.Text("FileTooLargeCsv", FileReason::TooLargeCsv).arg(limit >> 20);
+    case FileKind::Ini: return texts.Text("FileTooLargeIni", FileReason::TooLargeIni).arg(limit >> 20);
+    }
+    return QString();
+}
+
+} // namespace
+
 QString LocalFileReason(const QString &reason, const TLanguage &texts)
 {
     const struct {
         const char *key, *english;
     } own[] = { { "FileIsFolder", FileReason::Folder }, { "FileIsFifo", FileReason::Fifo },
         { "FileIsSpecial", FileReason::Special }, { "FileMissing", FileReason::Missing },
-        { "FileNotRegular", FileReason::NotRegular } };
+        { "FileNotRegular", FileReason::NotRegular }, { "FileReadOnly", FileReason::ReadOnly } };
     for (const auto &r : own)
         if (reason == QLatin1String(r.english))
             return texts.Text(r.key, r.english);
+    for (FileKind kind : { FileKind::Data, FileKind::Csv, FileKind::Ini })
+        if (reason == FileTooLargeReason(kind))
+            return tooLargeText(kind, texts);
+    // The system words its reasons in its own locale, which need not be the
+    // program's language: the common ones have a text of their own.
+    const struct {
+        int error;
+        const char *key, *english;
+    } system[] = {
+        { ENOENT, "FileMissing", FileReason::Missing },
+        { EACCES, "ErrnoAccess", "Permission denied" },
+        { EPERM, "ErrnoPermission", "Operation not permitted" },
+        { ENOSPC, "ErrnoNoSpace", "No space left on device" },
+        { EDQUOT, "ErrnoQuota", "Disk quota exceeded" },
+        { EROFS, "ErrnoReadOnlyFs", "Read-only file system" },
+        { EIO, "ErrnoIo", "Input/output error" },
+        { EISDIR, "ErrnoIsFolder", "Is a directory" },
+        { ENOTDIR, "ErrnoNotFolder", "Not a directory" },
+        { ENAMETOOLONG, "ErrnoNameTooLong", "File name too long" },
+        { ELOOP, "ErrnoLoop", "Too many levels of symbolic links" },
+        { EBUSY, "ErrnoBusy", "Device or resource busy" },
+        { EPIPE, "ErrnoPipe", "Broken pipe" },
+    };
+    for (const auto &e : system)
+        if (reason == systemReason(e.error))
+            return texts.Text(e.key, e.english);
     return reason;
 }

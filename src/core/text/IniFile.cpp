@@ -11,6 +11,17 @@ namespace
 constexpr int MaxValueLength = 2047;
 const QByteArray Bom("\xEF\xBB\xBF", 3);
 
+// A line without the blanks around it and without byte order marks before
+// it: a file saved with several marks still finds its first section and key.
+QString bareLine(const QString &line)
+{
+    QString out = line.trimmed();
+    qsizetype marks = 0;
+    while (marks < out.size() && out[marks] == QChar(0xFEFF))
+        ++marks;
+    return marks ? out.mid(marks).trimmed() : out;
+}
+
 bool isSectionLine(const QString &trimmed, QString *name)
 {
     if (!trimmed.startsWith(QLatin1Char('[')))
@@ -26,15 +37,15 @@ bool isSectionLine(const QString &trimmed, QString *name)
 // Splits "key=value"; false for a comment, a section or a line without "=".
 bool splitKeyLine(const QString &line, QString *key, QString *value)
 {
-    const QString trimmed = line.trimmed();
+    const QString trimmed = bareLine(line);
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('[')))
         return false;
-    const int eq = line.indexOf(QLatin1Char('='));
+    const int eq = trimmed.indexOf(QLatin1Char('='));
     if (eq < 0)
         return false;
-    *key = line.left(eq).trimmed();
+    *key = trimmed.left(eq).trimmed();
     if (value)
-        *value = line.mid(eq + 1).trimmed();
+        *value = trimmed.mid(eq + 1).trimmed();
     return true;
 }
 
@@ -57,7 +68,10 @@ QString IniFile::decode(const QByteArray &bytes, Encoding *used)
     if (bytes.startsWith(Bom)) {
         if (used)
             *used = Encoding::Utf8Bom;
-        return QString::fromUtf8(bytes.mid(3));
+        // One mark names the encoding; a second one is text (fromUtf8 would
+        // drop it, and each save would lose one more).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(bytes.mid(3));
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
@@ -92,10 +106,15 @@ bool IniFile::load(const QString &path)
 {
     m_lines.clear();
     m_exists = false;
+    m_refusedPath.clear();
     QByteArray bytes;
     QString reason;
-    if (!ReadRegularFile(path, &bytes, &reason))
+    if (!ReadRegularFile(path, FileKind::Ini, &bytes, &reason)) {
+        // Read as empty, but never saved over: that would cut the file the user has.
+        if (reason == FileTooLargeReason(FileKind::Ini))
+            m_refusedPath = path;
         return false;
+    }
     loadBytes(bytes);
     m_exists = true;
     return true;
@@ -124,7 +143,7 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     bool inSection = false;
     for (const QString &line : m_lines) {
         QString name;
-        if (isSectionLine(line.trimmed(), &name)) {
+        if (isSectionLine(bareLine(line), &name)) {
             inSection = sameName(name, section);
             continue;
         }
@@ -141,7 +160,7 @@ QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
     bool inSection = false;
     for (const QString &line : m_lines) {
         QString name;
-        if (isSectionLine(line.trimmed(), &name)) {
+        if (isSectionLine(bareLine(line), &name)) {
             inSection = sameName(name, section);
             continue;
         }
@@ -165,7 +184,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     int lastKeyLine = -1; // last non-blank line of the section
     for (int i = 0; i < m_lines.size(); ++i) {
         QString name;
-        if (isSectionLine(m_lines[i].trimmed(), &name)) {
+        if (isSectionLine(bareLine(m_lines[i]), &name)) {
             if (sectionAt >= 0)
                 break;
             if (sameName(name, section)) {
@@ -205,7 +224,9 @@ QByteArray IniFile::toBytes() const
 bool IniFile::save(const QString &path, QString *error) const
 {
     QString reason;
-    if (WriteFileAtomically(path, toBytes(), &reason))
+    if (!m_refusedPath.isEmpty() && SameFile(path, m_refusedPath))
+        reason = FileTooLargeReason(FileKind::Ini);
+    else if (WriteFileAtomically(path, toBytes(), &reason))
         return true;
     if (error)
         *error = reason;

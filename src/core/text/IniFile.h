@@ -21,7 +21,8 @@ public:
     IniFile() = default;
     explicit IniFile(const QString &path) { load(path); }
 
-    // Loads the file; a missing or unreadable file reads as empty.
+    // Loads the file; a missing or unreadable file reads as empty. A file over
+    // the size limit of its kind reads as empty too, and save refuses to replace it.
     bool load(const QString &path);
     // Parses text already held in memory (for tests and shipped defaults).
     void loadBytes(const QByteArray &bytes);
@@ -48,5 +49,6 @@ private:
     QStringList m_lines;
     Encoding m_encoding = Encoding::Utf8;
     bool m_exists = false;
+    QString m_refusedPath; // loaded but refused for its size
     QString m_newline = QStringLiteral("\r\n");
 };

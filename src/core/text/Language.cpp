@@ -47,10 +47,28 @@ void TLanguage::SetDefaults()
     m_qtLocale.clear();
 }
 
+namespace
+{
+
+// A translation that lost one of the English text's placeholders would drop
+// what it carries (a file name, a reason): the missing ones go at its end.
+QString withPlaceholdersOf(QString value, const QString &english)
+{
+    for (int n = 1; n <= 9; ++n) {
+        const QString mark = QLatin1Char('%') + QString::number(n);
+        if (english.contains(mark) && !value.contains(mark))
+            value += QLatin1Char(' ') + mark;
+    }
+    return value;
+}
+
+} // namespace
+
 QString TLanguage::Text(const char *key, const char *english) const
 {
     const QString value = m_texts.value(QString::fromLatin1(key).toLower());
-    return LineBreaks(value.isEmpty() ? QString::fromUtf8(english) : value);
+    const QString source = QString::fromUtf8(english);
+    return LineBreaks(value.isEmpty() ? source : withPlaceholdersOf(value, source));
 }
 
 void TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)

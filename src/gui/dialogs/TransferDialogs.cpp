@@ -138,7 +138,8 @@ void TransferDialog::reject()
 
 void TransferDialog::done(int r)
 {
-    // Cancel and the close box stop everything at once; the radio gets no end byte.
+    // Cancel and the close box stop everything at once; a radio in programming
+    // mode still gets its end byte.
     m_session->cancel();
     QDialog::done(r);
 }

@@ -622,12 +622,14 @@ void TfChInfo::PasteRows()
     const PasteReport report = PasteChannelRows(m_host.Data().All, t, text, first, titles(), entryTexts());
     if (report.pasted > 0)
         channelsChanged(first);
-    const QStringList lines = report.refused + report.warnings;
-    if (!lines.isEmpty())
-        m_host.Prompter().ShowPrompt(t.Confirmation,
-            t.Text("PasteReport", "%1 rows pasted. Not pasted or changed:").arg(report.pasted) + QLatin1Char('\n')
-                + lines.join(QLatin1Char('\n')),
-            Prompt::Info);
+    if (report.refused.isEmpty() && report.changed.isEmpty())
+        return;
+    QStringList lines { t.Text("PasteCount", "%1 rows pasted.").arg(report.pasted) };
+    if (!report.refused.isEmpty())
+        lines << t.Text("PasteNotPasted", "Not pasted:") << report.refused;
+    if (!report.changed.isEmpty())
+        lines << t.Text("PasteChanged", "Pasted with a change:") << report.changed;
+    m_host.Prompter().ShowPrompt(t.Confirmation, lines.join(QLatin1Char('\n')), Prompt::Info);
 }
 
 void TfChInfo::ClearCells()

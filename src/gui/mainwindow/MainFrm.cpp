@@ -1056,22 +1056,26 @@ void TfMainFrm::ImportChannels()
         return;
     QByteArray bytes;
     QString reason;
-    if (!ReadRegularFile(path, &bytes, &reason, 16 << 20)) {
-        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+    if (!ReadRegularFile(path, FileKind::Csv, &bytes, &reason)) {
+        showFileError(t.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), LocalFileReason(reason, t)));
         return;
     }
     const CsvImportResult result = ImportChannelsCsv(bytes, m_data.All, t);
-    if (!result.ok) {
-        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), result.error));
+    const QString failure = t.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), result.error);
+    if (!result.ok && result.report.isEmpty()) {
+        showFileError(failure);
         return;
     }
-    // The report comes before anything changes; Cancel leaves the channels as they are.
+    // The report comes before anything changes; Cancel leaves the channels as
+    // they are. An import that fits nothing shows why, with Close alone.
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("fImportReport"));
     dialog.setWindowTitle(t.Text("ImportReportTitle", "Import Channels"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *summary = new QLabel(
-        t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?").arg(result.summary(t)), &dialog);
+    auto *summary = new QLabel(result.ok
+            ? t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?").arg(result.summary(t))
+            : failure,
+        &dialog);
     summary->setObjectName(QStringLiteral("lSummary"));
     summary->setWordWrap(true);
     layout->addWidget(summary);
@@ -1080,14 +1084,19 @@ void TfMainFrm::ImportChannels()
     lines->setReadOnly(true);
     lines->setVisible(!result.report.isEmpty());
     layout->addWidget(lines);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(t.Text("ImportReportOk", "&Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(t.Text("ImportReportCancel", "&Cancel"));
+    auto *buttons = new QDialogButtonBox(
+        result.ok ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close, &dialog);
+    if (result.ok) {
+        buttons->button(QDialogButtonBox::Ok)->setText(t.Text("ImportReportOk", "&Ok"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(t.Text("ImportReportCancel", "&Cancel"));
+    } else {
+        buttons->button(QDialogButtonBox::Close)->setText(t.Text("ImportReportClose", "&Close"));
+    }
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.resize(560, result.report.isEmpty() ? 140 : 380);
-    if (execDialog(dialog) != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted || !result.ok)
         return;
     ApplyChannelsCsv(m_data.All, result);
     m_history.record(m_data.All, t.Text("ChangeImport", "import of channels"));
