@@ -361,10 +361,10 @@ private slots:
         // An identification in pieces is handled at its 16th byte; extra bytes are held and ignored.
         m.received(identification("5960").left(10));
         w.take(m);
-        QCOMPARE(m.state(), 2);
+        QCOMPARE(m.state(), Machine::State::AwaitingIdentification);
         m.received(identification("5960").mid(10) + QByteArray("xyz"));
         w.take(m);
-        QCOMPARE(m.state(), 3);
+        QCOMPARE(m.state(), Machine::State::Blocks);
         QCOMPARE(w.takeSent(), ack);
         QVERIFY(w.messages.isEmpty());
     }
@@ -381,7 +381,7 @@ private slots:
         m.received(identification("5960") + QByteArray(40, 'x'));
         w.take(m);
         QCOMPARE(m.held(), HeldMaximum);
-        QCOMPARE(m.state(), 2);
+        QCOMPARE(m.state(), Machine::State::AwaitingIdentification);
         QVERIFY(w.takeSent().isEmpty());
         m.timerExpired(HeadTime);
         w.take(m);
@@ -577,7 +577,7 @@ private slots:
             QCOMPARE(w.all.value(at(Action::Send) + 1).kind, Action::Drain);
             QVERIFY(at(Action::Send) < at(Action::Message) && at(Action::Send) < at(Action::Finished));
         }
-        QCOMPARE(m->state(), 0);
+        QCOMPARE(m->state(), Machine::State::Idle);
         if (events == QLatin1String("line try")) {
             QCOMPARE(w.running.contains(ReTime), !write); // only the reader restarts by itself
         }
@@ -603,7 +603,7 @@ private slots:
             w.take(*m);
             QVERIFY(w.takeSent().isEmpty());
             QVERIFY(w.running.contains(TryTime));
-            QCOMPARE(m->state(), 3);
+            QCOMPARE(m->state(), Machine::State::Blocks);
             // A later acknowledgement does not help: the held byte stays first.
             m->received(ack);
             w.take(*m);
@@ -624,7 +624,7 @@ private slots:
         m.timerExpired(ReTime);
         w.take(m);
         QCOMPARE(w.takeSent(), QByteArray("PROGRAM"));
-        QCOMPARE(m.state(), 1);
+        QCOMPARE(m.state(), Machine::State::AwaitingProgramAck);
         QVERIFY(w.messages.isEmpty());
     }
 

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // Cancel closes the dialog: nothing more reaches the machine.
             machine.cancel();
             run.carryOut();
-            FUZZ_CHECK(run.running.empty() && machine.state() == 0);
+            FUZZ_CHECK(run.running.empty() && machine.state() == Link::Machine::State::Idle);
             return 0;
         default: machine.received(QByteArray(1, char(Link::Ack))); break;
         }
@@ -103,6 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         run.expire(*run.running.begin());
         run.carryOut();
     }
-    FUZZ_CHECK(run.closed || machine.state() == 0);
+    FUZZ_CHECK(run.closed || machine.state() == Link::Machine::State::Idle);
     return 0;
 }

@@ -57,7 +57,7 @@ void Machine::portOpenFailed(const QString &detail)
 void Machine::portFailed(const QString &detail)
 {
     const QString where = whereStopped();
-    m_state = 0;
+    m_state = State::Idle;
     if (failOnce(lines({ m_texts.LPortError, detail, where })))
         act(Action::Finished, 0);
 }
@@ -81,10 +81,10 @@ void Machine::timerExpired(int timer)
 void Machine::lineLost()
 {
     // Between transfers there is nothing to fail; the next Ok finds no answer.
-    if (m_state == 0)
+    if (m_state == State::Idle)
         return;
     const QString text = comError();
-    m_state = 0;
+    m_state = State::Idle;
     for (int t : { HeadTime, TryTime, ReTime })
         act(Action::StopTimer, t);
     if (failOnce(text)) {
@@ -95,7 +95,7 @@ void Machine::lineLost()
 
 void Machine::cancel()
 {
-    m_state = 0;
+    m_state = State::Idle;
     for (int t = 0; t < TimerCount; ++t)
         act(Action::StopTimer, t);
     releaseRadio();
@@ -123,7 +123,7 @@ void Machine::handleProgramAck(int outputWait)
     if (m_buffer[0] != Ack && !(m_held > 1 && m_buffer[1] == Ack))
         return; // a later byte may still bring the acknowledgement in position 1
     act(Action::StopTimer, HeadTime);
-    m_state = 2;
+    m_state = State::AwaitingIdentification;
     m_expected = 16;
     m_held = 0;
     act(Action::Pause, Protocol::IdentRequestPause);
@@ -134,7 +134,7 @@ void Machine::handleProgramAck(int outputWait)
 
 void Machine::headTimeExpired()
 {
-    m_state = 0;
+    m_state = State::Idle;
     // The radio may have entered programming mode without a word (or with
     // one that got lost): it leaves it again before anything else.
     releaseRadio();
@@ -155,7 +155,7 @@ void ReadMachine::ok()
     m_askedAgain = 0;
     m_dataCount = 0;
     m_identified = nullptr;
-    m_state = 0;
+    m_state = State::Idle;
     m_errorShown = false;
     setProgress(0);
     act(Action::EnableOk, 0);
@@ -164,7 +164,7 @@ void ReadMachine::ok()
     act(Action::Flush);
     act(Action::Pause, Protocol::SettleAfterFlush);
     act(Action::StartTimer, HeadTime);
-    m_state = 1;
+    m_state = State::AwaitingProgramAck;
     m_expected = 1;
     m_held = 0;
     sendProgramRequest();
@@ -189,7 +189,7 @@ void Machine::refuseModel(int outputWait)
 {
     m_expected = 0;
     // The transfer is over: whatever the radio still sends is ignored.
-    m_state = 0;
+    m_state = State::Idle;
     sendEnd(outputWait);
     failOnce(m_texts.ModError);
     act(Action::Finished, 0);
@@ -213,12 +213,12 @@ void ReadMachine::sendAck()
 void ReadMachine::handleReply()
 {
     switch (m_state) {
-    case 1: handleProgramAck(OutputWaitRead); break;
-    case 2: {
+    case State::AwaitingProgramAck: handleProgramAck(OutputWaitRead); break;
+    case State::AwaitingIdentification: {
         act(Action::StopTimer, HeadTime);
         m_identified = radioModel();
         if (m_identified) {
-            m_state = 3;
+            m_state = State::Blocks;
             m_nextAddress = -8;
             m_dataCount = 0;
             sendAck();
@@ -227,7 +227,7 @@ void ReadMachine::handleReply()
         }
         break;
     }
-    case 3:
+    case State::Blocks:
         if (!m_awaitingAck) {
             act(Action::StopTimer, TryTime);
             switch (checkBlock()) {
@@ -307,7 +307,7 @@ void ReadMachine::askAgain(int address)
                 .arg(address / BlockSize + 1)
                 .arg(BlockCount)
                 .arg(AskAgainMaximum + 1) });
-        m_state = 0;
+        m_state = State::Idle;
         releaseRadio();
         if (failOnce(text)) {
             act(Action::Finished, 0);
@@ -327,7 +327,7 @@ void ReadMachine::askAgain(int address)
 
 QString ReadMachine::whereStopped() const
 {
-    if (m_state != 3)
+    if (m_state != State::Blocks)
         return QString();
     return m_texts.Text("ReadStopped", "The read stopped at block %1 of %2.")
         .arg(std::min(m_dataCount / BlockSize + 1, BlockCount))
@@ -342,7 +342,7 @@ QByteArray ReadMachine::memory() const
 void ReadMachine::finish()
 {
     sendEnd(OutputWaitRead);
-    m_state = 0;
+    m_state = State::Idle;
     setProgress(ProgressMaximum);
     if (m_purpose == Capture) {
         m_success = true;
@@ -375,7 +375,7 @@ void ReadMachine::onTimer(int timer)
     case HeadTime: headTimeExpired(); break;
     case TryTime: {
         const QString text = comError();
-        m_state = 0;
+        m_state = State::Idle;
         releaseRadio();
         if (failOnce(text)) {
             act(Action::Finished, 0);
@@ -395,7 +395,7 @@ void ReadMachine::onTimer(int timer)
 void ReadMachine::lineError()
 {
     act(Action::Flush);
-    m_state = 0;
+    m_state = State::Idle;
     // Also before the restart: a radio still in programming mode would not
     // take the new request.
     releaseRadio();
@@ -431,7 +431,7 @@ void WriteMachine::ok()
 {
     WriteIdentification(m_all);
     act(Action::Pause, Protocol::SettleBeforeStart);
-    m_state = 0;
+    m_state = State::Idle;
     m_errorShown = false;
     m_asking = false;
     m_declined = false;
@@ -444,7 +444,7 @@ void WriteMachine::ok()
     m_held = 0;
     act(Action::Pause, Protocol::SettleAfterFlush);
     act(Action::StartTimer, HeadTime);
-    m_state = 1;
+    m_state = State::AwaitingProgramAck;
     m_expected = 1;
     sendProgramRequest();
 }
@@ -452,7 +452,7 @@ void WriteMachine::ok()
 void WriteMachine::go()
 {
     WriteTimeStamp(m_all, m_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_state = 3;
+    m_state = State::Blocks;
     m_nextAddress = -8;
     m_blockCount = 0;
     sendAcknowledgement(OutputWaitWrite);
@@ -468,7 +468,7 @@ void WriteMachine::answer(bool yes)
     } else {
         // No: the transfer stops where it is, nothing written; the radio is
         // told to leave programming mode.
-        m_state = 0;
+        m_state = State::Idle;
         m_declined = true;
         sendEnd(OutputWaitWrite);
         act(Action::Finished, 0);
@@ -478,8 +478,8 @@ void WriteMachine::answer(bool yes)
 void WriteMachine::handleReply()
 {
     switch (m_state) {
-    case 1: handleProgramAck(OutputWaitWrite); break;
-    case 2: {
+    case State::AwaitingProgramAck: handleProgramAck(OutputWaitWrite); break;
+    case State::AwaitingIdentification: {
         act(Action::StopTimer, HeadTime);
         const TMacType *radio = radioModel();
         const TMacType *bound = m_all.CurrentModel;
@@ -488,7 +488,7 @@ void WriteMachine::handleReply()
             go();
         } else if (radio && bound && radio->ChannelCount == bound->ChannelCount) {
             m_asking = true;
-            m_state = 0; // bytes that still come in are not an answer
+            m_state = State::Idle; // bytes that still come in are not an answer
             // Both models named, and No the default: one Enter must not write
             // one model's data into the other.
             const QString models = m_texts.Text("ModforceModels", "The radio is a %1; the data is for a %2.")
@@ -500,14 +500,14 @@ void WriteMachine::handleReply()
         }
         break;
     }
-    case 3:
+    case State::Blocks:
         if (m_buffer[0] != Ack)
             break;
         act(Action::StopTimer, TryTime);
         m_nextAddress += BlockSize;
         if (m_nextAddress == RadioBytes) {
             sendEnd(OutputWaitWrite);
-            m_state = 0;
+            m_state = State::Idle;
             setProgress(ProgressMaximum);
             message(m_texts.WriteOk);
             setProgress(0);
@@ -537,7 +537,7 @@ void WriteMachine::onTimer(int timer)
     case HeadTime: headTimeExpired(); break;
     case TryTime: {
         const QString text = comError();
-        m_state = 0;
+        m_state = State::Idle;
         releaseRadio();
         if (!m_errorShown) {
             act(Action::EnableOk, 1);
@@ -557,7 +557,7 @@ QString WriteMachine::whereStopped() const
     // Once the radio has taken a frame it holds a mix of old and new data:
     // the user has to know, and what to do about it. A radio that refused
     // (or never answered) the first frame has acknowledged nothing new.
-    if (m_state != 3 || m_blockCount < 2)
+    if (m_state != State::Blocks || m_blockCount < 2)
         return QString();
     return m_texts
         .Text("WritePartial",
@@ -569,7 +569,7 @@ QString WriteMachine::whereStopped() const
 
 QString WriteMachine::interruptionNote() const
 {
-    if (m_state != 3 || m_blockCount < 1)
+    if (m_state != State::Blocks || m_blockCount < 1)
         return QString();
     return m_texts
         .Text("WriteInterrupted",
@@ -582,7 +582,7 @@ QString WriteMachine::interruptionNote() const
 void WriteMachine::lineError()
 {
     const QString text = comError();
-    m_state = 0;
+    m_state = State::Idle;
     releaseRadio();
     if (failOnce(text))
         act(Action::Finished, 0);

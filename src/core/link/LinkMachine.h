@@ -116,7 +116,14 @@ public:
     // The catalogue model the radio named in its identification, once known.
     const TMacType *identifiedModel() const { return m_identified; }
 
-    int state() const { return m_state; }
+    // Where the exchange with the radio stands.
+    enum class State {
+        Idle, // no exchange: bytes that come in are no answer
+        AwaitingProgramAck, // "PROGRAM" sent
+        AwaitingIdentification, // the identification request sent
+        Blocks, // the block exchange
+    };
+    State state() const { return m_state; }
     int held() const { return m_held; }
     int progress() const { return m_progress; }
     bool errorShown() const { return m_errorShown; }
@@ -160,7 +167,7 @@ protected:
     TALL &m_all;
     const TLanguage &m_texts;
     QList<Action> m_actions;
-    int m_state = 0;
+    State m_state = State::Idle;
     int m_expected = 0;
     std::array<uint8_t, HeldMaximum> m_buffer {};
     int m_held = 0;
