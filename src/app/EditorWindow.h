@@ -2,7 +2,10 @@
 // The calls the main window and the printout make on any editor window, so
 // neither needs to know every window class.
 
+#include <QList>
+
 struct PrintData;
+class QAction;
 
 class EditorWindow
 {
@@ -24,6 +27,9 @@ public:
     virtual void ShowCurrentChannel() { }
     // Appends this window's rows to the print tables.
     virtual void AddPrintRows(PrintData & /*data*/) { }
+    // The window's own editing commands, enabled as they can run now, for the
+    // main window's Edit menu: the grid's copy, paste, clear, insert and moves.
+    virtual QList<QAction *> EditCommands() { return {}; }
 
 private:
     bool m_detached = false;

@@ -80,6 +80,9 @@ bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, 
 
 bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, const QDateTime &now)
 {
+    // Printing to a file: never over the open data file.
+    if (!printer.outputFileName().isEmpty() && RefuseDataFileAsOutput(host, printer.outputFileName()))
+        return false;
     if (RenderReport(data, printer, now))
         return true;
     // A printer or print file that cannot be opened would otherwise look like a finished printout.
@@ -112,6 +115,8 @@ void PrintConfiguration(EditorHost &host, QWidget *mainWindow, int mode)
                 // A name typed without an extension still gives a file a PDF viewer opens.
                 if (QFileInfo(path).suffix().isEmpty())
                     path += QStringLiteral(".pdf");
+                if (RefuseDataFileAsOutput(host, path))
+                    return;
                 QString error;
                 if (!WritePdf(data, path, now, host.Data().Texts, &error))
                     host.Prompter().ShowPrompt(host.Data().Texts.Confirmation, error, Prompt::Info);

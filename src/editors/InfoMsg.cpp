@@ -76,12 +76,16 @@ QPushButton *hiddenOk(QWidget *parent)
     return b;
 }
 
-// The characters of image bytes as the windows show them: letters and digits, else blanks.
+// The characters of image bytes as the windows show them: letters and digits,
+// else blanks; the blanks that pad the field at its end are no part of the
+// text (a full box would take no typing).
 QString filtered(const RadioImageBytes &img, int offset, int count)
 {
     QString s;
     for (int i = 0; i < count; ++i)
         s += FilterSerialChar(img[size_t(offset + i)]);
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
     return s;
 }
 
@@ -154,7 +158,8 @@ void TfInfoMsg::StoreToImage()
     if (!all.SerialEditable)
         return;
     writePadded(all.RadioImage, Image::Serial, Image::SerialSize, cxSerial->text());
-    all.Modified = true;    m_host.NotifyImageChanged(3);
+    all.Modified = true;
+    m_host.NotifyImageChanged(3);
 }
 
 void TfInfoMsg::AddPrintRows(PrintData &data)
