@@ -2,6 +2,7 @@
 // and clicked as a user does: a half-typed value and the commands, short cuts
 // with every window focused, undo and redo.
 
+#include "BoxKeys.h"
 #include "ChannelUi.h"
 #include "core/session/DataModule.h"
 #include "gui/mainwindow/MainFrm.h"
@@ -686,6 +687,161 @@ private slots:
         }
         QVERIFY(s.all().Modified);
         QCOMPARE(rxOf(s.all(), 2), QStringLiteral("446.00625"));
+    }
+
+    // The title's unsaved mark says what Exit will ask, at every moment: after
+    // a read, after undo and redo around the save, after a window closes.
+    void unsavedMarkFollowsTheImage_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("a read") << "read" << true;
+        QTest::newRow("undo back to the saved image") << "undo" << false;
+        QTest::newRow("undo past the saved image") << "undo twice" << true;
+        QTest::newRow("redo back to the saved image") << "undo twice, redo" << false;
+        QTest::newRow("a window closed") << "close" << true;
+        QTest::newRow("a pick of the value the cell has") << "same pick" << false;
+    }
+
+    void unsavedMarkFollowsTheImage()
+    {
+        QFETCH(QString, after);
+        QFETCH(bool, unsaved);
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, QStringLiteral("451.125"));
+        s.chosen = { path(QStringLiteral("mark.dat")) };
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY(!s.main.isWindowModified());
+        s.main.RunCommand(Cmd::OptionalFunction);
+        grid->gvData->setFocus();
+        if (after != QLatin1String("same pick") && after != QLatin1String("close")) {
+            ui::typeIntoCell(*grid, 4, TfChInfo::ColRx, QStringLiteral("452.125"));
+            QCoreApplication::processEvents();
+            QVERIFY(s.main.isWindowModified());
+        }
+        auto menu = [&](const char *name) {
+            s.main.action(QString::fromLatin1(name))->trigger();
+            QCoreApplication::processEvents();
+        };
+        if (after == QLatin1String("read")) {
+            s.readRuns = true;
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+R")));
+        } else if (after.startsWith(QLatin1String("undo"))) {
+            menu("nUndo");
+            if (after.startsWith(QLatin1String("undo twice")))
+                menu("nUndo");
+            if (after.endsWith(QLatin1String("redo")))
+                menu("nRedo");
+        } else if (after == QLatin1String("close")) {
+            ui::typeIntoCell(*grid, 4, TfChInfo::ColRx, QStringLiteral("452.125"));
+            QCoreApplication::processEvents();
+            s.main.FindEditor(Cmd::OptionalFunction)->parentWidget()->close();
+        } else if (after == QLatin1String("same pick")) {
+            ui::clickCell(*grid, 3, TfChInfo::ColPower);
+            ui::pickFromList(grid->cbfsgl, grid->cbfsgl->currentIndex());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(s.main.isWindowModified(), unsaved);
+        QCOMPARE(s.all().Modified, unsaved);
+        // Exit asks to save exactly when the title says there is something to save.
+        s.prompter.answer({ Prompt::Yes, Prompt::No });
+        QVERIFY(s.main.close());
+        QCOMPARE(s.prompter.texts().contains(QStringLiteral("Do you wish to save the changes?")), unsaved);
+    }
+
+    // The tone table from the keyboard: Tab into it, arrows to a tone, Enter
+    // or Space chooses it; Escape closes it choosing nothing.
+    void toneTableByKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // typed in the table, after F4 on the tone cell
+        QTest::addColumn<QString>("tone");
+        QTest::newRow("Enter on a tone") << QList<int> { Qt::Key_Tab, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return }
+                                         << "69.3";
+        QTest::newRow("Enter on its code") << QList<int> { Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return } << "69.3";
+        QTest::newRow("Space in the DCS-N table")
+            << QList<int> { Qt::Key_Right, Qt::Key_Tab, Qt::Key_Space } << "D023N";
+        QTest::newRow("Escape") << QList<int> { Qt::Key_Tab, Qt::Key_Down, Qt::Key_Escape } << "None";
+    }
+
+    void toneTableByKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, tone);
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
+        ui::clickCell(*grid, 1, TfChInfo::ColDec);
+        bool opened = false;
+        bool closed = false;
+        ui::whenPickerOpens(
+            [&](TfToneOption &picker) {
+                picker.activateWindow(); // as the desktop does with a new dialog
+                QTRY_VERIFY(picker.isActiveWindow());
+                for (int key : keys)
+                    QTest::keyClick(picker.focusWidget() ? picker.focusWidget() : &picker, Qt::Key(key));
+                closed = !picker.isVisible();
+            },
+            &opened);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QVERIFY(opened);
+        QVERIFY(closed);
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColDec), tone);
+        QCOMPARE(ChannelRowTexts(s.all(), 1).value(3), tone);
+    }
+
+    // The grid's context menu from the keyboard (Shift+F10), and its commands
+    // in the Edit menu too. The question before channel 16 is pushed out
+    // takes Enter as No.
+    void gridCommandsFromTheKeyboard()
+    {
+        Shell s(m_dir.path() + QLatin1Char('/'), true);
+        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
+        ui::typeIntoCell(*grid, 2, TfChInfo::ColRx, QStringLiteral("452.5"));
+        ui::typeIntoCell(*grid, 16, TfChInfo::ColRx, QStringLiteral("460"));
+        ui::clickCell(*grid, 1, TfChInfo::ColNo);
+        QCOMPARE(QApplication::focusWidget(), grid->gvData);
+
+        // Shift+F10, then I: Insert Channel asks; Enter keeps channel 16.
+        {
+            KeyAnswers answers({ Qt::Key_Return });
+            QTest::keyClick(grid->gvData, Qt::Key_F10, Qt::ShiftModifier);
+            QTRY_VERIFY(grid->pmGrid->isVisible());
+            QTest::keyClick(grid->pmGrid, Qt::Key_I);
+            QTRY_COMPARE(answers.texts.size(), 1);
+            QVERIFY(answers.texts[0].startsWith(QStringLiteral("Channel 16 moves out of the radio")));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QStringLiteral("460.00000"));
+
+        // The Edit menu: Move Down, then Copy.
+        auto editMenu = [&](int key) {
+            auto *menu = s.main.findChild<QMenu *>(QStringLiteral("nEdit"));
+            s.main.activateWindow(); // back in the main window, as after any menu
+            QTRY_VERIFY(s.main.isActiveWindow());
+            QTest::keyClick(&s.main, Qt::Key_E, Qt::AltModifier);
+            QTRY_VERIFY(menu->isVisible());
+            QTest::keyClick(menu, Qt::Key(key));
+            QTRY_VERIFY(!menu->isVisible());
+            QCoreApplication::processEvents();
+        };
+        grid->gvData->setFocus();
+        editMenu(Qt::Key_D); // Move &Down
+        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("452.50000"));
+        QCOMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
+        QGuiApplication::clipboard()->clear();
+        editMenu(Qt::Key_Y); // Cop&y
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("\n2\t451.12500\t")),
+            qPrintable(QGuiApplication::clipboard()->text()));
+        // Without the grid its commands have nothing to act on.
+        grid->parentWidget()->close();
+        QTRY_VERIFY(!s.main.FindEditor(Cmd::ChannelInfo));
+        emit s.main.findChild<QMenu *>(QStringLiteral("nEdit"))->aboutToShow();
+        for (const char *name : { "nGridCopy", "nGridPaste", "nGridClear", "nGridInsert", "nGridUp", "nGridDown" })
+            QVERIFY2(!s.main.action(QString::fromLatin1(name))->isEnabled(), name);
     }
 };
 

@@ -1,16 +1,20 @@
 // The read, write and port dialogs against the virtual radio, offscreen.
 
 #include "CoreFixture.h"
-#include "gui/support/MessagePrompter.h"
-#include "core/text/ScriptedPrompter.h"
+#include "FakeHost.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
+#include "core/text/ScriptedPrompter.h"
+#include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/SetPort.h"
 #include "gui/dialogs/TransferDialogs.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/support/MessagePrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -170,30 +175,54 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
     }
 
-    // Ok backs the radio up, writes, reads it back and says it holds what was
-    // written; the backup holds the radio's memory from before.
+    // Ok backs the radio up, writes, reads it back and gives one result: the
+    // radio holds what was written, or where it differs. The backup holds the
+    // radio's memory from before.
+    void writeBacksUpAndChecks_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("the same") << ""
+                                  << "Writing Completed.\nThe radio holds what was written.";
+        // Block 4 stored with bit 2 of channel 1's flag byte flipped: wide instead of narrow.
+        QTest::newRow("different") << "altered:4"
+                                   << "Writing Completed.\nThe radio does not hold what was written:\n"
+                                      "Channel 1, W/N: expected Narrow, found Wide";
+    }
+
     void writeBacksUpAndChecks()
     {
+        QFETCH(QString, fault);
+        QFETCH(QString, result);
         BoundModule previous(0xF4);
         EncodeChannelField(previous.All, 2, 0, QStringLiteral("460.5"));
         const QString memory = m_dir.filePath(QStringLiteral("previous.dat"));
         QVERIFY(WriteDataFile(previous.All, memory).ok());
         const QString after = m_dir.filePath(QStringLiteral("after.dat"));
-        Sim sim({ QStringLiteral("--memory"), memory, QStringLiteral("--save"), after }, 3);
+        QFile::remove(after);
+        QStringList args { QStringLiteral("--memory"), memory, QStringLiteral("--save"), after };
+        if (!fault.isEmpty())
+            args << QStringLiteral("--fault") << fault;
+        Sim sim(args, 3);
         BoundModule dm(0xF4, appFolder());
         EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
+        EncodeChannelField(dm.All, 1, Field::Wide, QStringLiteral("1")); // narrow
         dm.All.PortName = sim.path;
         ScriptedPrompter prompt;
         TfWriteRadio dialog(dm, prompt);
-        const QString folder = m_dir.filePath(QStringLiteral("write-backups"));
+        const QString folder = m_dir.filePath(QStringLiteral("write-backups-%1").arg(QTest::currentDataTag()));
         dialog.SetBackupFolder(folder);
         dialog.chBackup->setChecked(true); // another test may have left them off
         dialog.chVerify->setChecked(true);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            prompt.texts(), (QStringList { "Writing Completed.", "The radio holds what was written." }), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty(), 30000);
+        // The check ran before anything was said, and all is said in one message.
+        QVERIFY(!dialog.Running());
+        QCOMPARE(prompt.texts(), QStringList { result });
+        QTest::qWait(200);
+        QCOMPARE(prompt.shown.size(), 1);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.btnOk->isEnabled());
         const QStringList files = QDir(folder).entryList({ QStringLiteral("*.dat") }, QDir::Files);
@@ -201,7 +230,8 @@ private slots:
         QCOMPARE(fileBytes(QDir(folder).filePath(files[0])).mid(16, 368), fileBytes(memory).mid(16, 368));
         QCOMPARE(dialog.lbStep->text(), QStringLiteral("Backup: ") + files[0]);
         QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
-        QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(dm.All.RadioImage, 32, 256));
+        if (fault.isEmpty())
+            QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(dm.All.RadioImage, 32, 256));
     }
 
     // While a write runs, Enter, Space and Escape end nothing, whatever had
@@ -252,25 +282,88 @@ private slots:
     }
 
     // The question for the other model names both, No is its default, and
-    // No lets the radio go with the end byte.
+    // No lets the radio go with the end byte. The dialog then says that
+    // nothing was written and takes Ok again, here for a radio of the model.
     void otherModelQuestion()
     {
-        Sim sim({ QStringLiteral("--fault"), QStringLiteral("other-model") });
+        const QString link = m_dir.filePath(QStringLiteral("other-model-cable"));
+        auto first = std::make_unique<Sim>(
+            QStringList { QStringLiteral("--link"), link, QStringLiteral("--fault"), QStringLiteral("other-model") });
         BoundModule dm(0xF4, appFolder());
-        dm.All.PortName = sim.path;
+        dm.All.PortName = link;
         ScriptedPrompter prompt;
         TfWriteRadio dialog(dm, prompt);
         dialog.chBackup->setChecked(false);
+        dialog.chVerify->setChecked(false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        prompt.answer({ Prompt::No });
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 2, 10000);
         QCOMPARE(prompt.shown[0].text,
             QStringLiteral("Do you wish to Force write data?\nThe radio is a TL-5960s(VHF); the data is for a "
                            "TL-5960s(UHF)."));
         QCOMPARE(prompt.shown[0].kind, Prompt::YesNoDefaultNo);
-        QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
-        QCOMPARE(sim.process.exitCode(), 0);
+        QCOMPARE(prompt.shown[1].text,
+            QStringLiteral("Nothing was written to the radio. Press Ok to try again, or connect another radio first."));
+        QCOMPARE(prompt.shown[1].kind, Prompt::Info);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.btnOk->isEnabled());
+        QVERIFY(!dialog.Running());
+        QTRY_COMPARE_WITH_TIMEOUT(first->process.state(), QProcess::NotRunning, 5000);
+        QCOMPARE(first->process.exitCode(), 0);
+        first.reset();
+
+        const QString saved = m_dir.filePath(QStringLiteral("right-model.dat"));
+        Sim second({ QStringLiteral("--link"), link, QStringLiteral("--save"), saved });
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 3, 20000);
+        QCOMPARE(prompt.shown[2].text, QStringLiteral("Writing Completed."));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+    }
+
+    // Compare With Radio: the read ends by itself and the comparison follows,
+    // with what differs; nothing of the open data changes.
+    void compareWithRadioEndsByItself()
+    {
+        BoundModule radio(0xF4);
+        EncodeChannelField(radio.All, 3, 0, QStringLiteral("452.5"));
+        const QString memory = m_dir.filePath(QStringLiteral("compared.dat"));
+        QVERIFY(WriteDataFile(radio.All, memory).ok());
+        Sim sim({ QStringLiteral("--memory"), memory });
+        FakeHost host(0xF4, appFolder());
+        host.data.All.PortName = sim.path;
+        const RadioImageBytes before = host.data.All.RadioImage;
+        QStringList seen;
+        QStringList rows;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *read = qobject_cast<TfReadRadio *>(modal); read && read->isVisible() && !seen.contains("read")) {
+                seen << "read";
+                QTest::mouseClick(read->btnOk, Qt::LeftButton);
+            } else if (auto *compare = qobject_cast<TfCompare *>(modal); compare && compare->isVisible()) {
+                poll.stop();
+                seen << "compare";
+                for (int r = 0; r < compare->gvDiff->rowCount(); ++r)
+                    rows << compare->gvDiff->item(r, 0)->text() + '|' + compare->gvDiff->item(r, 1)->text();
+                QTest::mouseClick(compare->btnClose, Qt::LeftButton);
+            }
+        });
+        poll.start();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(30000, [&] { // a read that never ends: close whatever is open
+            if (QWidget *modal = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(modal, "reject");
+        });
+        QVERIFY(RunModalCommand(72, host, nullptr));
+        QCOMPARE(seen, (QStringList { "read", "compare" }));
+        QVERIFY(clock.elapsed() < 25000);
+        QVERIFY(rows.contains(QStringLiteral("3|RX Frequency")));
+        QCOMPARE(host.data.All.RadioImage, before);
+        QVERIFY(host.prompter.shown.isEmpty());
     }
 
     // The two check boxes are kept in the settings file as they are set.

@@ -236,7 +236,7 @@ private slots:
         std::copy(std::begin(time), std::end(time), img.begin() + 368);
         TfInfoMsg w(host);
         w.show();
-        QCOMPARE(w.cxSerial->text(), QStringLiteral("AB12            "));
+        QCOMPARE(w.cxSerial->text(), QStringLiteral("AB12"));
         QCOMPARE(w.cxRadioTime->text(), QStringLiteral("2008-01-02 03:04:05"));
         QCOMPARE(w.cxModel->text(), QStringLiteral("TL-5960s(UHF)"));
         QCOMPARE(w.cxFreq->text(), QStringLiteral("450 - 470MHz"));
@@ -247,9 +247,9 @@ private slots:
         QCOMPARE(bytesAt(img, 352, 16), QByteArray("AB-1            "));
         QVERIFY(host.data.All.Modified);
         w.RefreshFromImage();
-        QCOMPARE(w.cxSerial->text(), QStringLiteral("AB 1            "));
-        QTest::keyClicks(w.cxSerial, QStringLiteral("XYZ"));
-        QCOMPARE(w.cxSerial->text().size(), 16);
+        QCOMPARE(w.cxSerial->text(), QStringLiteral("AB 1"));
+        QTest::keyClicks(w.cxSerial, QStringLiteral("XYZ0123456789"));
+        QCOMPARE(w.cxSerial->text(), QStringLiteral("AB 1XYZ012345678")); // 16 characters at most
 
         // Small letters from a file show as capitals; loading stores nothing.
         const QByteArray small("ab12cd34ef56gh78");
@@ -259,6 +259,53 @@ private slots:
         QCOMPARE(w.cxSerial->text(), QStringLiteral("AB12CD34EF56GH78"));
         QCOMPARE(bytesAt(img, 352, 16), small);
         QVERIFY(!host.data.All.Modified);
+    }
+
+    // The boxes show the text without the blanks that pad it in the image
+    // and take typing at once where the user clicks (after the text); what
+    // is stored is padded as before.
+    void paddedTextsTakeTyping_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("after"); // after typing "7" at the end
+        QTest::newRow("serial number") << "cxSerial" << 352 << QByteArray("AB12            ") << "AB12"
+                                       << QByteArray("AB127           ");
+        QTest::newRow("serial number, unset")
+            << "cxSerial" << 352 << QByteArray(16, char(0xFF)) << "" << QByteArray("7               ");
+        QTest::newRow("password") << "cxoPasd" << 0 << QByteArray("12ab    ") << "12ab" << QByteArray("12ab7   ");
+        QTest::newRow("new password") << "cxnPasd" << 8 << QByteArray("X9      ") << "X9" << QByteArray("X97     ");
+    }
+
+    void paddedTextsTakeTyping()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, offset);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, after);
+        FakeHost host;
+        host.data.All.SerialEditable = true;
+        host.data.All.NewPasswordEnabled = true;
+        auto &img = host.data.All.RadioImage;
+        std::copy(stored.begin(), stored.end(), img.begin() + offset);
+        std::unique_ptr<OptionEditor> w;
+        if (edit == QLatin1String("cxSerial"))
+            w.reset(new TfInfoMsg(host));
+        else
+            w.reset(new TfPassWord(host));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *line = w->findChild<QLineEdit *>(edit);
+        QVERIFY(line);
+        QCOMPARE(line->text(), shown);
+        QCOMPARE(bytesAt(img, offset, stored.size()), stored); // showing stores nothing
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
+        QTest::keyClicks(line, QStringLiteral("7"));
+        QCOMPARE(line->text(), shown + QLatin1Char('7'));
+        QCOMPARE(bytesAt(img, offset, after.size()), after);
     }
 
     void passwords()

@@ -11,16 +11,22 @@
 #include "report/PrintData.h"
 #include "report/Report.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -419,6 +425,87 @@ private slots:
         QVERIFY(exportAction);
         QVERIFY(host.destroyed.isEmpty());
         QVERIFY(host.prompter.shown.isEmpty());
+    }
+
+    // A printout to a file never lands on the data file that is open, by its
+    // name or a link to it: the print dialog's file and the preview's Export
+    // to PDF are refused with a message, the data file as it was.
+    void printOverTheOpenFile_data()
+    {
+        QTest::addColumn<bool>("exportAction"); // else the print dialog's file
+        QTest::addColumn<bool>("link");
+        QTest::newRow("print to the file") << false << false;
+        QTest::newRow("print to a link") << false << true;
+        QTest::newRow("Export to PDF over the file") << true << false;
+        QTest::newRow("Export to PDF over a link") << true << true;
+    }
+
+    void printOverTheOpenFile()
+    {
+        QFETCH(bool, exportAction);
+        QFETCH(bool, link);
+        struct Host : FakeHost {
+            QString file;
+            QString DataFileName() const override { return file; }
+        } host;
+        program(host);
+        QTemporaryDir dir;
+        host.file = dir.filePath(QStringLiteral("F.dat"));
+        const QByteArray data(448, '\x5A');
+        {
+            QFile f(host.file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(data);
+        }
+        QString target = host.file;
+        if (link)
+            QVERIFY(QFile::link(host.file, target = dir.filePath(QStringLiteral("link.pdf"))));
+        if (!exportAction) {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(target);
+            QVERIFY(!PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
+        } else {
+            // In the preview: Export to PDF, the name pasted into the file
+            // dialog, Save, Yes to replacing the file.
+            bool typed = false;
+            QTimer::singleShot(0, [&] {
+                auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+                QVERIFY(preview);
+                std::function<void()> answer = [&] {
+                    QWidget *modal = QApplication::activeModalWidget();
+                    if (modal == preview)
+                        return; // the export is over
+                    QTimer::singleShot(20, answer); // what is done now may wait for the next box
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    if (box && box->isVisible() && !box->property("answered").toBool()) {
+                        box->setProperty("answered", true);
+                        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                    }
+                    auto *files = qobject_cast<QFileDialog *>(modal);
+                    auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+                    if (name && name->isVisible() && !typed) {
+                        typed = true;
+                        // The name pasted into the field (typed, each letter would open the completion list).
+                        QGuiApplication::clipboard()->setText(target);
+                        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+                        auto *buttons = files->findChild<QDialogButtonBox *>();
+                        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+                    }
+                };
+                QTimer::singleShot(20, answer);
+                preview->findChild<QAction *>(QStringLiteral("ExportPdf"))->trigger();
+                preview->reject();
+            });
+            PrintConfiguration(host, nullptr, PrintMode::Preview);
+            QVERIFY(typed);
+        }
+        QCOMPARE(host.prompter.texts(),
+            QStringList { target + " is the data file that is open: nothing was written. Choose another name." });
+        QFile f(host.file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), data);
     }
 
     // A file that cannot be written is reported, not passed off as printed.

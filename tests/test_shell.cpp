@@ -2,23 +2,25 @@
 // their questions, the close query, the model and language changes, the
 // about box and help. Prompts and dialogs are answered through the seams.
 
-#include "core/session/DataModule.h"
-#include "core/image/ModelBinding.h"
-#include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
-#include "gui/mainwindow/MainFrm.h"
-#include "core/text/ScriptedPrompter.h"
-#include "core/text/IniFile.h"
-#include "gui/dialogs/SetLanguage.h"
-#include "gui/support/TranslateForm.h"
+#include "BoxKeys.h"
+#include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
-#include "core/files/SafeFile.h"
+#include "core/image/ModelBinding.h"
 #include "core/link/Ports.h"
+#include "core/session/DataModule.h"
+#include "core/text/IniFile.h"
+#include "core/text/ScriptedPrompter.h"
+#include "gui/dialogs/FrmAbout.h"
+#include "gui/dialogs/Help.h"
 #include "gui/dialogs/Model.h"
+#include "gui/dialogs/SetLanguage.h"
+#include "gui/editors/EditorWindow.h"
+#include "gui/mainwindow/MainFrm.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -36,12 +39,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +108,21 @@ QString settledCom3()
     return present.isEmpty() ? QStringLiteral("COM3") : present.first();
 }
 
+// A desktop whose file associations name `answer` for every type (empty:
+// no application), through an xdg-mime of its own ahead on the path.
+struct FakeDesktop {
+    QTemporaryDir dir;
+    QByteArray path = qgetenv("PATH");
+    explicit FakeDesktop(const QByteArray &answer)
+    {
+        const QString tool = dir.filePath(QStringLiteral("xdg-mime"));
+        writeFile(tool, "#!/bin/sh\nprintf '%s' '" + answer + "'\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    }
+    ~FakeDesktop() { qputenv("PATH", path); }
+};
+
 } // namespace
 
 class TestShell : public QObject
@@ -122,9 +143,10 @@ class TestShell : public QObject
         QStringList chosen; // answers of the file chooser, in order; "" = cancelled
         QList<bool> chooserForSave;
 
-        explicit Run(const QString &folder)
+        // realBoxes: the program's own message boxes instead of the script.
+        explicit Run(const QString &folder, bool realBoxes = false)
             : data(folder)
-            , main((data.LoadSettingsAndTexts(), data), &prompter)
+            , main((data.LoadSettingsAndTexts(), data), realBoxes ? nullptr : &prompter)
         {
             main.MakeEditor = [this](int tag, EditorHost &, QWidget *parent) -> QWidget * {
                 created << tag;
@@ -146,6 +168,13 @@ class TestShell : public QObject
         }
         TALL &all() { return data.All; }
         FakeEditor *editor(int tag) { return dynamic_cast<FakeEditor *>(main.FindEditor(tag)); }
+        // A change of the image, as an editor window makes one.
+        void change(int channel = 2)
+        {
+            EncodeChannelField(data.All, channel, Field::RxFreq, QStringLiteral("451.125"));
+            data.All.Modified = true;
+            main.NotifyImageChanged(0);
+        }
     };
 
     QString dataPath(const char *name) const { return folder() + name; }
@@ -169,8 +198,10 @@ private slots:
     void init()
     {
         writeFile(folder() + "SysInfo.Ini", SysInfo);
-        for (const char *f : { "a.dat", "b.dat", "short.dat", "other.dat" })
+        for (const char *f : { "a.dat", "b.dat", "short.dat", "other.dat" }) {
             QFile::remove(dataPath(f));
+            QDir().rmdir(dataPath(f));
+        }
     }
 
     void startUp()
@@ -291,14 +322,16 @@ private slots:
             opened << url;
             return true;
         };
+        FakeDesktop desktop("org.example.Files.desktop\n");
         r.main.RunCommand(Cmd::OpenBackupFolder);
         QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(backups) });
         QVERIFY(QFileInfo(backups).isDir());
         QVERIFY(r.prompter.shown.isEmpty());
         r.main.OpenUrl = [](const QUrl &) { return false; };
         r.main.RunCommand(Cmd::OpenBackupFolder);
-        QCOMPARE(
-            r.prompter.texts(), QStringList { QStringLiteral("The backup folder %1 cannot be opened.").arg(backups) });
+        QCOMPARE(r.prompter.texts(),
+            QStringList { QStringLiteral("The backup folder %1 could not be shown; open it yourself with this path.")
+                              .arg(backups) });
         r.prompter.clear();
 
         TALL &all = r.all();
@@ -508,7 +541,7 @@ private slots:
     {
         Run r(folder());
         // No name yet: the save dialog; cancelling writes nothing.
-        r.all().Modified = true;
+        r.change();
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(r.chooserForSave, QList<bool>({ true }));
         QVERIFY(r.main.CurrentFileName.isEmpty());
@@ -527,43 +560,50 @@ private slots:
         QCOMPARE(r.chooserForSave.size(), 3);
         QVERIFY(QFile::exists(dataPath("b.dat")));
 
-        // Open brings the file's image, binding and name.
+        // Open brings the file's image, binding and name (the change made since is not saved).
         r.all().channelRecord(3)[0] = 0x12;
-        r.all().Modified = false;
+        r.prompter.answer({ Prompt::No });
         r.chosen = QStringList({ dataPath("a.dat") });
         QWidget *grid = r.main.FindEditor(Cmd::ChannelInfo);
         r.main.RunCommand(Cmd::Open);
         QCOMPARE(r.all().channelRecord(3)[0], uint8_t(0xFF));
         QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo) != grid || r.created.contains(10));
-        QVERIFY(r.prompter.shown.isEmpty());
+        QCOMPARE(r.prompter.texts(), QStringList { "Do you wish to save the changes?" });
     }
 
+    // A file that cannot be opened changes nothing: the image, its file and
+    // the title stay, and the unsaved changes stay unsaved.
     void refusedFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("nameKept");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("too short") << QByteArray(100, '\xFF') << true << "shorter than 448 bytes";
+        QTest::newRow("too short") << QByteArray(100, '\xFF') << "shorter than 448 bytes";
         // A header naming model "9999", which is in no catalogue.
         QByteArray unknown(448, '\xFF');
         unknown.replace(0, 16, QByteArray("P9999\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16));
-        QTest::newRow("unknown model") << unknown << false << "Model Type Wrong.";
-        QTest::newRow("missing") << QByteArray() << true << "";
+        QTest::newRow("unknown model") << unknown << "Model Type Wrong.";
+        QByteArray garbage(448, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 151 + 7) % 256);
+        QTest::newRow("garbage") << garbage << "Model Type Wrong.";
+        QTest::newRow("missing") << QByteArray() << "";
         // Refused at once, never opened waiting for a writer.
-        QTest::newRow("pipe") << QByteArray("FIFO") << true << "it is a pipe (FIFO), not a file";
-        QTest::newRow("folder") << QByteArray("FOLDER") << true << "it is a folder, not a file";
+        QTest::newRow("pipe") << QByteArray("FIFO") << "it is a pipe (FIFO), not a file";
+        QTest::newRow("folder") << QByteArray("FOLDER") << "it is a folder, not a file";
     }
 
     void refusedFiles()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, nameKept);
         QFETCH(QString, reason);
         Run r(folder());
+        QVERIFY(QTest::qWaitForWindowActive(&r.main));
         r.chosen = QStringList({ dataPath("a.dat") });
         r.main.RunCommand(Cmd::Save); // the image now has a file
+        r.change();
         const RadioImageBytes before = r.all().RadioImage;
+        const QString title = r.main.windowTitle();
         const QString path = dataPath("other.dat");
         if (bytes == "FIFO")
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
@@ -572,16 +612,24 @@ private slots:
         else if (!bytes.isEmpty())
             writeFile(path, bytes);
         r.chosen = QStringList({ path });
+        r.prompter.answer({ Prompt::No }); // keep the changes unsaved
         r.main.RunCommand(Cmd::Open);
-        QCOMPARE(r.prompter.shown.size(), 1);
-        QCOMPARE(r.prompter.shown[0].caption, QString("Confirmation"));
-        QCOMPARE(r.prompter.shown[0].kind, Prompt::Info);
-        QVERIFY2(
-            r.prompter.shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(r.prompter.shown[0].text));
-        QVERIFY(r.prompter.shown[0].text.contains(reason));
+        QCOMPARE(r.prompter.shown.size(), 2);
+        const auto &shown = r.prompter.shown[1];
+        QCOMPARE(shown.caption, QString("Confirmation"));
+        QCOMPARE(shown.kind, Prompt::Info);
+        QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.text));
+        QVERIFY(shown.text.contains(reason));
         QVERIFY(r.all().RadioImage == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
-        QCOMPARE(r.main.CurrentFileName, nameKept ? dataPath("a.dat") : QString());
+        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QCOMPARE(r.main.windowTitle(), title);
+        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        // Save goes to the file the image belongs to, without asking for a name.
+        r.chooserForSave.clear();
+        QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY(r.chooserForSave.isEmpty());
+        QVERIFY(!r.all().Modified);
         QFile::remove(path);
         QDir().rmdir(path);
     }
@@ -607,7 +655,7 @@ private slots:
     void failedSaveKeepsChangesAndSays()
     {
         Run r(folder());
-        r.all().Modified = true;
+        r.change();
         const QString bad = folder() + "no/such/folder/x.dat";
         r.chosen = QStringList({ bad });
         QVERIFY(!r.main.FileSave());
@@ -615,6 +663,155 @@ private slots:
         QVERIFY(r.prompter.shown[0].text.contains(QDir::toNativeSeparators(bad)));
         QVERIFY(r.all().Modified);
         QVERIFY(r.main.CurrentFileName.isEmpty());
+    }
+
+    // Save As that is cancelled or cannot write keeps the file the image
+    // belongs to: the title still names it and Save goes there without asking.
+    void saveAsKeepsTheFileWhenNothingWasSaved_data()
+    {
+        QTest::addColumn<QString>("chosen"); // "" cancels the dialog
+        QTest::newRow("cancelled") << "";
+        QTest::newRow("cannot be written") << "no/such/folder/b.dat";
+    }
+
+    void saveAsKeepsTheFileWhenNothingWasSaved()
+    {
+        QFETCH(QString, chosen);
+        Run r(folder());
+        QVERIFY(QTest::qWaitForWindowActive(&r.main));
+        r.chosen = QStringList({ dataPath("a.dat") });
+        QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
+        r.change();
+        r.chosen = QStringList({ chosen.isEmpty() ? QString() : dataPath(qPrintable(chosen)) });
+        QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+A"))); // Save As
+        QCOMPARE(r.chooserForSave, QList<bool>({ true, true }));
+        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
+        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QCOMPARE(r.prompter.shown.size(), chosen.isEmpty() ? 0 : 1);
+
+        QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(r.chooserForSave.size(), 2);
+        QVERIFY(!r.all().Modified && !r.main.isWindowModified());
+        DataModule saved(folder());
+        saved.BindStartModel();
+        QVERIFY(ReadDataFile(saved.All, dataPath("a.dat")).ok());
+        QVERIFY(DecodeChannel(saved.All.channelRecord(2)).valid); // the change is in the file
+    }
+
+    // An export or a printout must not land on the data file that is open,
+    // by its name or another (a symbolic or a hard link): refused with a
+    // message, the file as it was.
+    void exportOverTheOpenFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its name") << "name";
+        QTest::newRow("a symbolic link") << "symlink";
+        QTest::newRow("a hard link") << "hardlink";
+    }
+
+    void exportOverTheOpenFile()
+    {
+        QFETCH(QString, how);
+        Run r(folder());
+        r.change();
+        r.chosen = QStringList({ dataPath("a.dat") });
+        r.main.RunCommand(Cmd::Save);
+        const QByteArray before = [&] {
+            QFile f(dataPath("a.dat"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QCOMPARE(before.size(), 448);
+        QString target = dataPath("a.dat");
+        const QString other = dataPath("other.dat");
+        if (how == "symlink")
+            QVERIFY(QFile::link(dataPath("a.dat"), target = other));
+        else if (how == "hardlink")
+            QVERIFY(
+                ::link(QFile::encodeName(dataPath("a.dat")).constData(), QFile::encodeName(target = other).constData())
+                == 0);
+        r.main.ChooseCsv = [&](bool) { return target; };
+        r.main.action("nExport")->trigger();
+        QCOMPARE(r.prompter.texts(),
+            QStringList { target + " is the data file that is open: nothing was written. Choose another name." });
+        QFile f(dataPath("a.dat"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        // Another name is written as ever.
+        r.prompter.clear();
+        target = dataPath("plan.csv");
+        r.main.action("nExport")->trigger();
+        QVERIFY(r.prompter.shown.isEmpty());
+        QVERIFY(QFileInfo(target).size() > 0);
+        QFile::remove(target);
+    }
+
+    // The save question answers Cancel to Escape: New, Open and Exit then do
+    // nothing. A question that would destroy data answers No to Enter.
+    void escapeAtTheSaveQuestion_data()
+    {
+        QTest::addColumn<QString>("command"); // a short cut, or the menu item clicked
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("questions");
+        const QString save = "Do you wish to save the changes?";
+        QTest::newRow("New") << "Ctrl+N" << QList<int> { Qt::Key_Escape } << QStringList { save };
+        QTest::newRow("Open") << "Ctrl+O" << QList<int> { Qt::Key_Escape } << QStringList { save };
+        QTest::newRow("Exit") << "Ctrl+X" << QList<int> { Qt::Key_Return, Qt::Key_Escape }
+                              << QStringList { "Do you wish to exit program?", save };
+        QTest::newRow("model change, Enter at Clear Data")
+            << "N4" << QList<int> { Qt::Key_Return } << QStringList { "Do you wish to Clear Data?" };
+    }
+
+    void escapeAtTheSaveQuestion()
+    {
+        QFETCH(QString, command);
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, questions);
+        Run r(folder(), true);
+        QVERIFY(QTest::qWaitForWindowActive(&r.main));
+        r.main.CurrentFileName = dataPath("a.dat");
+        r.change();
+        const RadioImageBytes before = r.all().RadioImage;
+        r.main.ExecDialog = [](QDialog &d) {
+            auto &m = static_cast<TfModel &>(d);
+            d.show();
+            m.cbCopmut->setCurrentIndex(m.cbCopmut->findText("TL-5960s(VHF)"));
+            m.btnOk->click();
+            return d.result();
+        };
+        KeyAnswers answers(keys);
+        if (command.startsWith("Ctrl+"))
+            QTest::keySequence(&r.main, QKeySequence(command));
+        else
+            r.main.action(command)->trigger();
+        QCOMPARE(answers.texts, questions);
+        QVERIFY(answers.keys.isEmpty());
+        QVERIFY(r.main.isVisible());
+        QVERIFY(r.chooserForSave.isEmpty());
+        QVERIFY(r.all().RadioImage == before);
+        QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
+        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(!QFile::exists(dataPath("a.dat")));
+    }
+
+    // Without a file manager the desktop takes the folder and shows nothing:
+    // the program says where the folder is, in a text the user can copy.
+    void backupFolderWithoutFileManager()
+    {
+        Run r(folder(), true);
+        QVERIFY(QTest::qWaitForWindowActive(&r.main));
+        const QString backups = dataPath("backup-folder");
+        writeFile(
+            folder() + "SysInfo.Ini", QByteArray(SysInfo) + "BackupFolder=" + QFile::encodeName(backups) + "\r\n");
+        r.main.OpenUrl = [](const QUrl &) { return true; }; // the desktop says it took it
+        FakeDesktop desktop("");
+        KeyAnswers answers({ Qt::Key_Return });
+        r.main.action("nBackupFolder")->trigger();
+        QCOMPARE(answers.texts.size(), 1);
+        QVERIFY2(answers.texts[0].contains(backups), qPrintable(answers.texts.value(0)));
+        QCOMPARE(answers.selectable, QList<bool> { true });
+        QVERIFY(QFileInfo(backups).isDir());
     }
 
     void newAsksToSave_data()
@@ -629,6 +826,7 @@ private slots:
         QTest::newRow("yes, saved") << true << QList<int>({ Prompt::Yes }) << "a.dat" << true << true;
         // The user wanted the changes kept; they were not saved, so New stops.
         QTest::newRow("yes, dialog cancelled") << true << QList<int>({ Prompt::Yes }) << "" << false << false;
+        QTest::newRow("cancel") << true << QList<int>({ Prompt::Cancel }) << "" << false << false;
     }
 
     void newAsksToSave()
@@ -639,20 +837,22 @@ private slots:
         QFETCH(bool, renewed);
         QFETCH(bool, saved);
         Run r(folder());
-        r.all().channelRecord(2)[0] = 0x45;
-        r.all().Modified = modified;
+        if (modified)
+            r.change();
         r.prompter.answers = answers;
         if (!chosen.isEmpty())
             r.chosen = QStringList({ dataPath(qPrintable(chosen)) });
         r.main.RunCommand(Cmd::New);
         QCOMPARE(r.prompter.shown.size(), modified ? 1 : 0);
-        if (modified)
+        if (modified) {
             QCOMPARE(r.prompter.shown[0].text, QString("Do you wish to save the changes?"));
-        QCOMPARE(r.all().channelRecord(2)[0], renewed ? uint8_t(0xFF) : uint8_t(0x45));
+            QCOMPARE(r.prompter.shown[0].kind, Prompt::YesNoCancel);
+        }
+        QCOMPARE(DecodeChannel(r.all().channelRecord(2)).valid, modified && !renewed);
         QCOMPARE(r.all().Modified, !renewed);
+        QCOMPARE(r.main.isWindowModified(), !renewed);
         QCOMPARE(QFile::exists(dataPath("a.dat")), saved);
-        if (renewed)
-            QVERIFY(r.main.CurrentFileName.isEmpty());
+        QCOMPARE(r.created.contains(Cmd::ChannelInfo), renewed); // a new grid for the new image
         QCOMPARE(r.prompter.unanswered, 0);
     }
 
@@ -670,6 +870,8 @@ private slots:
             << true << QList<int>({ Prompt::Yes, Prompt::Yes }) << "a.dat" << true << 2;
         QTest::newRow("yes, modified, save cancelled")
             << true << QList<int>({ Prompt::Yes, Prompt::Yes }) << "" << false << 2;
+        QTest::newRow("yes, modified, cancel")
+            << true << QList<int>({ Prompt::Yes, Prompt::Cancel }) << "" << false << 2;
     }
 
     void closeQuery()
@@ -682,7 +884,8 @@ private slots:
         writeFile(folder() + "SysInfo.Ini", "[SysInfo]\r\nCom=com3\r\nLanguage=English|Chinese\r\n");
         Run r(folder());
         r.all().PortName = "COM9";
-        r.all().Modified = modified;
+        if (modified)
+            r.change();
         r.prompter.answers = answers;
         if (!chosen.isEmpty())
             r.chosen = QStringList({ dataPath(qPrintable(chosen)) });
@@ -721,8 +924,8 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(QStringList, questions);
         Run r(folder());
-        r.all().channelRecord(1)[0] = 0x45;
-        r.all().Modified = modified;
+        if (modified)
+            r.change(1);
         r.prompter.answers = answers;
         r.main.ExecDialog = [](QDialog &d) {
             auto &m = static_cast<TfModel &>(d);
@@ -737,7 +940,7 @@ private slots:
         QCOMPARE(r.all().ModelName, changed ? QString("TL-5960s(VHF)") : QString("TL-5960s(UHF)"));
         QCOMPARE(r.all().BandText, changed ? QString("136 - 150MHz") : QString("450 - 470MHz"));
         QCOMPARE(r.all().RadioImage[Image::BandCode], changed ? uint8_t(0xF1) : uint8_t(0xF4));
-        QCOMPARE(r.all().channelRecord(1)[0], changed ? uint8_t(0xFF) : uint8_t(0x45));
+        QCOMPARE(DecodeChannel(r.all().channelRecord(1)).valid, modified && !changed);
         QCOMPARE(r.all().Modified, !changed && modified);
         QCOMPARE(r.main.Panel(5)->text(), r.all().BandText);
     }
@@ -777,7 +980,7 @@ private slots:
     {
         Run r(folder());
         r.main.RunCommand(Cmd::OptionalFunction);
-        r.all().Modified = true;
+        r.change();
         r.main.ExecDialog = [](QDialog &d) {
             auto &l = static_cast<TfSetLanguage &>(d);
             d.show();
@@ -798,7 +1001,9 @@ private slots:
         QVERIFY(!r.main.FindEditor(Cmd::OptionalFunction));
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo));
         QCOMPARE(r.created, QList<int>({ 14, 10 }));
-        QVERIFY(r.all().Modified); // the image did not change, so its changes are still unsaved
+        // The image did not change, so its changes are still unsaved, and the title says so.
+        QVERIFY(r.all().Modified);
+        QVERIFY(r.main.isWindowModified());
 
         // And back: the first language's file puts the design texts back.
         r.main.ExecDialog = [](QDialog &d) {
@@ -1092,6 +1297,145 @@ private slots:
         // A second F1 brings the same window up again.
         QTest::keyClick(&main, Qt::Key_F1);
         QCOMPARE(main.findChildren<TfHelp *>().size(), 1);
+    }
+
+    // F1 in a modal dialog opens the manual at the dialog's part, in a help
+    // window that takes input while the dialog is open and stays after it.
+    void f1InModalDialogs_data()
+    {
+        QTest::addColumn<QString>("command"); // a short cut, or the menu item clicked
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("Write To Radio") << "Ctrl+W"
+                                        << "fWriteRadio"
+                                        << "write";
+        QTest::newRow("Communication Port") << "C2"
+                                            << "fSetPort"
+                                            << "connect";
+        QTest::newRow("Model Information") << "N4"
+                                           << "fModel"
+                                           << "model";
+    }
+
+    void f1InModalDialogs()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, dialog);
+        QFETCH(QString, section);
+        QFile::remove(folder() + "TL_English.html");
+        QVERIFY(QFile::copy(QStringLiteral(HELP_DIR "TL_English.html"), folder() + "TL_English.html"));
+        // A terminal that takes the write dialog's port and never answers.
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        Run r(folder());
+        r.all().PortName = QString::fromLocal8Bit(::ptsname(terminal));
+        r.main.RunModal = nullptr; // the real dialogs
+        r.main.ExecDialog = nullptr;
+        r.main.CompiledHelpViewer = [] { return false; };
+        QVERIFY(QTest::qWaitForWindowActive(&r.main));
+        TfHelp *help = nullptr;
+        QString current;
+        bool helpOverDialog = false, scrolled = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != dialog || !modal->isVisible())
+                return;
+            poll.stop();
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_F1);
+            help = r.main.findChild<TfHelp *>("fHelp");
+            if (help && help->isVisible()) {
+                helpOverDialog = help->parentWidget() == modal && !help->isHidden();
+                if (help->tvContents->currentItem())
+                    current = help->tvContents->currentItem()->data(0, Qt::UserRole).toString();
+                QTRY_VERIFY(help->tbText->verticalScrollBar()->value() > 0);
+                scrolled = help->tbText->verticalScrollBar()->value() > 0;
+            }
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        poll.start();
+        if (command.startsWith("Ctrl+"))
+            QTest::keySequence(&r.main, QKeySequence(command));
+        else
+            r.main.action(command)->trigger();
+        ::close(terminal);
+        QVERIFY(!poll.isActive());
+        QVERIFY(help);
+        QVERIFY(helpOverDialog);
+        QCOMPARE(current, section);
+        QVERIFY(scrolled);
+        // The dialog has gone; the manual stays open, now beside the main window.
+        QCOMPARE(help->parentWidget(), &r.main);
+        QVERIFY(help->isVisible());
+        QVERIFY(r.prompter.shown.isEmpty());
+    }
+
+    // Enter on a tree item does what a double click does.
+    void enterOnTreeItem_data()
+    {
+        QTest::addColumn<int>("channel"); // 0: the Key Function item
+        QTest::addColumn<QList<int>>("created");
+        QTest::newRow("channel 7") << 7 << QList<int> { Cmd::ChannelEdit };
+        QTest::newRow("Key Function") << 0 << QList<int> { Cmd::KeyFunction };
+    }
+
+    void enterOnTreeItem()
+    {
+        QFETCH(int, channel);
+        QFETCH(QList<int>, created);
+        Run r(folder());
+        QVERIFY(QTest::qWaitForWindowActive(&r.main));
+        QTreeWidget *tree = r.main.cxTL5960;
+        QTreeWidgetItem *item = channel ? r.main.ChannelItem(channel) : r.main.cxTL5960->topLevelItem(0)->child(2);
+        QCOMPARE(item->data(0, Qt::UserRole).toInt(), channel ? int(Cmd::ChannelEdit) : int(Cmd::KeyFunction));
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QCOMPARE(tree->currentItem(), item);
+        QVERIFY(r.created.isEmpty());
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(r.created, created);
+        if (channel)
+            QCOMPARE(r.all().CurrentChannel, channel);
+    }
+
+    // The captions of Undo and Redo name the change in the language of the
+    // moment, also for changes made before the language changed.
+    void undoCaptionsFollowTheLanguage()
+    {
+        QTemporaryDir dir;
+        const QString f = dir.path() + '/';
+        for (const char *n : { "English.Ini", "Chinese.Ini" })
+            QVERIFY(QFile::copy(QStringLiteral(LANG_DIR) + n, f + n));
+        writeFile(f + "SysInfo.Ini", "[SysInfo]\r\nLanguage=English|Chinese\r\n");
+        Run r(f);
+        r.change(2);
+        r.main.RecordHistory();
+        r.change(3);
+        r.main.RecordHistory();
+        r.main.action("nUndo")->trigger();
+        QCOMPARE(r.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 2"));
+        QCOMPARE(r.main.action("nRedo")->text(), QStringLiteral("&Redo new channel 3"));
+        auto choose = [&](int index) {
+            r.main.ExecDialog = [index](QDialog &d) {
+                auto &l = static_cast<TfSetLanguage &>(d);
+                d.show();
+                l.cbLanguage->setCurrentIndex(index);
+                l.btnOk->click();
+                return d.result();
+            };
+            r.main.RunCommand(Cmd::Language);
+        };
+        choose(1);
+        TLanguage zh;
+        zh.LoadTexts(f, QStringLiteral("Chinese"));
+        const QString newChannel = zh.Text("ChangeNewChannel", "new channel %1");
+        QVERIFY(newChannel != QStringLiteral("new channel %1"));
+        QCOMPARE(r.main.action("nUndo")->text(), zh.Text("UndoNamed", "").arg(newChannel.arg(2)));
+        QCOMPARE(r.main.action("nRedo")->text(), zh.Text("RedoNamed", "").arg(newChannel.arg(3)));
+        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        choose(0);
+        QCOMPARE(r.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 2"));
     }
 };
 

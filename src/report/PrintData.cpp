@@ -105,7 +105,10 @@ PrintData MakePrintData(const TALL &all, const TLanguage &texts)
     h.BValue = all.BandText;
     h.CField = names.serial;
     // Capitals, as the radio information window shows the serial number.
+    // As the radio information window shows it: without the blanks that pad the field.
     h.CValue = FilterSerialText(all.RadioImage.data() + Image::Serial, Image::SerialSize).toUpper();
+    while (h.CValue.endsWith(QLatin1Char(' ')))
+        h.CValue.chop(1);
 
     Rows rows(all, texts, names, data);
     rows.option("fKeyFun", "cbKey1");

@@ -25,6 +25,11 @@ void ImageHistory::reset(const TALL &all)
 
 bool ImageHistory::record(const TALL &all, const QString &name)
 {
+    return record(all, [name](const Data &, const Data &) { return name; });
+}
+
+bool ImageHistory::record(const TALL &all, const Namer &name)
+{
     const Data now = snapshot(all);
     if (now == m_shadow)
         return false;
@@ -52,6 +57,11 @@ void ImageHistory::markSaved(const TALL &all)
 {
     absorb(all);
     m_savedIndex = m_index;
+}
+
+bool ImageHistory::unsaved(const TALL &all) const
+{
+    return !(m_savedIndex && *m_savedIndex == m_index) || snapshot(all) != m_shadow;
 }
 
 void ImageHistory::restore(TALL &all, const Data &data)

@@ -37,12 +37,14 @@ namespace Prompt
 constexpr int Info = 1; // OK button, information icon; result 1
 constexpr int YesNo = 2; // Yes and No, question icon; result Yes or No
 constexpr int YesNoDefaultNo = 3; // as YesNo, with No as the default button (Enter answers No)
+constexpr int YesNoCancel = 4; // Yes, No and Cancel (Escape answers Cancel); result Yes, No or Cancel
 constexpr int Ok = 1;
+constexpr int Cancel = 2;
 constexpr int Yes = 6;
 constexpr int No = 7;
 inline bool IsQuestion(int kind)
 {
-    return kind == YesNo || kind == YesNoDefaultNo;
+    return kind == YesNo || kind == YesNoDefaultNo || kind == YesNoCancel;
 }
 } // namespace Prompt
 

@@ -10,10 +10,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,20 +41,28 @@ QString HtmlHelpPath(const TALL &all)
     return helpBase(all) + QStringLiteral(".html");
 }
 
-bool HasCompiledHelpViewer()
+bool HasDesktopApplication(const QStringList &mimeTypes)
 {
-#if defined(Q_OS_WIN)
-    return true;
-#elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // The desktop's file associations; no answer means no viewer.
-    for (const char *type : { "application/vnd.ms-htmlhelp", "application/x-chm" }) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's file associations; no answer means no application.
+    for (const QString &type : mimeTypes) {
         QProcess p;
-        p.start(QStringLiteral("xdg-mime"),
-            { QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(type) });
+        p.start(QStringLiteral("xdg-mime"), { QStringLiteral("query"), QStringLiteral("default"), type });
         if (p.waitForFinished(3000) && p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty())
             return true;
     }
     return false;
+#else
+    (void)mimeTypes;
+    return true;
+#endif
+}
+
+bool HasCompiledHelpViewer()
+{
+#if defined(Q_OS_WIN) || (defined(Q_OS_UNIX) && !defined(Q_OS_MACOS))
+    return HasDesktopApplication(
+        { QStringLiteral("application/vnd.ms-htmlhelp"), QStringLiteral("application/x-chm") });
 #else
     return false;
 #endif
@@ -143,6 +154,26 @@ bool TfHelp::LoadManual(const QString &path)
     }
     tvContents->expandAll();
     return true;
+}
+
+void TfHelp::ShowSection(const QString &anchor)
+{
+    QTreeWidgetItem *entry = nullptr;
+    for (QTreeWidgetItemIterator it(tvContents); *it && !anchor.isEmpty(); ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == anchor) {
+            entry = *it;
+            break;
+        }
+    tvContents->setCurrentItem(entry);
+    // A window shown a moment ago has not laid out its text yet: once more after that.
+    const auto show = [this, anchor, entry = bool(entry)] {
+        if (entry)
+            tbText->scrollToAnchor(anchor);
+        else
+            tbText->verticalScrollBar()->setValue(0);
+    };
+    show();
+    QTimer::singleShot(0, this, show);
 }
 
 void TfHelp::contentsClicked(QTreeWidgetItem *item)

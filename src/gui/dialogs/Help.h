@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPushButton;
@@ -18,6 +19,9 @@ QString CompiledHelpPath(const TALL &all);
 // The HTML manual of the same base name, shown in the help window.
 QString HtmlHelpPath(const TALL &all);
 
+// True when the desktop has an application registered for one of the types
+// (where the desktop tells; elsewhere true, and opening a file is the test).
+bool HasDesktopApplication(const QStringList &mimeTypes);
 // True when the desktop has an application registered for compiled help.
 bool HasCompiledHelpViewer();
 
@@ -35,6 +39,9 @@ public:
 
     // Shows the manual of path; false when it cannot be read.
     bool LoadManual(const QString &path);
+    // Shows the part of the manual with this anchor (its heading at the top,
+    // its contents entry selected); the beginning when empty or unknown.
+    void ShowSection(const QString &anchor);
 
     QTreeWidget *tvContents;
     QTextBrowser *tbText;

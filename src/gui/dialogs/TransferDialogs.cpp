@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -28,6 +30,7 @@ TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::K
     const QString &caption, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
+    , m_prompter(prompter)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -61,24 +64,69 @@ TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::K
     if (kind != Link::Job::Capture)
         saver = [this](const QByteArray &memory) { return Backup::Save(m_dm.All, memory, BackupFolder()); };
     m_job = std::make_unique<Link::Job>(kind, dm.All, dm.Texts, diffNamesOf(dm), saver);
-    m_session = std::make_unique<Link::Session>(*m_job, prompter, dm.Texts);
+    m_session = std::make_unique<Link::Session>(*m_job, m_prompter, dm.Texts);
     connect(m_session.get(), &Link::Session::progressChanged, pBar, &QProgressBar::setValue);
     connect(m_session.get(), &Link::Session::okEnabled, btnOk, &QWidget::setEnabled);
     connect(m_session.get(), &Link::Session::closeRequested, this, &QDialog::accept);
     connect(m_session.get(), &Link::Session::stepChanged, this, &TransferDialog::stepChanged);
-    connect(m_session.get(), &Link::Session::finished, this, [this] {
-        setRunning(false);
-        lbStep->setText(endText());
-    });
+    connect(m_session.get(), &Link::Session::finished, this, &TransferDialog::jobEnded);
     connect(btnOk, &QPushButton::clicked, this, [this] {
         prepare();
         setRunning(true);
+        m_prompter.gathered.clear();
+        m_prompter.declined = false;
+        m_prompter.gathering = true;
         m_session->ok();
     });
     connect(btnCancel, &QPushButton::clicked, this, &TransferDialog::reject);
 }
 
 TransferDialog::~TransferDialog() = default;
+
+int TransferDialog::JobPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
+{
+    if (!Prompt::IsQuestion(kind)) {
+        if (!gathering)
+            return m_shown.ShowPrompt(caption, text, kind);
+        gathered << text;
+        return Prompt::Ok;
+    }
+    const int answer = m_shown.ShowPrompt(caption, text, kind);
+    if (!ownQuestion && answer != Prompt::Yes)
+        declined = true;
+    return answer;
+}
+
+void TransferDialog::showGathered()
+{
+    m_prompter.gathering = false;
+    const QStringList texts = std::exchange(m_prompter.gathered, {});
+    if (!texts.isEmpty())
+        m_prompter.m_shown.ShowPrompt(m_dm.Texts.Confirmation, texts.join(QLatin1Char('\n')), Prompt::Info);
+}
+
+void TransferDialog::jobEnded(bool success)
+{
+    setRunning(false);
+    lbStep->setText(endText());
+    // A job that ends on the user's No says nothing of its own.
+    const bool declined = !success && m_prompter.declined && m_prompter.gathered.isEmpty();
+    showGathered();
+    if (declined && m_job->kind() == Link::Job::Write) {
+        m_prompter.m_shown.ShowPrompt(m_dm.Texts.Confirmation,
+            m_dm.Texts.Text("WriteDeclined",
+                "Nothing was written to the radio. Press Ok to try again, or connect "
+                "another radio first."),
+            Prompt::Info);
+        btnOk->setEnabled(true);
+    }
+    // A read for a comparison has nothing to say: its dialog makes way for the comparison.
+    if (success && m_job->kind() == Link::Job::Capture)
+        QTimer::singleShot(Link::TimerInterval[Link::CloseTime], this, [this] {
+            if (isVisible())
+                accept();
+        });
+}
 
 bool TransferDialog::Running() const
 {
@@ -129,10 +177,14 @@ void TransferDialog::keyPressEvent(QKeyEvent *event)
 
 void TransferDialog::reject()
 {
-    if (m_job->writing()
-        && !m_session->ask(m_dm.Texts.Text("StopWriting",
-            "Stop writing?#10#13The radio will hold part of the new data: write again, or restore the backup.")))
-        return;
+    if (m_job->writing()) {
+        m_prompter.ownQuestion = true;
+        const bool stop = m_session->ask(m_dm.Texts.Text("StopWriting",
+            "Stop writing?#10#13The radio will hold part of the new data: write again, or restore the backup."));
+        m_prompter.ownQuestion = false;
+        if (!stop)
+            return;
+    }
     QDialog::reject();
 }
 
@@ -141,6 +193,9 @@ void TransferDialog::done(int r)
     // Cancel and the close box stop everything at once; a radio in programming
     // mode still gets its end byte.
     m_session->cancel();
+    // What a step already said (the write completed, before its check was
+    // cancelled) is not lost.
+    showGathered();
     QDialog::done(r);
 }
 

@@ -2,6 +2,7 @@
 // The read and write dialogs: a progress bar, Ok and Cancel around a transfer.
 
 #include "core/link/TransferJob.h"
+#include "core/text/Language.h"
 
 #include <QDialog>
 #include <memory>
@@ -23,7 +24,8 @@ class Session;
 // Shared by both dialogs: opens the port when shown, runs the job on Ok,
 // closes the port when it closes. While a transfer runs no key ends it: Enter,
 // Space and Escape do nothing, Cancel takes no focus, and stopping a write
-// part-way is asked first.
+// part-way is asked first. What the steps of a job have to say comes as one
+// message when the job ends (a write and its check: one result, one Ok).
 class TransferDialog : public QDialog
 {
     Q_OBJECT
@@ -62,8 +64,29 @@ protected:
     bool m_shown = false;
 
 private:
+    // Passes questions on at once and keeps the messages of a running job
+    // for its end; notes a question the user answered No.
+    class JobPrompter : public TPrompter
+    {
+    public:
+        explicit JobPrompter(TPrompter &shown)
+            : m_shown(shown)
+        {
+        }
+        int ShowPrompt(const QString &caption, const QString &text, int kind) override;
+        TPrompter &m_shown;
+        bool gathering = false;
+        bool declined = false;
+        bool ownQuestion = false; // the dialog's own question, not the job's
+        QStringList gathered;
+    };
+
     void stepChanged(int step);
+    void jobEnded(bool success);
+    // Shows what the job gathered, as one message.
+    void showGathered();
     QVBoxLayout *m_body;
+    JobPrompter m_prompter;
 };
 
 // "Read data From radio"; Succeeded() tells the main window whether a read

@@ -172,17 +172,7 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
     menuItem(pmUp, "pmUp", "Move &Up", nullptr, &TfChInfo::MoveChannelUp);
     menuItem(pmDown, "pmDown", "Move &Down", nullptr, &TfChInfo::MoveChannelDown);
     gvData->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gvData, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        EndEditing();
-        const QModelIndex index = gvData->indexAt(at);
-        if (index.isValid() && !gvData->selectionModel()->isSelected(index))
-            gvData->setCurrentCell(index.row(), index.column());
-        const int n = m_row;
-        pmUp->setEnabled(n > 1);
-        pmDown->setEnabled(n < Image::ChannelCount);
-        pmPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-        pmGrid->popup(gvData->viewport()->mapToGlobal(at));
-    });
+    connect(gvData, &QWidget::customContextMenuRequested, this, &TfChInfo::showGridMenu);
 
     connect(gvData, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column >= 0)
@@ -563,6 +553,30 @@ void TfChInfo::ComBoxDblClick(QComboBox *box)
     box->setEditText(t);
 }
 
+void TfChInfo::showGridMenu(const QPoint &at)
+{
+    EndEditing();
+    const QModelIndex index = gvData->indexAt(at);
+    if (index.isValid() && !gvData->selectionModel()->isSelected(index))
+        gvData->setCurrentCell(index.row(), index.column());
+    updateCommandStates();
+    pmGrid->popup(gvData->viewport()->mapToGlobal(at));
+}
+
+void TfChInfo::updateCommandStates()
+{
+    const int n = m_row;
+    pmUp->setEnabled(n > 1);
+    pmDown->setEnabled(n < Image::ChannelCount);
+    pmPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+}
+
+QList<QAction *> TfChInfo::EditCommands()
+{
+    updateCommandStates();
+    return { pmCopy, pmPaste, pmClear, pmInsert, pmUp, pmDown };
+}
+
 QList<int> TfChInfo::selectedChannels() const
 {
     QList<int> channels;
@@ -665,7 +679,7 @@ void TfChInfo::InsertChannelHere()
         && m_host.Prompter().ShowPrompt(t.Confirmation,
                t.Text("InsertDropsLast", "Channel %1 moves out of the radio and is lost. Insert a channel anyway?")
                    .arg(Image::ChannelCount),
-               Prompt::YesNo)
+               Prompt::YesNoDefaultNo)
             != Prompt::Yes)
         return;
     InsertChannel(all, n);
@@ -698,6 +712,12 @@ bool TfChInfo::gridKey(QKeyEvent *key, bool run)
         };
     else if (key->matches(QKeySequence::SelectAll))
         command = [this] { gvData->selectAll(); };
+    else if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))
+        // The context menu from the keyboard, at the current cell.
+        command = [this] {
+            const QModelIndex current = gvData->currentIndex();
+            showGridMenu(current.isValid() ? gvData->visualRect(current).center() : QPoint(0, 0));
+        };
     else
         return false;
     if (run)

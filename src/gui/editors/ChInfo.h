@@ -48,6 +48,7 @@ public:
     void RefreshFromImage() override { FillAllRows(); }
     void FillRow(int channel) override;
     void EndEditing() override;
+    QList<QAction *> EditCommands() override;
 
     void FillAllRows();
     // The cell at a window column (1..11) of a channel row (1..16).
@@ -98,8 +99,11 @@ private:
     QStringList titles() const;
     // The whole grid's rows and the form after a change of several channels.
     void channelsChanged(int current);
-    // Delete, Ctrl+C/X/V: true when the key is one of the grid's own.
+    // Delete, Ctrl+C/X/V, Shift+F10 and the menu key: true when the key is one of the grid's own.
     bool gridKey(QKeyEvent *key, bool run);
+    // The context menu at a point of the grid, its commands enabled as they can run there.
+    void showGridMenu(const QPoint &at);
+    void updateCommandStates();
     QComboBox *boxFor(int column) const;
 
     EditorHost &m_host;

@@ -2,6 +2,8 @@
 // What the editor windows need from the main window, as a small interface so
 // that the windows can be tested without it.
 
+#include <QString>
+
 class DataModule;
 class TPrompter;
 class QWidget;
@@ -22,4 +24,11 @@ public:
     virtual void EditorDestroyed(QWidget *editor) = 0;
     // The open editor window of a command tag (10 to 16), or nullptr.
     virtual QWidget *FindEditor(int tag) = 0;
+    // The data file the image was opened from or saved to; empty when none.
+    // Nothing the program writes may land on it but a save.
+    virtual QString DataFileName() const { return QString(); }
 };
+
+// True, after telling the user, when path is the open data file: an export
+// or a printout there would destroy the data. Nothing has been written then.
+bool RefuseDataFileAsOutput(EditorHost &host, const QString &path);

@@ -2,6 +2,10 @@
 // The calls the main window makes on any editor window, so it need not know
 // every window class.
 
+#include <QList>
+
+class QAction;
+
 class EditorWindow
 {
 public:
@@ -20,6 +24,9 @@ public:
     bool Detached() const { return m_detached; }
     // Channel edit form: display CurrentChannel.
     virtual void ShowCurrentChannel() { }
+    // The window's own editing commands, enabled as they can run now, for the
+    // main window's Edit menu: the grid's copy, paste, clear, insert and moves.
+    virtual QList<QAction *> EditCommands() { return {}; }
 
 private:
     bool m_detached = false;

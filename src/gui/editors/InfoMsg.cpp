@@ -75,9 +75,15 @@ QPushButton *hiddenOk(QWidget *parent)
     return b;
 }
 
+// The characters of image bytes as the windows show them: letters and digits,
+// else blanks; the blanks that pad the field at its end are no part of the
+// text (a full box would take no typing).
 QString filtered(const RadioImageBytes &img, int offset, int count)
 {
-    return FilterSerialText(img.data() + offset, count);
+    QString s = FilterSerialText(img.data() + offset, count);
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
 }
 
 void writePadded(RadioImageBytes &img, int offset, int count, const QString &text)
@@ -149,7 +155,8 @@ void TfInfoMsg::StoreToImage()
     if (!all.SerialEditable)
         return;
     writePadded(all.RadioImage, Image::Serial, Image::SerialSize, cxSerial->text());
-    all.Modified = true;    m_host.NotifyImageChanged(3);
+    all.Modified = true;
+    m_host.NotifyImageChanged(3);
 }
 
 TfPassWord::TfPassWord(EditorHost &host, QWidget *parent)

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QRadioButton>
@@ -128,6 +129,7 @@ TfToneOption::TfToneOption(const TALL &all, QWidget *parent)
         tables->addWidget(g);
         connect(g, &QTableWidget::cellDoubleClicked, this,
             [this, g](int row, int column) { CellDoubleClicked(g, row, column); });
+        g->installEventFilter(this); // Enter and Space choose the current tone
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
@@ -190,6 +192,31 @@ void TfToneOption::rCTCSSClick(int tag)
     if (QListWidgetItem *caption = lbSel->item(tag))
         gbList->setTitle(caption->text());
     gbList->setEnabled(true);
+}
+
+bool TfToneOption::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *grid = qobject_cast<QTableWidget *>(watched);
+    if (!grid || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return QDialog::eventFilter(watched, event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Space)
+        return QDialog::eventFilter(watched, event);
+    // On a code beside a tone, the tone of that code.
+    const int row = grid->currentRow();
+    const int column = grid->currentColumn();
+    if (row < 0)
+        return true; // no tone is current yet
+    for (int c : { column, column + 1, column - 1 }) {
+        const QTableWidgetItem *marker = grid->item(0, c);
+        if (marker && marker->data(ValueColumnRole).toString() == QLatin1String("1")) {
+            CellDoubleClicked(grid, row, c);
+            break;
+        }
+    }
+    return true;
 }
 
 void TfToneOption::CellDoubleClicked(QTableWidget *grid, int row, int column)

@@ -1,5 +1,6 @@
 #pragma once
-// The tone picker: CTCSS, DCS-N and DCS-I tables; a double click on a tone returns it.
+// The tone picker: CTCSS, DCS-N and DCS-I tables; a double click on a tone,
+// or Enter or Space on it, returns it; Escape returns none.
 
 #include <QDialog>
 
@@ -30,6 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildTables();

@@ -1,12 +1,13 @@
 // The main window's backup and comparison commands.
 
-#include "core/session/DataModule.h"
-#include "gui/mainwindow/MainFrm.h"
-#include "core/session/Settings.h"
 #include "core/image/DataFile.h"
 #include "core/image/ImageDiff.h"
 #include "core/link/Backup.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
 #include "gui/dialogs/CompareDialog.h"
+#include "gui/dialogs/Help.h"
+#include "gui/mainwindow/MainFrm.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -17,9 +18,18 @@ void TfMainFrm::OpenBackupFolder()
 {
     const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.All.AppFolder).backupFolder);
     const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    if (!QDir().mkpath(folder) || !opener(QUrl::fromLocalFile(folder)))
-        showFileError(m_data.Texts.Text("BackupFolderError", "The backup folder %1 cannot be opened.")
-                          .arg(QDir::toNativeSeparators(folder)));
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!QDir().mkpath(folder)) {
+        showFileError(m_data.Texts.Text("BackupFolderNotMade", "The backup folder %1 cannot be made.").arg(shown));
+        return;
+    }
+    // The desktop takes a folder even when no program is there to show it:
+    // without a file manager the user gets the path to go to.
+    if (!HasDesktopApplication({ QStringLiteral("inode/directory") }) || !opener(QUrl::fromLocalFile(folder)))
+        showFileError(
+            m_data.Texts
+                .Text("BackupFolderError", "The backup folder %1 could not be shown; open it yourself with this path.")
+                .arg(shown));
 }
 
 void TfMainFrm::CompareWithFile()

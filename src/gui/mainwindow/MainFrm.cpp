@@ -23,6 +23,7 @@
 #include "gui/dialogs/Model.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -35,12 +36,14 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,6 +100,12 @@ const MenuDef Menus[] = {
     { "nEdit", "&Edit", true,
         { { "nUndo", "&Undo", "Ctrl+Z", Cmd::Undo, true, nullptr },
             { "nRedo", "&Redo", "Ctrl+Y", Cmd::Redo, true, nullptr }, Sep,
+            { "nGridCopy", "Cop&y", nullptr, Cmd::GridCopy, true, nullptr },
+            { "nGridPaste", "&Paste", nullptr, Cmd::GridPaste, true, nullptr },
+            { "nGridClear", "C&lear", nullptr, Cmd::GridClear, true, nullptr }, Sep,
+            { "nGridInsert", "I&nsert Channel", nullptr, Cmd::GridInsert, true, nullptr },
+            { "nGridUp", "&Move Up", nullptr, Cmd::GridUp, true, nullptr },
+            { "nGridDown", "Move &Down", nullptr, Cmd::GridDown, true, nullptr }, Sep,
             { "nChInfo", "C&hannel Information", nullptr, Cmd::ChannelInfo, true, "Channel Information" },
             { "nChEdit", "&Channel Edit", nullptr, Cmd::ChannelEdit, true, nullptr }, Sep,
             { "nKey", "&Key Function", nullptr, Cmd::KeyFunction, true, "Key Function" },
@@ -235,6 +244,8 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
     Timer->setInterval(1000);
     connect(Timer, &QTimer::timeout, this, &TfMainFrm::timerTick);
     Timer->start();
+    // F1 in a modal dialog opens the help at the dialog's part of the manual.
+    qApp->installEventFilter(this);
 }
 
 TfMainFrm::~TfMainFrm()
@@ -313,11 +324,16 @@ void TfMainFrm::buildMenus()
     refreshRecentFiles();
     action("nRedo")->setShortcuts(
         { QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
-    // The captions name the change, so they are set anew when the menu opens.
+    for (const char *name : { "nGridCopy", "nGridPaste", "nGridClear", "nGridInsert", "nGridUp", "nGridDown" })
+        m_gridCommands << action(QString::fromLatin1(name));
+    // The captions name the change, so they are set anew when the menu opens;
+    // the grid's commands are there while the grid is open.
     connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
         RecordHistory();
         refreshUndoActions();
+        refreshGridCommands();
     });
+    refreshGridCommands();
     refreshUndoActions();
 }
 
@@ -432,6 +448,7 @@ void TfMainFrm::buildTree()
 
     connect(cxTL5960, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem *item, int) { TreeDoubleClicked(item); });
+    cxTL5960->installEventFilter(this); // Enter opens the selected item's window
 }
 
 void TfMainFrm::buildStatusBar()
@@ -466,6 +483,10 @@ bool TfMainFrm::event(QEvent *event)
     // Menu hints would replace the status panels while the pointer is on a menu.
     if (event->type() == QEvent::StatusTip)
         return true;
+    // An editor window that closes clears the main window's mark (Qt's own
+    // title handling): the mark shows the image's state and nothing else.
+    if (event->type() == QEvent::ModifiedChange && isWindowModified() != m_data.All.Modified)
+        setWindowModified(m_data.All.Modified);
     return QMainWindow::event(event);
 }
 
@@ -487,6 +508,8 @@ void TfMainFrm::FormShow()
     action("T1")->setVisible(all.TestOnlineVisible);
     m_data.BindStartModel();
     LoadDefaults(all);
+    all.Modified = false;
+    m_history.reset(all);
     SettlePortAtStartup(all, *cbCom);
     CurrentFileName.clear();
     if (all.LanguageIndex > 0)
@@ -495,10 +518,7 @@ void TfMainFrm::FormShow()
     setWindowTitle(all.ProductName);
     RefreshStatus();
     ShowChannelInformation();
-    all.Modified = false;
-    m_history.reset(all);
     refreshUndoActions();
-    setWindowModified(false);
     cxTL5960->expandAll();
     cxTL5960->setCurrentItem(m_root);
 }
@@ -518,7 +538,13 @@ void TfMainFrm::RefreshStatus()
         (CurrentFileName.isEmpty() ? all.ProductName
                                    : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']'))
         + QStringLiteral("[*]"));
-    setWindowModified(all.Modified);
+    syncModified();
+}
+
+void TfMainFrm::syncModified()
+{
+    m_data.All.Modified = m_history.unsaved(m_data.All);
+    setWindowModified(m_data.All.Modified);
 }
 
 void TfMainFrm::timerTick()
@@ -617,8 +643,41 @@ void TfMainFrm::EndAllEditing()
             editor->EndEditing();
 }
 
+namespace
+{
+
+// The part of the manual each modal window belongs to, by its name.
+QString helpSectionOf(const QWidget *window)
+{
+    static const std::pair<const char *, const char *> sections[] = { { "fWriteRadio", "write" },
+        { "fReadRadio", "read" }, { "fSetPort", "connect" }, { "fModel", "model" }, { "fSetLanguage", "language" },
+        { "fToneOption", "tones" }, { "fCompare", "write" }, { "fImportReport", "files" } };
+    for (const auto &[name, section] : sections)
+        if (window->objectName() == QLatin1String(name))
+            return QString::fromLatin1(section);
+    return qobject_cast<const QMessageBox *>(window) ? QStringLiteral("messages") : QString();
+}
+
+} // namespace
+
 bool TfMainFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == cxTL5960 && enter && key->modifiers() == Qt::NoModifier) {
+            TreeDoubleClicked(cxTL5960->currentItem());
+            return true;
+        }
+        // The main window's F1 does not reach into a modal dialog.
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && modal && target
+            && target->window() == modal) {
+            OpenHelp(helpSectionOf(modal), modal);
+            return true;
+        }
+    }
     // A window closed by the user keeps what was typed in it, then hears no more.
     if (event->type() == QEvent::Close)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(watched))
@@ -657,12 +716,13 @@ void TfMainFrm::CloseEditorWindows()
 void TfMainFrm::RecordHistory()
 {
     m_recordQueued = false;
-    const TALL &all = m_data.All;
-    const QString name = NameOfChange(m_history.current(), ImageHistory::snapshot(all), m_data.Texts,
-        [this](const OptionControl &c) { return optionLabel(c); });
-    if (m_history.record(all, name))
+    // Named when the name is shown, in the language of that moment.
+    const auto name = [this](const ImageHistory::Data &before, const ImageHistory::Data &after) {
+        return NameOfChange(before, after, m_data.Texts, [this](const OptionControl &c) { return optionLabel(c); });
+    };
+    if (m_history.record(m_data.All, name))
         refreshUndoActions();
-    setWindowModified(all.Modified);
+    syncModified();
 }
 
 QString TfMainFrm::optionLabel(const OptionControl &c) const
@@ -698,6 +758,26 @@ void TfMainFrm::refreshUndoActions()
     }
 }
 
+void TfMainFrm::refreshGridCommands()
+{
+    // Where the grid cannot run a command now, its menu item is disabled as well.
+    EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo));
+    const QList<QAction *> commands = grid ? grid->EditCommands() : QList<QAction *>();
+    for (int i = 0; i < m_gridCommands.size(); ++i)
+        m_gridCommands[i]->setEnabled(i < commands.size() && commands[i]->isEnabled());
+}
+
+void TfMainFrm::runGridCommand(int tag)
+{
+    EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo));
+    const QList<QAction *> commands = grid ? grid->EditCommands() : QList<QAction *>();
+    QAction *command = commands.value(tag - Cmd::GridCopy);
+    if (!command || !command->isEnabled())
+        return;
+    ShowChannelInformation(); // the user sees what it does
+    command->trigger();
+}
+
 void TfMainFrm::refreshOpenWindows()
 {
     for (const auto &[tag, editor] : m_editors)
@@ -728,7 +808,7 @@ void TfMainFrm::NotifyImageChanged(int mode)
                 RecordHistory();
         });
     }
-    setWindowModified(m_data.All.Modified);
+    syncModified();
     switch (mode) {
     case 0:
         if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)))
@@ -757,7 +837,12 @@ void TfMainFrm::SelectChannelNode(int mode)
 
 void TfMainFrm::ImageLoadedFromRadio()
 {
-    m_history.record(m_data.All, m_data.Texts.Text("ChangeRead", "read from the radio"));
+    m_history.record(m_data.All, [this](const ImageHistory::Data &, const ImageHistory::Data &) {
+        return m_data.Texts.Text("ChangeRead", "read from the radio");
+    });
+    // The image is the radio's now, not the file's: no state of it is saved.
+    if (!CurrentFileName.isEmpty())
+        m_history.forgetSaved();
     refreshUndoActions();
     CurrentFileName.clear();
     RefreshStatus();
@@ -775,10 +860,7 @@ void TfMainFrm::RunCommand(int tag)
     case Cmd::New: FileNew(); break;
     case Cmd::Open: FileOpen(); break;
     case Cmd::Save: FileSave(); break;
-    case Cmd::SaveAs:
-        CurrentFileName.clear();
-        FileSave();
-        break;
+    case Cmd::SaveAs: FileSaveAs(); break;
     case Cmd::Print: PrintConfiguration(*this, this, PrintMode::Print); break;
     case Cmd::Preview: PrintConfiguration(*this, this, PrintMode::Preview); break;
     case Cmd::Exit: close(); break;
@@ -803,6 +885,12 @@ void TfMainFrm::RunCommand(int tag)
     case Cmd::ExportCsv: ExportChannels(); break;
     case Cmd::Undo: undoRedo(true); break;
     case Cmd::Redo: undoRedo(false); break;
+    case Cmd::GridCopy:
+    case Cmd::GridPaste:
+    case Cmd::GridClear:
+    case Cmd::GridInsert:
+    case Cmd::GridUp:
+    case Cmd::GridDown: runGridCommand(tag); break;
     case Cmd::Read:
         if (runModal(tag))
             ImageLoadedFromRadio();
@@ -866,7 +954,7 @@ void TfMainFrm::RunCommand(int tag)
     case Cmd::OpenBackupFolder: OpenBackupFolder(); break;
     case Cmd::CompareWithFile: CompareWithFile(); break;
     case Cmd::CompareWithRadio: runModal(tag); break;
-    case Cmd::HelpTopics: openHelp(); break;
+    case Cmd::HelpTopics: OpenHelp(); break;
     case Cmd::About: showAbout(); break;
     default: break;
     }
@@ -890,9 +978,11 @@ bool TfMainFrm::querySave()
     if (!all.Modified)
         return true;
     const TLanguage &t = m_data.Texts;
-    if (m_prompter->ShowPrompt(t.Confirmation, t.SaveProgram, Prompt::YesNo) != Prompt::Yes)
-        return true;
-    return FileSave();
+    switch (m_prompter->ShowPrompt(t.Confirmation, t.SaveProgram, Prompt::YesNoCancel)) {
+    case Prompt::Yes: return FileSave();
+    case Prompt::No: return true;
+    default: return false; // Cancel (or Escape): the command does not go on
+    }
 }
 
 void TfMainFrm::loadNewImage()
@@ -963,10 +1053,9 @@ bool TfMainFrm::OpenDataFile(const QString &path, bool askSave)
 
 bool TfMainFrm::loadDataFile(const QString &path)
 {
-    const QString previous = CurrentFileName;
-    CurrentFileName = path;
     const FileResult result = ReadDataFile(m_data.All, path);
     if (result.ok()) {
+        CurrentFileName = path;
         m_data.All.Modified = false;
         m_history.reset(m_data.All);
         refreshUndoActions();
@@ -975,9 +1064,7 @@ bool TfMainFrm::loadDataFile(const QString &path)
         RefreshStatus();
         NotifyImageChanged(1);
     } else {
-        // The image stays; so does the name of the file it belongs to, except
-        // for a file of an unknown model, after which the image has no file.
-        CurrentFileName = result.status == FileResult::UnknownModel ? QString() : previous;
+        // Nothing was read: the image stays, and so does the file it belongs to.
         showFileError(DescribeFileResult(result, path, m_data.Texts));
     }
     RefreshStatus();
@@ -1099,7 +1186,9 @@ void TfMainFrm::ImportChannels()
     if (execDialog(dialog) != QDialog::Accepted || !result.ok)
         return;
     ApplyChannelsCsv(m_data.All, result);
-    m_history.record(m_data.All, t.Text("ChangeImport", "import of channels"));
+    m_history.record(m_data.All, [this](const ImageHistory::Data &, const ImageHistory::Data &) {
+        return m_data.Texts.Text("ChangeImport", "import of channels");
+    });
     refreshUndoActions();
     refreshOpenWindows();
     RefreshStatus();
@@ -1108,7 +1197,7 @@ void TfMainFrm::ImportChannels()
 void TfMainFrm::ExportChannels()
 {
     const QString path = chooseCsvFile(true);
-    if (path.isEmpty())
+    if (path.isEmpty() || RefuseDataFileAsOutput(*this, path))
         return;
     QString reason;
     if (!WriteFileAtomically(path, ExportChannelsCsv(m_data.All), &reason))
@@ -1117,25 +1206,35 @@ void TfMainFrm::ExportChannels()
 
 bool TfMainFrm::FileSave()
 {
-    const QString previous = CurrentFileName;
     if (CurrentFileName.isEmpty())
-        CurrentFileName = chooseDataFile(true);
-    bool written = false;
-    if (!CurrentFileName.isEmpty()) {
-        const FileResult result = WriteDataFile(m_data.All, CurrentFileName);
-        written = result.ok();
-        if (written) {
-            m_history.markSaved(m_data.All);
-            AddRecentFile(m_data.All, CurrentFileName);
-            refreshRecentFiles();
-        }
-        if (!written) {
-            showFileError(DescribeFileResult(result, CurrentFileName, m_data.Texts));
-            CurrentFileName = previous; // a file that was not written is not the image's file
-        }
-    }
+        return FileSaveAs();
+    const bool written = writeDataFileTo(CurrentFileName);
     RefreshStatus();
     return written;
+}
+
+bool TfMainFrm::FileSaveAs()
+{
+    const QString path = chooseDataFile(true);
+    // A file that was not written is not the image's file: the name stays.
+    const bool written = !path.isEmpty() && writeDataFileTo(path);
+    if (written)
+        CurrentFileName = path;
+    RefreshStatus();
+    return written;
+}
+
+bool TfMainFrm::writeDataFileTo(const QString &path)
+{
+    const FileResult result = WriteDataFile(m_data.All, path);
+    if (!result.ok()) {
+        showFileError(DescribeFileResult(result, path, m_data.Texts));
+        return false;
+    }
+    m_history.markSaved(m_data.All);
+    AddRecentFile(m_data.All, path);
+    refreshRecentFiles();
+    return true;
 }
 
 // ---- setup ----
@@ -1152,7 +1251,7 @@ void TfMainFrm::ApplyModelChoice(const QString &bandText)
 {
     TALL &all = m_data.All;
     const TLanguage &t = m_data.Texts;
-    if (all.Modified && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNo) != Prompt::Yes)
+    if (all.Modified && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNoDefaultNo) != Prompt::Yes)
         return;
     // The old image is saved under its own model before the new one is bound.
     if (!querySave())
@@ -1183,7 +1282,7 @@ void TfMainFrm::ChangeLanguage()
 
 // ---- help ----
 
-void TfMainFrm::openHelp()
+void TfMainFrm::OpenHelp(const QString &section, QWidget *over)
 {
     const TALL &all = m_data.All;
     const bool viewer = CompiledHelpViewer ? CompiledHelpViewer() : HasCompiledHelpViewer();
@@ -1194,6 +1293,21 @@ void TfMainFrm::openHelp()
     const QString manual = HtmlHelpPath(all);
     if (!m_help)
         m_help = new TfHelp(all, this);
+    // A modal dialog blocks every window but its own: the help window belongs
+    // to the dialog while it is open, and comes back to the main window after.
+    QWidget *owner = over ? over : this;
+    if (m_help->parentWidget() != owner) {
+        m_help->setParent(owner, m_help->windowFlags());
+        if (auto *dialog = qobject_cast<QDialog *>(over))
+            connect(
+                dialog, &QDialog::finished, m_help,
+                [this] {
+                    const bool shown = m_help->isVisible();
+                    m_help->setParent(this, m_help->windowFlags());
+                    m_help->setVisible(shown);
+                },
+                Qt::SingleShotConnection);
+    }
     if (!m_help->LoadManual(manual)) {
         m_prompter->ShowPrompt(m_data.Texts.Confirmation,
             m_data.Texts.Text("HelpMissing", "The help file %1 is missing: reinstall the program.")
@@ -1204,6 +1318,7 @@ void TfMainFrm::openHelp()
     m_help->show();
     m_help->raise();
     m_help->activateWindow();
+    m_help->ShowSection(section);
 }
 
 void TfMainFrm::showAbout()
@@ -1219,11 +1334,12 @@ void TfMainFrm::closeEvent(QCloseEvent *event)
     TALL &all = m_data.All;
     const TLanguage &t = m_data.Texts;
     EndAllEditing();
+    RecordHistory(); // what was typed counts, and only a real change asks to be saved
     if (m_prompter->ShowPrompt(t.Confirmation, t.ExitProgram, Prompt::YesNo) != Prompt::Yes) {
         event->ignore();
         return;
     }
-    // Changes the user asked to keep are never dropped by a failed save.
+    // Changes the user asked to keep are never dropped by a failed save; Cancel stays.
     if (!querySave()) {
         event->ignore();
         return;

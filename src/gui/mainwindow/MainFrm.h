@@ -67,6 +67,13 @@ enum : int {
     Redo = 81,
     ImportCsv = 82,
     ExportCsv = 83,
+    // The grid's editing commands, in the order of its EditCommands.
+    GridCopy = 84,
+    GridPaste = 85,
+    GridClear = 86,
+    GridInsert = 87,
+    GridUp = 88,
+    GridDown = 89,
     HelpTopics = 60,
     About = 61,
     OpenBackupFolder = 70,
@@ -90,6 +97,7 @@ public:
     void SelectChannelNode(int mode) override;
     void EditorDestroyed(QWidget *editor) override;
     QWidget *FindEditor(int tag) override;
+    QString DataFileName() const override { return CurrentFileName; }
 
     void RunCommand(int tag);
     // Takes what the editors changed since the last step as one undo step.
@@ -105,6 +113,9 @@ public:
 
     // Returns true when the image was written.
     bool FileSave();
+    // Saves under a name the user chooses; the file name stays as it was when
+    // the user cancels or the file cannot be written.
+    bool FileSaveAs();
     void FileNew();
     void FileOpen();
     // Opens a data file the user named another way (a recent file, the command
@@ -124,6 +135,9 @@ public:
     void FormShow();
     // The tree double-click rule for the item under the pointer (may be null).
     void TreeDoubleClicked(QTreeWidgetItem *item);
+    // The help, at a section of the manual (an anchor) when given; over a
+    // modal dialog when given, so that it takes input while the dialog is open.
+    void OpenHelp(const QString &section = QString(), QWidget *over = nullptr);
 
     QString CurrentFileName;
 
@@ -179,9 +193,13 @@ private:
     QString chooseCsvFile(bool forSave);
     QString runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix);
     void loadNewImage();
-    void openHelp();
     void showAbout();
     void showFileError(const QString &text);
+    bool writeDataFileTo(const QString &path);
+    // Modified and the title's mark as the history knows the image now.
+    void syncModified();
+    void runGridCommand(int tag);
+    void refreshGridCommands();
     int execDialog(QDialog &dialog);
     bool runModal(int tag);
     void timerTick();
@@ -208,4 +226,5 @@ private:
     ImageHistory m_history;
     QList<QAction *> m_recent;
     bool m_recordQueued = false;
+    QList<QAction *> m_gridCommands; // the Edit menu's items of the grid's commands
 };

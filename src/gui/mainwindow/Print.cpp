@@ -16,6 +16,9 @@
 
 bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, const QDateTime &now)
 {
+    // Printing to a file: never over the open data file.
+    if (!printer.outputFileName().isEmpty() && RefuseDataFileAsOutput(host, printer.outputFileName()))
+        return false;
     // Every page unless the user chose a range in the print dialog.
     const QPageRanges pages = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     if (RenderReport(data, printer, now, pages))
@@ -50,6 +53,8 @@ void PrintConfiguration(EditorHost &host, QWidget *mainWindow, int mode)
                 // A name typed without an extension still gives a file a PDF viewer opens.
                 if (QFileInfo(path).suffix().isEmpty())
                     path += QStringLiteral(".pdf");
+                if (RefuseDataFileAsOutput(host, path))
+                    return;
                 QString error;
                 if (!WritePdf(data, path, now, host.Data().Texts, &error))
                     host.Prompter().ShowPrompt(host.Data().Texts.Confirmation, error, Prompt::Info);

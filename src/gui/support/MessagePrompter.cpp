@@ -38,11 +38,28 @@ private:
 int TMessageBoxPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
 {
     FocusKeeper keeper;
-    if (Prompt::IsQuestion(kind)) {
-        const auto answer = QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-            kind == Prompt::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
-        return answer == QMessageBox::Yes ? Prompt::Yes : Prompt::No;
+    QMessageBox box(m_parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    // A path or an error in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!Prompt::IsQuestion(kind)) {
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return Prompt::Ok;
     }
-    QMessageBox::information(m_parent, caption, text, QMessageBox::Ok);
-    return Prompt::Ok;
+    box.setIcon(QMessageBox::Question);
+    if (kind == Prompt::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    }
+    box.setDefaultButton(kind == Prompt::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Prompt::Yes;
+    case QMessageBox::No: return Prompt::No;
+    default: return kind == Prompt::YesNoCancel ? Prompt::Cancel : Prompt::No;
+    }
 }

@@ -7,7 +7,8 @@ class QWidget;
 
 // Shows a modal message box over the given window: kind 1 with OK and the
 // information icon, kind 2 with Yes and No and the question icon (kind 3:
-// the same with No as the default button).
+// the same with No as the default button; kind 4: with Cancel as well, which
+// Escape answers). The text can be selected.
 class TMessageBoxPrompter : public TPrompter
 {
 public:

@@ -1,0 +1,33 @@
+#pragma once
+// Message boxes answered as a user answers them: with keys.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+// Answers the program's message boxes with keys, one key a box, while it
+// lives; keeps each box's text and whether the text could be selected.
+struct KeyAnswers {
+    QList<int> keys;
+    QStringList texts;
+    QList<bool> selectable;
+    QTimer timer;
+    explicit KeyAnswers(QList<int> answers)
+        : keys(std::move(answers))
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || keys.isEmpty() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            texts << box->text();
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            selectable << (label && (label->textInteractionFlags() & Qt::TextSelectableByMouse));
+            QTest::keyClick(box, Qt::Key(keys.takeFirst()));
+        });
+        timer.start();
+    }
+};
