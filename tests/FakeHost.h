@@ -15,13 +15,14 @@ struct FakeHost : EditorHost {
     }
     BoundModule data;
     ScriptedPrompter prompter;
-    QList<int> notified, selected;
+    QList<Document::Change> notified;
+    QList<int> selected;
     QList<QWidget *> destroyed;
 
     DataModule &Data() override { return data; }
     TPrompter &Prompter() override { return prompter; }
-    void NotifyImageChanged(int mode) override { notified << mode; }
-    void SelectChannelNode(int mode) override { selected << mode; }
+    void NotifyImageChanged(Document::Change what, const QObject *) override { notified << what; }
+    void SelectChannelNode(NodeSelection how) override { selected << how; }
     void EditorDestroyed(QWidget *editor) override { destroyed << editor; }
     QWidget *FindEditor(int) override { return nullptr; }
 };

@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     ApplyChannelEntry(data.All, data.Texts, prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
     ApplyChannelEntry(data.All, data.Texts, prompter, 3, GridColumn::Tx, QString());
     data.All.RadioImage[307] = 1;
-    main.NotifyImageChanged(1);
+    main.OpenDocument().replaced(QString());
 
     // Each window alone over the grid, in its frame.
     for (int tag : { 12, 13, 14, 15, 16 }) {

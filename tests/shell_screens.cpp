@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
             ApplyChannelEntry(data.All, data.Texts, prompter, n, GridColumn::DecTone, c[2]);
     }
     ApplyChannelEntry(data.All, data.Texts, prompter, 5, GridColumn::Tx, QString());
-    main.NotifyImageChanged(1);
+    main.OpenDocument().replaced(QString());
     auto *grid = qobject_cast<TfChInfo *>(main.FindEditor(10));
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();

@@ -465,7 +465,7 @@ private slots:
             QApplication::sendEvent(&s.main, &drop);
             QTRY_COMPARE(rxOf(s.all(), 2), QString());
             QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("Do you wish to save the changes?") });
-            QCOMPARE(s.main.CurrentFileName, b);
+            QCOMPARE(s.main.FileName(), b);
 
             // Export, then import a changed plan: the report first, Cancel changes nothing.
             const QString csv = dir.filePath(QStringLiteral("plan.csv"));

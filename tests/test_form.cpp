@@ -66,7 +66,7 @@ private slots:
         // No tones, wide, high power as shown, switches off (bits set), whisper bit 7 set.
         QCOMPARE(record(host, 4), hex("25066044 25066044 ffff ffff fb ffffff"));
         QVERIFY(host.data.All.Modified);
-        QCOMPARE(host.notified, QList<int> { 0 });
+        QCOMPARE(host.notified, QList<Document::Change> { Document::Change::ChannelForm });
     }
 
     void receiveFrequency_data()
@@ -366,10 +366,10 @@ private slots:
         QCOMPARE(form->sexd->value(), 7);
 
         // Saved, then printed by the command-line tool: the grid's texts, row by row.
-        main.CurrentFileName = dir.filePath(QStringLiteral("edited.dat"));
+        main.OpenDocument().saved(dir.filePath(QStringLiteral("edited.dat")));
         QVERIFY(main.FileSave());
         QProcess cli;
-        cli.start(QStringLiteral(CLI_PATH), { QStringLiteral("channels"), main.CurrentFileName });
+        cli.start(QStringLiteral(CLI_PATH), { QStringLiteral("channels"), main.FileName() });
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(rowTexts(w, 5), ChannelRowTexts(host.data.All, 5));
         QCOMPARE(rowTexts(w, 5).mid(2),
             (QStringList { "446.10000", "None", "None", "High", "Wide", "No", "No", "No", "No" }));
-        QVERIFY(host.notified.contains(2));
+        QVERIFY(host.notified.contains(Document::Change::ChannelGrid));
 
         // Clearing TX: receive only, no encode tone, and its box no longer opens.
         ui::clickCell(w, 5, C::ColEnc);

@@ -173,7 +173,7 @@ class TestShell : public QObject
         {
             EncodeChannelField(data.All, channel, Field::RxFreq, QStringLiteral("451.125"));
             data.All.Modified = true;
-            main.NotifyImageChanged(0);
+            main.NotifyImageChanged(Document::Change::ChannelForm, nullptr);
         }
     };
 
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(all.BandMaxFreq, 470.0);
         QCOMPARE(all.PortName, settledCom3());
         QVERIFY(!all.Modified);
-        QVERIFY(r.main.CurrentFileName.isEmpty());
+        QVERIFY(r.main.FileName().isEmpty());
         QCOMPARE(r.main.windowTitle(), QString("TL-5960s[*]"));
         QVERIFY(!r.main.isWindowModified());
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo)); // the grid is open from the start
@@ -428,12 +428,12 @@ private slots:
         r.main.RunCommand(Cmd::ChannelEdit);
         QCOMPARE(r.log, QStringList({ "end 10", "show 11" }));
         r.log.clear();
-        r.main.NotifyImageChanged(0);
-        r.main.NotifyImageChanged(2);
+        r.main.NotifyImageChanged(Document::Change::ChannelForm, nullptr);
+        r.main.NotifyImageChanged(Document::Change::ChannelGrid, nullptr);
         r.all().CurrentChannel = 5;
-        r.main.SelectChannelNode(0);
+        r.main.SelectChannelNode(EditorHost::TreeOnly);
         QCOMPARE(r.main.cxTL5960->currentItem(), r.main.ChannelItem(5));
-        r.main.SelectChannelNode(2);
+        r.main.SelectChannelNode(EditorHost::AndReloadForm);
         QCOMPARE(r.log, QStringList({ "row 10:1", "show 11", "show 11" }));
     }
 
@@ -441,14 +441,14 @@ private slots:
     {
         Run r(folder());
         r.main.RunCommand(Cmd::OptionalFunction);
-        r.main.CurrentFileName = "x.dat";
+        r.main.OpenDocument().saved(QStringLiteral("x.dat"));
         r.main.RunCommand(Cmd::Read); // not completed: nothing changes
-        QCOMPARE(r.main.CurrentFileName, QString("x.dat"));
+        QCOMPARE(r.main.FileName(), QString("x.dat"));
         r.readCompletes = true;
         QWidget *oldGrid = r.main.FindEditor(Cmd::ChannelInfo);
         QPointer<QWidget> guard(oldGrid);
         r.main.RunCommand(Cmd::Read);
-        QVERIFY(r.main.CurrentFileName.isEmpty());
+        QVERIFY(r.main.FileName().isEmpty());
         QVERIFY(guard.isNull()); // the grid went at once
         QVERIFY(!r.main.FindEditor(Cmd::OptionalFunction));
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo));
@@ -544,13 +544,13 @@ private slots:
         r.change();
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(r.chooserForSave, QList<bool>({ true }));
-        QVERIFY(r.main.CurrentFileName.isEmpty());
+        QVERIFY(r.main.FileName().isEmpty());
         QVERIFY(r.all().Modified);
 
         r.chosen = QStringList({ dataPath("a.dat") });
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(QFileInfo(dataPath("a.dat")).size(), qint64(448));
-        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
         QVERIFY(!r.all().Modified);
 
@@ -567,7 +567,7 @@ private slots:
         QWidget *grid = r.main.FindEditor(Cmd::ChannelInfo);
         r.main.RunCommand(Cmd::Open);
         QCOMPARE(r.all().channelRecord(3)[0], uint8_t(0xFF));
-        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo) != grid || r.created.contains(10));
         QCOMPARE(r.prompter.texts(), QStringList { "Do you wish to save the changes?" });
     }
@@ -622,7 +622,7 @@ private slots:
         QVERIFY(shown.text.contains(reason));
         QVERIFY(r.all().RadioImage == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
-        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), title);
         QVERIFY(r.all().Modified && r.main.isWindowModified());
         // Save goes to the file the image belongs to, without asking for a name.
@@ -648,7 +648,7 @@ private slots:
         r.chosen = QStringList({ path });
         r.main.RunCommand(Cmd::Open);
         QVERIFY(r.prompter.shown.isEmpty());
-        QCOMPARE(r.main.CurrentFileName, path);
+        QCOMPARE(r.main.FileName(), path);
         QCOMPARE(::unlink(bytes.constData()), 0);
     }
 
@@ -662,7 +662,7 @@ private slots:
         QCOMPARE(r.prompter.shown.size(), 1);
         QVERIFY(r.prompter.shown[0].text.contains(QDir::toNativeSeparators(bad)));
         QVERIFY(r.all().Modified);
-        QVERIFY(r.main.CurrentFileName.isEmpty());
+        QVERIFY(r.main.FileName().isEmpty());
     }
 
     // Save As that is cancelled or cannot write keeps the file the image
@@ -685,7 +685,7 @@ private slots:
         r.chosen = QStringList({ chosen.isEmpty() ? QString() : dataPath(qPrintable(chosen)) });
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+A"))); // Save As
         QCOMPARE(r.chooserForSave, QList<bool>({ true, true }));
-        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
         QVERIFY(r.all().Modified && r.main.isWindowModified());
         QCOMPARE(r.prompter.shown.size(), chosen.isEmpty() ? 0 : 1);
@@ -769,7 +769,7 @@ private slots:
         QFETCH(QStringList, questions);
         Run r(folder(), true);
         QVERIFY(QTest::qWaitForWindowActive(&r.main));
-        r.main.CurrentFileName = dataPath("a.dat");
+        r.main.OpenDocument().saved(dataPath("a.dat"));
         r.change();
         const RadioImageBytes before = r.all().RadioImage;
         r.main.ExecDialog = [](QDialog &d) {
@@ -790,7 +790,7 @@ private slots:
         QVERIFY(r.chooserForSave.isEmpty());
         QVERIFY(r.all().RadioImage == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
-        QCOMPARE(r.main.CurrentFileName, dataPath("a.dat"));
+        QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QVERIFY(r.all().Modified && r.main.isWindowModified());
         QVERIFY(!QFile::exists(dataPath("a.dat")));
     }

@@ -34,11 +34,13 @@ void Document::edited(Change what, const QObject *source)
 
 void Document::takeEdits()
 {
-    if (!m_editsPending)
-        return;
+    // Also what changed without an announcement (a command that stored bytes
+    // itself): the history compares the image with its last step.
     m_editsPending = false;
-    const QString name = NameOfChange(m_history.current(), ImageHistory::snapshot(m_all), m_texts,
-        [this](const OptionControl &c) { return optionLabel(c); });
+    // Named when the name is shown, in the language of that moment.
+    const auto name = [this](const ImageHistory::Data &before, const ImageHistory::Data &after) {
+        return NameOfChange(before, after, m_texts, [this](const OptionControl &c) { return optionLabel(c); });
+    };
     if (m_history.record(m_all, name))
         emit historyChanged();
     announceModified();
@@ -47,6 +49,7 @@ void Document::takeEdits()
 void Document::replaced(const QString &fileName)
 {
     m_editsPending = false;
+    m_all.Modified = false;
     m_history.reset(m_all);
     setFileName(fileName);
     announceModified();
@@ -57,7 +60,12 @@ void Document::replaced(const QString &fileName)
 void Document::readFromRadio()
 {
     m_editsPending = false;
-    m_history.record(m_all, m_texts.Text("ChangeRead", "read from the radio"));
+    m_history.record(m_all, [this](const ImageHistory::Data &, const ImageHistory::Data &) {
+        return m_texts.Text("ChangeRead", "read from the radio");
+    });
+    // The image is the radio's now, not the file's: no state of it is saved.
+    if (!m_fileName.isEmpty())
+        m_history.forgetSaved();
     setFileName(QString());
     announceModified();
     emit historyChanged();
@@ -67,7 +75,6 @@ void Document::readFromRadio()
 void Document::saved(const QString &fileName)
 {
     takeEdits();
-    m_all.Modified = false;
     m_history.markSaved(m_all);
     setFileName(fileName);
     announceModified();
@@ -78,9 +85,19 @@ void Document::absorb()
     m_history.absorb(m_all);
 }
 
-void Document::setModified(bool modified)
+void Document::recorded(const QString &key, const char *english)
 {
-    m_all.Modified = modified;
+    m_editsPending = false;
+    m_history.record(m_all, [this, key, english](const ImageHistory::Data &, const ImageHistory::Data &) {
+        return m_texts.Text(key.toLatin1().constData(), english);
+    });
+    announceModified();
+    emit historyChanged();
+    emit changed(Change::Restored, nullptr);
+}
+
+void Document::sync()
+{
     announceModified();
 }
 
@@ -126,6 +143,9 @@ void Document::setFileName(const QString &fileName)
 
 void Document::announceModified()
 {
+    // Unsaved is what differs from the image last saved or opened: an undo back
+    // to it is saved again.
+    m_all.Modified = m_history.unsaved(m_all);
     if (m_all.Modified == m_announcedModified)
         return;
     m_announcedModified = m_all.Modified;

@@ -50,7 +50,11 @@ public:
     void saved(const QString &fileName);
     // Changes that are no edit (the write time a write stores): no step.
     void absorb();
-    void setModified(bool modified);
+    // A change made by a command as a whole (an import): one step named by the
+    // text of key (english when the language has none); the windows show it anew.
+    void recorded(const QString &key, const char *english);
+    // Brings the unsaved state and its signal up to date with the image.
+    void sync();
 
     bool undo();
     bool redo();

@@ -280,7 +280,7 @@ void TfBInfoEdit::StoreToImage()
     EncodeChannelField(all, n, Field::Scrambler, onBit(chSr));
     EncodeChannelField(all, n, Field::Whisper, onBit(chWp));
     all.Modified = true;
-    m_host.NotifyImageChanged(0);
+    m_host.NotifyImageChanged(Document::Change::ChannelForm, this);
 }
 
 QString TfBInfoEdit::checkedFrequency(double v)
@@ -415,6 +415,6 @@ void TfBInfoEdit::sexdChange(int value)
     if (Loading)
         return; // the load itself set the selector
     m_host.Data().All.CurrentChannel = value;
-    m_host.SelectChannelNode(0);
+    m_host.SelectChannelNode(EditorHost::TreeOnly);
     LoadFromImage();
 }

@@ -188,7 +188,7 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
             ShowCellBox();
         if (m_row != m_host.Data().All.CurrentChannel) {
             m_host.Data().All.CurrentChannel = m_row;
-            m_host.SelectChannelNode(2);
+            m_host.SelectChannelNode(EditorHost::AndReloadForm);
         }
     });
     BuildColumns();
@@ -395,7 +395,7 @@ void TfChInfo::StoreCell(int channel, int column)
     default: text = ValueText(channel, column); break;
     }
     EncodeChannelField(all, channel, GridColumn::fieldKind(column), text);
-    m_host.NotifyImageChanged(2);
+    m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
 }
 
 void TfChInfo::NewChannel(int channel)
@@ -437,7 +437,7 @@ void TfChInfo::gvDataSetForeText(int channel, int column, const QString &text)
         } else {
             Cell(channel, ColTx)->setText(QString());
             EncodeChannelField(all, channel, Field::TxFreq, QString());
-            m_host.NotifyImageChanged(2);
+            m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
             Cell(channel, ColEnc)->setText(cbDQT->itemText(0));
         }
         return;
@@ -448,7 +448,7 @@ void TfChInfo::gvDataSetForeText(int channel, int column, const QString &text)
         NewChannel(channel);
     } else {
         EncodeChannelField(all, channel, column == ColRx ? Field::RxFreq : Field::TxFreq, value);
-        m_host.NotifyImageChanged(2);
+        m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
     }
 }
 
@@ -463,7 +463,7 @@ void TfChInfo::gvDataSelectCell(int channel, int column)
     TALL &all = m_host.Data().All;
     if (channel != all.CurrentChannel) {
         all.CurrentChannel = channel;
-        m_host.SelectChannelNode(2);
+        m_host.SelectChannelNode(EditorHost::AndReloadForm);
     }
 }
 
@@ -614,8 +614,8 @@ void TfChInfo::channelsChanged(int current)
 {
     FillAllRows();
     m_host.Data().All.CurrentChannel = current;
-    m_host.NotifyImageChanged(2);
-    m_host.SelectChannelNode(2);
+    m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
+    m_host.SelectChannelNode(EditorHost::AndReloadForm);
 }
 
 void TfChInfo::CopyRows()

@@ -2,6 +2,8 @@
 // What the editor windows need from the main window, as a small interface so
 // that the windows can be tested without it.
 
+#include "core/document/Document.h"
+
 #include <QString>
 
 class DataModule;
@@ -14,12 +16,13 @@ public:
     virtual ~EditorHost();
     virtual DataModule &Data() = 0;
     virtual TPrompter &Prompter() = 0;
-    // 0: the channel edit form changed a channel, redisplay the grid row of CurrentChannel;
-    // 1: the whole image was replaced; 2: the grid changed a cell, reload the edit form;
-    // 3: a radio-wide window changed its bytes.
-    virtual void NotifyImageChanged(int mode) = 0;
-    // Selects the tree item of CurrentChannel; mode 2 also reloads the edit form.
-    virtual void SelectChannelNode(int mode) = 0;
+    // An editor (source) changed the image: the document takes it as an edit
+    // and the other windows show it.
+    virtual void NotifyImageChanged(Document::Change what, const QObject *source) = 0;
+    // What SelectChannelNode does beside selecting the tree item.
+    enum NodeSelection : int { TreeOnly = 0, AndReloadForm = 2 };
+    // Selects the tree item of CurrentChannel.
+    virtual void SelectChannelNode(NodeSelection how) = 0;
     // An editor window is being destroyed: forget the reference to it.
     virtual void EditorDestroyed(QWidget *editor) = 0;
     // The open editor window of a command tag (10 to 16), or nullptr.

@@ -156,7 +156,7 @@ void TfInfoMsg::StoreToImage()
         return;
     writePadded(all.RadioImage, Image::Serial, Image::SerialSize, cxSerial->text());
     all.Modified = true;
-    m_host.NotifyImageChanged(3);
+    m_host.NotifyImageChanged(Document::Change::Options, this);
 }
 
 TfPassWord::TfPassWord(EditorHost &host, QWidget *parent)

@@ -151,7 +151,7 @@ void OptionEditor::StoreToImage()
                 byte = check->isChecked() ? 1 : 0;
         }
     }
-    all.Modified = true;    m_host.NotifyImageChanged(3);
+    all.Modified = true;    m_host.NotifyImageChanged(Document::Change::Options, this);
 }
 
 void OptionEditor::ComborPropertiesChange()

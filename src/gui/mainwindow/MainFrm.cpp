@@ -181,7 +181,13 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
     : QMainWindow(parent)
     , m_data(data)
     , m_prompter(prompter)
+    , m_document(data.All, data.Texts)
 {
+    // The title's unsaved mark, the undo actions and the windows follow the document.
+    connect(&m_document, &Document::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(&m_document, &Document::historyChanged, this, &TfMainFrm::refreshUndoActions);
+    connect(&m_document, &Document::fileNameChanged, this, &TfMainFrm::RefreshStatus);
+    connect(&m_document, &Document::changed, this, &TfMainFrm::documentChanged);
     initShellResources();
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<TMessageBoxPrompter>(this);
@@ -508,10 +514,8 @@ void TfMainFrm::FormShow()
     action("T1")->setVisible(all.TestOnlineVisible);
     m_data.BindStartModel();
     LoadDefaults(all);
-    all.Modified = false;
-    m_history.reset(all);
     SettlePortAtStartup(all, *cbCom);
-    CurrentFileName.clear();
+    m_document.replaced(QString());
     if (all.LanguageIndex > 0)
         TranslateForm(this, all.AppFolder, all.LanguageName, true);
     RefreshTreeTexts();
@@ -534,17 +538,11 @@ void TfMainFrm::RefreshStatus()
     m_panels[3]->setFixedWidth(qMax(120, m_panels[3]->sizeHint().width()));
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
-    setWindowTitle(
-        (CurrentFileName.isEmpty() ? all.ProductName
-                                   : all.ProductName + QStringLiteral(" [") + CurrentFileName + QLatin1Char(']'))
+    const QString file = m_document.fileName();
+    setWindowTitle((file.isEmpty() ? all.ProductName : all.ProductName + QStringLiteral(" [") + file + QLatin1Char(']'))
         + QStringLiteral("[*]"));
-    syncModified();
-}
-
-void TfMainFrm::syncModified()
-{
-    m_data.All.Modified = m_history.unsaved(m_data.All);
-    setWindowModified(m_data.All.Modified);
+    m_document.sync();
+    setWindowModified(m_document.isModified());
 }
 
 void TfMainFrm::timerTick()
@@ -715,28 +713,7 @@ void TfMainFrm::CloseEditorWindows()
 
 void TfMainFrm::RecordHistory()
 {
-    m_recordQueued = false;
-    // Named when the name is shown, in the language of that moment.
-    const auto name = [this](const ImageHistory::Data &before, const ImageHistory::Data &after) {
-        return NameOfChange(before, after, m_data.Texts, [this](const OptionControl &c) { return optionLabel(c); });
-    };
-    if (m_history.record(m_data.All, name))
-        refreshUndoActions();
-    syncModified();
-}
-
-QString TfMainFrm::optionLabel(const OptionControl &c) const
-{
-    const TALL &all = m_data.All;
-    const QString name = QString::fromLatin1(*c.labelName ? c.labelName : c.control);
-    QString label = QString::fromLatin1(c.label);
-    if (all.LanguageIndex > 0)
-        label = IniFile(all.AppFolder + all.LanguageName + QStringLiteral(".Ini"))
-                    .readString(QString::fromLatin1(c.form), name + QStringLiteral(".Caption"), label);
-    label.remove(QLatin1Char('&'));
-    while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(' ')))
-        label.chop(1);
-    return label;
+    m_document.takeEdits();
 }
 
 void TfMainFrm::refreshUndoActions()
@@ -746,11 +723,11 @@ void TfMainFrm::refreshUndoActions()
     QAction *redo = action("nRedo");
     if (!undo || !redo)
         return;
-    undo->setEnabled(m_history.canUndo());
-    redo->setEnabled(m_history.canRedo());
-    undo->setText(m_history.canUndo() ? t.Text("UndoNamed", "&Undo %1").arg(m_history.undoName())
+    undo->setEnabled(m_document.history().canUndo());
+    redo->setEnabled(m_document.history().canRedo());
+    undo->setText(m_document.history().canUndo() ? t.Text("UndoNamed", "&Undo %1").arg(m_document.undoName())
                                       : t.Text("UndoNothing", "&Undo"));
-    redo->setText(m_history.canRedo() ? t.Text("RedoNamed", "&Redo %1").arg(m_history.redoName())
+    redo->setText(m_document.history().canRedo() ? t.Text("RedoNamed", "&Redo %1").arg(m_document.redoName())
                                       : t.Text("RedoNothing", "&Redo"));
     for (QAction *a : { undo, redo }) {
         a->setStatusTip(a->text().remove(QLatin1Char('&')));
@@ -789,64 +766,53 @@ void TfMainFrm::refreshOpenWindows()
 
 void TfMainFrm::undoRedo(bool undo)
 {
-    TALL &all = m_data.All;
-    if (!(undo ? m_history.undo(all) : m_history.redo(all)))
-        return;
-    refreshOpenWindows();
-    RefreshStatus();
-    refreshUndoActions();
+    if (undo)
+        m_document.undo();
+    else
+        m_document.redo();
 }
 
-void TfMainFrm::NotifyImageChanged(int mode)
+void TfMainFrm::NotifyImageChanged(Document::Change what, const QObject *source)
 {
-    // All an action changes (a new channel stores every cell) is one step,
-    // taken once the action is over.
-    if (mode != 1 && !m_recordQueued) {
-        m_recordQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_recordQueued)
-                RecordHistory();
-        });
-    }
-    syncModified();
-    switch (mode) {
-    case 0:
-        if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)))
+    m_document.edited(what, source);
+}
+
+void TfMainFrm::documentChanged(Document::Change what, const QObject *source)
+{
+    switch (what) {
+    case Document::Change::ChannelForm:
+        if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)); grid && FindEditor(Cmd::ChannelInfo) != source)
             grid->FillRow(m_data.All.CurrentChannel);
         break;
-    case 1:
+    case Document::Change::ChannelGrid:
+        if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)); edit && FindEditor(Cmd::ChannelEdit) != source)
+            edit->ShowCurrentChannel();
+        break;
+    case Document::Change::Options: break;
+    case Document::Change::Restored:
+        refreshOpenWindows();
+        RefreshStatus(); // an undo may bring another band back
+        break;
+    case Document::Change::Replaced:
+        RefreshStatus();
         CloseEditorWindows();
         ShowChannelInformation();
         break;
-    case 2:
-        if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)))
-            edit->ShowCurrentChannel();
-        break;
-    default: break;
     }
 }
 
-void TfMainFrm::SelectChannelNode(int mode)
+void TfMainFrm::SelectChannelNode(NodeSelection how)
 {
     if (QTreeWidgetItem *item = ChannelItem(m_data.All.CurrentChannel))
         cxTL5960->setCurrentItem(item);
-    if (mode == 2)
+    if (how == AndReloadForm)
         if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)))
             edit->ShowCurrentChannel();
 }
 
 void TfMainFrm::ImageLoadedFromRadio()
 {
-    m_history.record(m_data.All, [this](const ImageHistory::Data &, const ImageHistory::Data &) {
-        return m_data.Texts.Text("ChangeRead", "read from the radio");
-    });
-    // The image is the radio's now, not the file's: no state of it is saved.
-    if (!CurrentFileName.isEmpty())
-        m_history.forgetSaved();
-    refreshUndoActions();
-    CurrentFileName.clear();
-    RefreshStatus();
-    NotifyImageChanged(1);
+    m_document.readFromRadio();
 }
 
 // ---- the dispatcher ----
@@ -879,7 +845,7 @@ void TfMainFrm::RunCommand(int tag)
     case Cmd::Write:
         runModal(tag);
         // The identification and write time a write stores are no edit.
-        m_history.absorb(m_data.All);
+        m_document.absorb();
         break;
     case Cmd::ImportCsv: ImportChannels(); break;
     case Cmd::ExportCsv: ExportChannels(); break;
@@ -988,12 +954,7 @@ bool TfMainFrm::querySave()
 void TfMainFrm::loadNewImage()
 {
     LoadDefaults(m_data.All);
-    CurrentFileName.clear();
-    m_data.All.Modified = false;
-    m_history.reset(m_data.All);
-    refreshUndoActions();
-    RefreshStatus();
-    NotifyImageChanged(1);
+    m_document.replaced(QString());
 }
 
 void TfMainFrm::FileNew()
@@ -1025,8 +986,8 @@ QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &
         dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(QString::fromLatin1(suffix));
-    if (!CurrentFileName.isEmpty())
-        dialog.setDirectory(QFileInfo(CurrentFileName).absolutePath());
+    if (!m_document.fileName().isEmpty())
+        dialog.setDirectory(QFileInfo(m_document.fileName()).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
@@ -1055,14 +1016,9 @@ bool TfMainFrm::loadDataFile(const QString &path)
 {
     const FileResult result = ReadDataFile(m_data.All, path);
     if (result.ok()) {
-        CurrentFileName = path;
-        m_data.All.Modified = false;
-        m_history.reset(m_data.All);
-        refreshUndoActions();
         AddRecentFile(m_data.All, path);
         refreshRecentFiles();
-        RefreshStatus();
-        NotifyImageChanged(1);
+        m_document.replaced(path);
     } else {
         // Nothing was read: the image stays, and so does the file it belongs to.
         showFileError(DescribeFileResult(result, path, m_data.Texts));
@@ -1186,12 +1142,7 @@ void TfMainFrm::ImportChannels()
     if (execDialog(dialog) != QDialog::Accepted || !result.ok)
         return;
     ApplyChannelsCsv(m_data.All, result);
-    m_history.record(m_data.All, [this](const ImageHistory::Data &, const ImageHistory::Data &) {
-        return m_data.Texts.Text("ChangeImport", "import of channels");
-    });
-    refreshUndoActions();
-    refreshOpenWindows();
-    RefreshStatus();
+    m_document.recorded(QStringLiteral("ChangeImport"), "import of channels");
 }
 
 void TfMainFrm::ExportChannels()
@@ -1206,9 +1157,9 @@ void TfMainFrm::ExportChannels()
 
 bool TfMainFrm::FileSave()
 {
-    if (CurrentFileName.isEmpty())
+    if (m_document.fileName().isEmpty())
         return FileSaveAs();
-    const bool written = writeDataFileTo(CurrentFileName);
+    const bool written = writeDataFileTo(m_document.fileName());
     RefreshStatus();
     return written;
 }
@@ -1218,8 +1169,6 @@ bool TfMainFrm::FileSaveAs()
     const QString path = chooseDataFile(true);
     // A file that was not written is not the image's file: the name stays.
     const bool written = !path.isEmpty() && writeDataFileTo(path);
-    if (written)
-        CurrentFileName = path;
     RefreshStatus();
     return written;
 }
@@ -1231,7 +1180,7 @@ bool TfMainFrm::writeDataFileTo(const QString &path)
         showFileError(DescribeFileResult(result, path, m_data.Texts));
         return false;
     }
-    m_history.markSaved(m_data.All);
+    m_document.saved(path);
     AddRecentFile(m_data.All, path);
     refreshRecentFiles();
     return true;

@@ -3,7 +3,7 @@
 // for the editor windows, and the one command dispatcher.
 
 #include "gui/editors/EditorHost.h"
-#include "core/image/ImageHistory.h"
+#include "core/document/Document.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -93,16 +93,18 @@ public:
     // EditorHost
     DataModule &Data() override { return m_data; }
     TPrompter &Prompter() override { return *m_prompter; }
-    void NotifyImageChanged(int mode) override;
-    void SelectChannelNode(int mode) override;
+    void NotifyImageChanged(Document::Change what, const QObject *source) override;
+    void SelectChannelNode(NodeSelection how) override;
     void EditorDestroyed(QWidget *editor) override;
     QWidget *FindEditor(int tag) override;
-    QString DataFileName() const override { return CurrentFileName; }
+    QString DataFileName() const override { return m_document.fileName(); }
 
     void RunCommand(int tag);
     // Takes what the editors changed since the last step as one undo step.
     void RecordHistory();
-    const ImageHistory &History() const { return m_history; }
+    const ImageHistory &History() const { return m_document.history(); }
+    // The open image, its file, unsaved state and history.
+    Document &OpenDocument() { return m_document; }
     // Stores what was typed and not yet confirmed in every open editor window.
     void EndAllEditing();
     void CloseEditorWindows();
@@ -139,7 +141,8 @@ public:
     // modal dialog when given, so that it takes input while the dialog is open.
     void OpenHelp(const QString &section = QString(), QWidget *over = nullptr);
 
-    QString CurrentFileName;
+    // The data file the image was opened from or saved to; empty when none.
+    QString FileName() const { return m_document.fileName(); }
 
     // Seams for tests and other desktops: the file chooser (empty = cancelled),
     // the URL opener of the help command and the compiled-help viewer check.
@@ -197,7 +200,8 @@ private:
     void showFileError(const QString &text);
     bool writeDataFileTo(const QString &path);
     // Modified and the title's mark as the history knows the image now.
-    void syncModified();
+    // What the windows show anew after a change of the document.
+    void documentChanged(Document::Change what, const QObject *source);
     void runGridCommand(int tag);
     void refreshGridCommands();
     int execDialog(QDialog &dialog);
@@ -211,7 +215,6 @@ private:
     void refreshUndoActions();
     // The open windows show the image as it is now, each where it was.
     void refreshOpenWindows();
-    QString optionLabel(const OptionControl &c) const;
 
     DataModule &m_data;
     TPrompter *m_prompter;
@@ -223,8 +226,7 @@ private:
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional
-    ImageHistory m_history;
+    Document m_document;
     QList<QAction *> m_recent;
-    bool m_recordQueued = false;
     QList<QAction *> m_gridCommands; // the Edit menu's items of the grid's commands
 };
