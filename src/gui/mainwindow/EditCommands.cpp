@@ -1,0 +1,174 @@
+// The main window's edit commands: undo and redo, the model, and what follows an edit.
+
+#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindowParts.h"
+#include "core/image/ModelBinding.h"
+#include "core/session/DataModule.h"
+#include "core/text/FileReasonText.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/editors/EditorWindow.h"
+#include "gui/dialogs/FrmAbout.h"
+#include "gui/dialogs/Help.h"
+#include "gui/support/MessagePrompter.h"
+#include "gui/mainwindow/Print.h"
+#include "gui/mainwindow/StartupPort.h"
+#include "core/text/IniFile.h"
+#include "core/text/QtTranslations.h"
+#include "gui/dialogs/SetLanguage.h"
+#include "core/session/Settings.h"
+#include "gui/support/TranslateForm.h"
+#include "core/image/ChannelCsv.h"
+#include "core/image/DataFile.h"
+#include "core/image/Defaults.h"
+#include "core/image/OptionTable.h"
+#include "core/files/SafeFile.h"
+#include "core/link/Ports.h"
+#include "gui/dialogs/Model.h"
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+void TfMainFrm::RecordHistory()
+{
+    m_document.takeEdits();
+}
+
+void TfMainFrm::refreshUndoActions()
+{
+    const TLanguage &t = m_data.Texts;
+    QAction *undo = action("nUndo");
+    QAction *redo = action("nRedo");
+    if (!undo || !redo)
+        return;
+    undo->setEnabled(m_document.history().canUndo());
+    redo->setEnabled(m_document.history().canRedo());
+    undo->setText(m_document.history().canUndo() ? t.Text("UndoNamed", "&Undo %1").arg(m_document.undoName())
+                                      : t.Text("UndoNothing", "&Undo"));
+    redo->setText(m_document.history().canRedo() ? t.Text("RedoNamed", "&Redo %1").arg(m_document.redoName())
+                                      : t.Text("RedoNothing", "&Redo"));
+    for (QAction *a : { undo, redo }) {
+        a->setStatusTip(a->text().remove(QLatin1Char('&')));
+        a->setToolTip(a->statusTip());
+    }
+}
+
+void TfMainFrm::undoRedo(bool undo)
+{
+    if (undo)
+        m_document.undo();
+    else
+        m_document.redo();
+}
+
+void TfMainFrm::NotifyImageChanged(Document::Change what, const QObject *source)
+{
+    m_document.edited(what, source);
+}
+
+void TfMainFrm::documentChanged(Document::Change what, const QObject *source)
+{
+    switch (what) {
+    case Document::Change::ChannelForm:
+        if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)); grid && FindEditor(Cmd::ChannelInfo) != source)
+            grid->FillRow(m_data.All.CurrentChannel);
+        break;
+    case Document::Change::ChannelGrid:
+        if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)); edit && FindEditor(Cmd::ChannelEdit) != source)
+            edit->ShowCurrentChannel();
+        break;
+    case Document::Change::Options: break;
+    case Document::Change::Restored:
+        refreshOpenWindows();
+        RefreshStatus(); // an undo may bring another band back
+        break;
+    case Document::Change::Replaced:
+        RefreshStatus();
+        CloseEditorWindows();
+        ShowChannelInformation();
+        break;
+    }
+}
+
+void TfMainFrm::SelectChannelNode(NodeSelection how)
+{
+    if (QTreeWidgetItem *item = ChannelItem(m_data.All.CurrentChannel))
+        cxTL5960->setCurrentItem(item);
+    if (how == AndReloadForm)
+        if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)))
+            edit->ShowCurrentChannel();
+}
+
+void TfMainFrm::ImageLoadedFromRadio()
+{
+    m_document.readFromRadio();
+}
+
+void TfMainFrm::ChangeModel()
+{
+    TfModel dialog(m_data.All, this);
+    execDialog(dialog);
+    if (dialog.Confirmed)
+        ApplyModelChoice(dialog.BandText());
+}
+
+void TfMainFrm::ApplyModelChoice(const QString &bandText)
+{
+    TALL &all = m_data.All;
+    const TLanguage &t = m_data.Texts;
+    if (all.Modified && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNoDefaultNo) != Prompt::Yes)
+        return;
+    // The old image is saved under its own model before the new one is bound.
+    if (!querySave())
+        return;
+    BindModel(all, m_data.Bands.CodeOf(bandText), true);
+    loadNewImage();
+}
+
+void TfMainFrm::runGridCommand(int tag)
+{
+    EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo));
+    const QList<QAction *> commands = grid ? grid->EditCommands() : QList<QAction *>();
+    QAction *command = commands.value(tag - Cmd::GridCopy);
+    if (!command || !command->isEnabled())
+        return;
+    ShowChannelInformation(); // the user sees what it does
+    command->trigger();
+}
+
+void TfMainFrm::refreshGridCommands()
+{
+    // Where the grid cannot run a command now, its menu item is disabled as well.
+    EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo));
+    const QList<QAction *> commands = grid ? grid->EditCommands() : QList<QAction *>();
+    for (int i = 0; i < m_gridCommands.size(); ++i)
+        m_gridCommands[i]->setEnabled(i < commands.size() && commands[i]->isEnabled());
+}
