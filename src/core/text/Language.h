@@ -34,14 +34,20 @@ private:
 // Kinds and results of ShowPrompt.
 namespace Prompt
 {
-constexpr int Info = 1; // OK button, information icon; result 1
-constexpr int YesNo = 2; // Yes and No, question icon; result Yes or No
-constexpr int YesNoDefaultNo = 3; // as YesNo, with No as the default button (Enter answers No)
-constexpr int YesNoCancel = 4; // Yes, No and Cancel (Escape answers Cancel); result Yes, No or Cancel
-constexpr int Ok = 1;
-constexpr int Cancel = 2;
-constexpr int Yes = 6;
-constexpr int No = 7;
+// What a message box asks (ShowPrompt's kind).
+enum Kind : int {
+    Info = 1, // OK button, information icon; result Ok
+    YesNo = 2, // Yes and No, question icon; result Yes or No
+    YesNoDefaultNo = 3, // as YesNo, with No as the default button (Enter answers No)
+    YesNoCancel = 4, // Yes, No and Cancel (Escape answers Cancel); result Yes, No or Cancel
+};
+// The button that closed it (ShowPrompt's result).
+enum Answer : int {
+    Ok = 1,
+    Cancel = 2,
+    Yes = 6,
+    No = 7,
+};
 inline bool IsQuestion(int kind)
 {
     return kind == YesNo || kind == YesNoDefaultNo || kind == YesNoCancel;

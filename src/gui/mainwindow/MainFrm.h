@@ -29,10 +29,11 @@ class QUrl;
 class TfModel;
 class TfSetLanguage;
 
-// Command tags of the menu items, tool buttons and tree items.
+// Command tags of the menu items, tool buttons and tree items (and the
+// numbers stored language files and tests know them by).
 namespace Cmd
 {
-enum : int {
+enum Command : int {
     New = 1,
     Open = 2,
     Save = 3,
