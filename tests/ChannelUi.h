@@ -1,8 +1,8 @@
 #pragma once
 // What a user does to the channel windows: clicks, typing, lists, the tone picker.
 
-#include "gui/editors/ChInfo.h"
-#include "gui/editors/ToneOption.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/TonePicker.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,14 +33,14 @@ inline QPoint cellCentre(QTableWidget *grid, int row, int column)
 }
 
 // A mouse click on a grid cell (channel row, window column 1..11).
-inline void clickCell(TfChInfo &w, int channel, int column)
+inline void clickCell(ChannelGrid &w, int channel, int column)
 {
     QTest::mouseClick(w.gvData->viewport(), Qt::LeftButton, {}, cellCentre(w.gvData, channel - 1, column - 1));
     QCoreApplication::processEvents();
 }
 
 // The open in-place editor of the grid (closed ones linger hidden until deleted).
-inline QLineEdit *cellEditor(TfChInfo &w)
+inline QLineEdit *cellEditor(ChannelGrid &w)
 {
     for (QLineEdit *e : w.gvData->viewport()->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
         if (e->isVisible())
@@ -50,7 +50,7 @@ inline QLineEdit *cellEditor(TfChInfo &w)
 
 // Clicks a frequency cell, types over its text and presses Enter; an empty
 // text deletes the cell's text.
-inline void typeIntoCell(TfChInfo &w, int channel, int column, const QString &text)
+inline void typeIntoCell(ChannelGrid &w, int channel, int column, const QString &text)
 {
     clickCell(w, channel, column);
     QLineEdit *e = cellEditor(w);
@@ -124,11 +124,11 @@ inline void doubleClick(QWidget *w, QPoint at)
 
 // Runs `choose` on the tone picker as soon as it is shown modally; `opened`
 // tells afterwards whether it was.
-inline void whenPickerOpens(std::function<void(TfToneOption &)> choose, bool *opened)
+inline void whenPickerOpens(std::function<void(TonePicker &)> choose, bool *opened)
 {
     *opened = false;
     QTimer::singleShot(0, [choose, opened] {
-        if (auto *picker = qobject_cast<TfToneOption *>(QApplication::activeModalWidget())) {
+        if (auto *picker = qobject_cast<TonePicker *>(QApplication::activeModalWidget())) {
             *opened = true;
             choose(*picker);
             if (picker->isVisible())
@@ -138,7 +138,7 @@ inline void whenPickerOpens(std::function<void(TfToneOption &)> choose, bool *op
 }
 
 // A double click on a picker cell, after choosing its table with the radio button.
-inline void doubleClickTone(TfToneOption &p, QRadioButton *table, int row, int column)
+inline void doubleClickTone(TonePicker &p, QRadioButton *table, int row, int column)
 {
     QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(6, table->height() / 2));
     QTableWidget *grid = table == p.rCTCSS ? p.gvCtcss : table == p.rDCSN ? p.gvDcsN : p.gvDcsI;

@@ -4,9 +4,9 @@
 // editing_screens <program folder> <language index> <out folder>.
 
 #include "core/session/DataModule.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "core/text/ScriptedPrompter.h"
-#include "gui/editors/ChInfo.h"
+#include "gui/editors/ChannelGrid.h"
 #include "core/session/Settings.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
@@ -28,7 +28,7 @@ static void save(QWidget *w, const QString &file)
 }
 
 // Opens a menu of the menu bar and pictures the window with the menu drawn in.
-static void saveMenu(TfMainFrm &main, const char *menuName, const QString &file)
+static void saveMenu(MainWindow &main, const char *menuName, const QString &file)
 {
     QMenu *menu = main.findChild<QMenu *>(QString::fromLatin1(menuName));
     const QRect at = main.menuBar()->actionGeometry(menu->menuAction());
@@ -59,17 +59,17 @@ int main(int argc, char *argv[])
     const QString tag = data.All.LanguageName;
 
     ScriptedPrompter prompter;
-    TfMainFrm main(data, &prompter);
+    MainWindow main(data, &prompter);
     main.resize(1100, 700);
     main.show();
     main.FormShow();
     const QString file = out + "fleet.dat";
     main.ChooseFile = [file](bool) { return file; };
-    auto *grid = qobject_cast<TfChInfo *>(main.FindEditor(Cmd::ChannelInfo));
+    auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(Cmd::ChannelInfo));
     for (int n : { 1, 2, 3 })
-        grid->gvDataSetForeText(n, TfChInfo::ColRx, QString::number(450 + n * 1.125, 'f', 5));
+        grid->gvDataSetForeText(n, ChannelGrid::ColRx, QString::number(450 + n * 1.125, 'f', 5));
     main.RunCommand(Cmd::Save);
-    grid->gvDataSetForeText(3, TfChInfo::ColTx, QStringLiteral("455.5"));
+    grid->gvDataSetForeText(3, ChannelGrid::ColTx, QStringLiteral("455.5"));
     main.RecordHistory();
     saveMenu(main, "nEdit", out + tag + "_edit_menu.png");
     saveMenu(main, "nFile", out + tag + "_file_menu.png");

@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
         data.All.PortName = startRadio(sim,
             { QStringLiteral("--pace"), QStringLiteral("--sessions"), QStringLiteral("3"), QStringLiteral("--fault"),
                 QStringLiteral("altered:4") });
-        TfWriteRadio dialog(data, prompter);
+        WriteDialog dialog(data, prompter);
         dialog.SetBackupFolder(tmp.filePath(QStringLiteral("backups")));
         dialog.chBackup->setChecked(true);
         dialog.chVerify->setChecked(true);
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
         = DiffNames::Load(data.All.AppFolder, data.All.LanguageIndex > 0 ? lang : QString(), data.Texts);
     const auto diffs = DiffMemories(
         RadioMemoryOf(data.All.RadioImage.data()), RadioMemoryOf(other.RadioImage.data()), data.Bands, names);
-    TfCompare window(data, diffs, data.Texts.Text("CompareOpenData", "Open data"),
+    CompareDialog window(data, diffs, data.Texts.Text("CompareOpenData", "Open data"),
         data.Texts.Text("CompareFile", "File"),
         QStringLiteral("/home/user/fleet.dat\n")
             + data.Texts.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));

@@ -5,7 +5,7 @@
 
 #include "ScreenSetup.h"
 #include "core/session/DataModule.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/Print.h"
 #include "core/text/ScriptedPrompter.h"
 #include "core/session/Settings.h"
@@ -39,7 +39,7 @@ void save(QWidget *w, const QString &file)
 
 // Runs a command that opens a modal dialog; the dialog is pictured and then
 // handed to `act`, which closes it.
-void withModal(TfMainFrm &main, int tag, const std::function<void(QWidget *)> &act)
+void withModal(MainWindow &main, int tag, const std::function<void(QWidget *)> &act)
 {
     QTimer::singleShot(300, [&act] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     const QString lang = data.All.LanguageName;
 
     ScriptedPrompter prompter;
-    TfMainFrm main(data, &prompter);
+    MainWindow main(data, &prompter);
     main.resize(1100, 800);
     main.show();
     settle();

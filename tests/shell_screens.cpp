@@ -4,23 +4,23 @@
 #include "ScreenSetup.h"
 #include "core/session/DataModule.h"
 #include "gui/mainwindow/EditorFactories.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
 #include "core/text/ScriptedPrompter.h"
-#include "gui/editors/BInfoEdit.h"
-#include "gui/editors/ChInfo.h"
-#include "gui/editors/InfoMsg.h"
-#include "gui/editors/OptFun.h"
-#include "gui/editors/TestFrequency.h"
-#include "gui/editors/ToneOption.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/editors/ChannelForm.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/RadioInfoWindows.h"
+#include "gui/editors/OptionWindows.h"
+#include "gui/editors/TestFrequencyDialog.h"
+#include "gui/editors/TonePicker.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
 #include "core/image/ChannelEntry.h"
-#include "gui/dialogs/SetPort.h"
+#include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     const QString tag = data.All.LanguageName;
 
     ScriptedPrompter prompter;
-    TfMainFrm main(data, &prompter);
+    MainWindow main(data, &prompter);
     main.showMaximized();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     }
     ApplyChannelEntry(data.All, data.Texts, prompter, 5, GridColumn::Tx, QString());
     main.OpenDocument().replaced(QString());
-    auto *grid = qobject_cast<TfChInfo *>(main.FindEditor(10));
+    auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(10));
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     save(&main, out + "grid_main_" + tag + ".png");
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
-    grid->SelectCell(2, TfChInfo::ColWn);
+    grid->SelectCell(2, ChannelGrid::ColWn);
     grid->ShownBox()->showPopup();
     save(grid, out + "grid_box_" + tag + ".png");
     grid->EndEditing();
@@ -104,17 +104,17 @@ int main(int argc, char *argv[])
         main.RunCommand(t);
         save(main.FindEditor(t), out + QString("editor%1_").arg(t) + tag + ".png");
     }
-    TfToneOption picker(data.All, &main);
+    TonePicker picker(data.All, &main);
     picker.show();
     save(&picker, out + "picker_ctcss_" + tag + ".png");
     picker.rDCSN->click();
     save(&picker, out + "picker_dcsn_" + tag + ".png");
     picker.rDCSI->click();
     save(&picker, out + "picker_dcsi_" + tag + ".png");
-    TfTestFrequency test(data, prompter, &main);
+    TestFrequencyDialog test(data, prompter, &main);
     test.show();
     save(&test, out + "testfreq_" + tag + ".png");
-    TfEmbeddedMessage message(data, &main);
+    EmbeddedMessageDialog message(data, &main);
     message.show();
     save(&message, out + "message_" + tag + ".png");
 
@@ -128,34 +128,34 @@ int main(int argc, char *argv[])
     save(&preview, out + "preview_" + tag + ".png");
     preview.hide();
 
-    TfModel model(data.All, &main);
+    ModelDialog model(data.All, &main);
     model.show();
     save(&model, out + "model_" + tag + ".png");
-    TfSetLanguage language(data.All, &main);
+    LanguageDialog language(data.All, &main);
     language.show();
     save(&language, out + "language_" + tag + ".png");
-    TfFrmAbout about(data.All, &main);
+    AboutBox about(data.All, &main);
     about.show();
     save(&about, out + "about_" + tag + ".png");
 
     data.All.PortName = QStringLiteral("COM4");
     const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS0" };
-    TfSetPort port(data.All, &main, &devices);
+    PortDialog port(data.All, &main, &devices);
     port.show();
     save(&port, out + "port_" + tag + ".png");
     data.All.PortName = QStringLiteral("/dev/null");
-    TfReadRadio read(data, prompter, &main);
+    ReadDialog read(data, prompter, &main);
     read.show();
     read.pBar->setValue(17);
     save(&read, out + "read_" + tag + ".png");
-    TfWriteRadio write(data, prompter, &main);
+    WriteDialog write(data, prompter, &main);
     write.show();
     write.pBar->setValue(30);
     save(&write, out + "write_" + tag + ".png");
 
     // The port dialog with a device path in the Other device field.
     data.All.PortName = QStringLiteral("/dev/pts/4");
-    TfSetPort other(data.All, &main, &devices);
+    PortDialog other(data.All, &main, &devices);
     other.show();
     save(&other, out + "port_other_" + tag + ".png");
 

@@ -5,16 +5,16 @@
 #include "BoxKeys.h"
 #include "ChannelUi.h"
 #include "core/session/DataModule.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "core/text/ScriptedPrompter.h"
-#include "gui/editors/BInfoEdit.h"
-#include "gui/editors/ChInfo.h"
-#include "gui/editors/OptFun.h"
+#include "gui/editors/ChannelForm.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/OptionWindows.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -85,7 +85,7 @@ class TestEditing : public QObject
     struct Shell {
         DataModule data;
         ScriptedPrompter prompter;
-        TfMainFrm main;
+        MainWindow main;
         QStringList chosen;
         bool readRuns = false;
 
@@ -109,11 +109,11 @@ class TestEditing : public QObject
         }
         TALL &all() { return data.All; }
         template <class T> T *editor(int tag) { return dynamic_cast<T *>(main.FindEditor(tag)); }
-        TfBInfoEdit *openForm()
+        ChannelForm *openForm()
         {
             main.RunCommand(Cmd::ChannelEdit);
             QCoreApplication::processEvents();
-            return editor<TfBInfoEdit>(Cmd::ChannelEdit);
+            return editor<ChannelForm>(Cmd::ChannelEdit);
         }
     };
 
@@ -163,13 +163,13 @@ private slots:
         s.chosen = { savedFile, otherFile };
         s.prompter.answers = answers;
         s.main.ExecDialog = [](QDialog &d) {
-            auto &m = static_cast<TfModel &>(d);
+            auto &m = static_cast<ModelDialog &>(d);
             d.show();
             m.cbCopmut->setCurrentIndex(m.cbCopmut->findText(QStringLiteral("TL-5960s(VHF)")));
             m.btnOk->click();
             return d.result();
         };
-        TfBInfoEdit *form = s.openForm();
+        ChannelForm *form = s.openForm();
         QVERIFY(form);
         ui::clickField(form->eRx);
         QTest::keyClicks(form->eRx, QStringLiteral("451"));
@@ -202,7 +202,7 @@ private slots:
     void refusedTextStillRunsTheCommand()
     {
         Shell s(m_dir.path() + QLatin1Char('/'));
-        TfBInfoEdit *form = s.openForm();
+        ChannelForm *form = s.openForm();
         ui::clickField(form->eRx);
         QTest::keyClicks(form->eRx, QStringLiteral("4.4.6"));
         QTest::keySequence(form->eRx, QKeySequence(QStringLiteral("Ctrl+N")));
@@ -301,15 +301,15 @@ private slots:
         };
         QTimer::singleShot(20, answer);
         if (inGrid) {
-            auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
-            ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, typed);
+            auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
+            ui::typeIntoCell(*grid, 3, ChannelGrid::ColRx, typed);
             QCOMPARE(boxes, 1);
             QCOMPARE(QApplication::focusWidget(), grid->gvData);
             const int row = grid->gvData->currentRow();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             QCOMPARE(grid->gvData->currentRow(), row + 1);
         } else {
-            TfBInfoEdit *form = s.openForm();
+            ChannelForm *form = s.openForm();
             ui::enterField(form->eRx, typed);
             QCOMPARE(boxes, 1);
             QCOMPARE(QApplication::focusWidget(), form->eRx);
@@ -325,22 +325,22 @@ private slots:
     void gridKeysAndMenu()
     {
         Shell s(m_dir.path() + QLatin1Char('/'));
-        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
-        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
-        ui::typeIntoCell(*grid, 2, TfChInfo::ColRx, QStringLiteral("452.5"));
+        auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, ChannelGrid::ColRx, QStringLiteral("451.125"));
+        ui::typeIntoCell(*grid, 2, ChannelGrid::ColRx, QStringLiteral("452.5"));
         QCoreApplication::processEvents();
         const int steps = s.main.History().steps();
 
         // Delete on TX clears it; on RX deletes the channel.
-        ui::clickCell(*grid, 2, TfChInfo::ColTx);
+        ui::clickCell(*grid, 2, ChannelGrid::ColTx);
         QTest::keyClick(ui::cellEditor(*grid), Qt::Key_Escape);
         QTest::keyClick(grid->gvData, Qt::Key_Delete);
         QCoreApplication::processEvents();
-        QCOMPARE(grid->DisplayText(2, TfChInfo::ColTx), QString());
+        QCOMPARE(grid->DisplayText(2, ChannelGrid::ColTx), QString());
         QCOMPARE(s.main.History().steps(), steps + 1);
         QCOMPARE(s.main.History().undoName(), QStringLiteral("TX Frequency of channel 2"));
         s.main.RunCommand(Cmd::Undo);
-        QCOMPARE(grid->DisplayText(2, TfChInfo::ColTx), QStringLiteral("452.50000"));
+        QCOMPARE(grid->DisplayText(2, ChannelGrid::ColTx), QStringLiteral("452.50000"));
 
         // Copy rows 1 and 2, paste them at channel 5: Ctrl+V is the grid's, not Print Preview.
         grid->gvData->setFocus();
@@ -357,8 +357,8 @@ private slots:
         QTest::keySequence(grid->gvData, QKeySequence::Paste);
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QCOMPARE(grid->DisplayText(5, TfChInfo::ColRx), QStringLiteral("451.12500"));
-        QCOMPARE(grid->DisplayText(6, TfChInfo::ColTx), QStringLiteral("452.50000"));
+        QCOMPARE(grid->DisplayText(5, ChannelGrid::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(6, ChannelGrid::ColTx), QStringLiteral("452.50000"));
         QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
 
         // A spreadsheet's rows without the number column: one refused, one out of the band.
@@ -372,7 +372,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(ChannelRowTexts(s.all(), 10).join(QLatin1Char('|')),
             QStringLiteral("10|455.50000|456.00000|88.5|D023N|Low|Narrow|Yes|No|No|Yes"));
-        QCOMPARE(grid->DisplayText(11, TfChInfo::ColRx), QString());
+        QCOMPARE(grid->DisplayText(11, ChannelGrid::ColRx), QString());
         QCOMPARE(s.prompter.shown.size(), 1);
         const QString report = s.prompter.shown[0].text;
         QVERIFY2(report.startsWith(QStringLiteral("2 rows pasted.")), qPrintable(report));
@@ -390,28 +390,28 @@ private slots:
             QTest::keyClick(grid->pmGrid, Qt::Key_I); // &Insert Channel
         });
         emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
-        QTRY_COMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
-        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QString());
+        QTRY_COMPARE(grid->DisplayText(2, ChannelGrid::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QString());
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().channelRecord(2)), 16), one);
         QCOMPARE(s.prompter.answers.size(), 0);
-        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QString()); // 460 moved out
+        QCOMPARE(grid->DisplayText(16, ChannelGrid::ColRx), QString()); // 460 moved out
         s.main.RunCommand(Cmd::Undo);
-        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("451.12500"));
-        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QStringLiteral("460.00000"));
+        QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(16, ChannelGrid::ColRx), QStringLiteral("460.00000"));
 
         // Move down through the menu: channels 1 and 2 change places, one step.
         grid->gvData->setCurrentCell(0, 1);
         QTimer::singleShot(50, [grid] { QTest::keyClick(grid->pmGrid, Qt::Key_D); });
         emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
-        QTRY_COMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("452.50000"));
-        QCOMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QTRY_COMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("452.50000"));
+        QCOMPARE(grid->DisplayText(2, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         s.main.RecordHistory();
         QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
 
         // F4 on a tone cell opens the tone picker.
-        ui::clickCell(*grid, 1, TfChInfo::ColDec);
+        ui::clickCell(*grid, 1, ChannelGrid::ColDec);
         bool opened = false;
-        ui::whenPickerOpens([](TfToneOption &picker) { picker.reject(); }, &opened);
+        ui::whenPickerOpens([](TonePicker &picker) { picker.reject(); }, &opened);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
         QVERIFY(opened);
     }
@@ -545,8 +545,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, report);
         Shell s(m_dir.path() + QLatin1Char('/'));
-        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
-        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
+        auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, ChannelGrid::ColRx, QStringLiteral("451.125"));
         QCoreApplication::processEvents();
         const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
         const int steps = s.main.History().steps();
@@ -588,7 +588,7 @@ private slots:
             QVERIFY(s.prompter.shown.isEmpty());
         }
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size), before);
-        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         QCOMPARE(s.main.History().steps(), steps);
         QCOMPARE(s.main.isWindowModified(), modified);
         s.all().Modified = false; // no save question at the end
@@ -601,14 +601,14 @@ private slots:
     void pasteReport()
     {
         Shell s(m_dir.path() + QLatin1Char('/'));
-        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
+        auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
         QGuiApplication::clipboard()->setText(
             QStringLiteral("451.125\t451.125\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo\n"
                            "700\t700\t88.5\t300\tLow\tWide\tYes\tNo\tNo\tNo\n"
                            "455\t\t88.5\tD023N\tHigh\tWide\tYes\tNo\tNo\tNo\n"
                            "480\t480\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo\n"
                            "abc\tabc\tNone\tNone\tHigh\tWide\tYes\tNo\tNo\tNo\n"));
-        ui::clickCell(*grid, 1, TfChInfo::ColNo);
+        ui::clickCell(*grid, 1, ChannelGrid::ColNo);
         s.prompter.clear();
         QTest::keySequence(grid->gvData, QKeySequence::Paste);
         QCoreApplication::processEvents();
@@ -639,14 +639,14 @@ private slots:
         const auto image = [&s] { return QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448); };
 
         // The grid: a new channel is one step.
-        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
-        ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, QStringLiteral("451.125"));
+        auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 3, ChannelGrid::ColRx, QStringLiteral("451.125"));
         QCoreApplication::processEvents();
         QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 3"));
         images << image();
         // The form: one field.
         s.all().CurrentChannel = 3;
-        TfBInfoEdit *form = s.openForm();
+        ChannelForm *form = s.openForm();
         ui::enterField(form->eTX, QStringLiteral("455"));
         QCoreApplication::processEvents();
         QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo TX Frequency of channel 3"));
@@ -654,7 +654,7 @@ private slots:
         images << image();
         // A radio-wide window: one option.
         s.main.RunCommand(Cmd::OptionalFunction);
-        auto *opt = s.editor<TfOptFun>(Cmd::OptionalFunction);
+        auto *opt = s.editor<OptionalFunctionWindow>(Cmd::OptionalFunction);
         QVERIFY(opt);
         auto *squelch = qobject_cast<QComboBox *>(opt->Control("cbSQvelch"));
         QVERIFY(squelch);
@@ -679,7 +679,7 @@ private slots:
         QVERIFY(!s.all().Modified);
         QVERIFY(!s.main.isWindowModified());
         // The windows still open show the restored image at once.
-        if (auto *openForm = s.editor<TfBInfoEdit>(Cmd::ChannelEdit))
+        if (auto *openForm = s.editor<ChannelForm>(Cmd::ChannelEdit))
             QCOMPARE(openForm->eTX->text(), QString());
         for (int i = 1; i < images.size(); ++i) {
             s.main.RunCommand(Cmd::Redo);
@@ -708,15 +708,15 @@ private slots:
         QFETCH(QString, after);
         QFETCH(bool, unsaved);
         Shell s(m_dir.path() + QLatin1Char('/'));
-        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
-        ui::typeIntoCell(*grid, 3, TfChInfo::ColRx, QStringLiteral("451.125"));
+        auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 3, ChannelGrid::ColRx, QStringLiteral("451.125"));
         s.chosen = { path(QStringLiteral("mark.dat")) };
         QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+S")));
         QVERIFY(!s.main.isWindowModified());
         s.main.RunCommand(Cmd::OptionalFunction);
         grid->gvData->setFocus();
         if (after != QLatin1String("same pick") && after != QLatin1String("close")) {
-            ui::typeIntoCell(*grid, 4, TfChInfo::ColRx, QStringLiteral("452.125"));
+            ui::typeIntoCell(*grid, 4, ChannelGrid::ColRx, QStringLiteral("452.125"));
             QCoreApplication::processEvents();
             QVERIFY(s.main.isWindowModified());
         }
@@ -734,11 +734,11 @@ private slots:
             if (after.endsWith(QLatin1String("redo")))
                 menu("nRedo");
         } else if (after == QLatin1String("close")) {
-            ui::typeIntoCell(*grid, 4, TfChInfo::ColRx, QStringLiteral("452.125"));
+            ui::typeIntoCell(*grid, 4, ChannelGrid::ColRx, QStringLiteral("452.125"));
             QCoreApplication::processEvents();
             s.main.FindEditor(Cmd::OptionalFunction)->parentWidget()->close();
         } else if (after == QLatin1String("same pick")) {
-            ui::clickCell(*grid, 3, TfChInfo::ColPower);
+            ui::clickCell(*grid, 3, ChannelGrid::ColPower);
             ui::pickFromList(grid->cbfsgl, grid->cbfsgl->currentIndex());
         }
         QCoreApplication::processEvents();
@@ -769,13 +769,13 @@ private slots:
         QFETCH(QList<int>, keys);
         QFETCH(QString, tone);
         Shell s(m_dir.path() + QLatin1Char('/'));
-        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
-        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
-        ui::clickCell(*grid, 1, TfChInfo::ColDec);
+        auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, ChannelGrid::ColRx, QStringLiteral("451.125"));
+        ui::clickCell(*grid, 1, ChannelGrid::ColDec);
         bool opened = false;
         bool closed = false;
         ui::whenPickerOpens(
-            [&](TfToneOption &picker) {
+            [&](TonePicker &picker) {
                 picker.activateWindow(); // as the desktop does with a new dialog
                 QTRY_VERIFY(picker.isActiveWindow());
                 for (int key : keys)
@@ -786,7 +786,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
         QVERIFY(opened);
         QVERIFY(closed);
-        QCOMPARE(grid->DisplayText(1, TfChInfo::ColDec), tone);
+        QCOMPARE(grid->DisplayText(1, ChannelGrid::ColDec), tone);
         QCOMPARE(ChannelRowTexts(s.all(), 1).value(3), tone);
     }
 
@@ -796,11 +796,11 @@ private slots:
     void gridCommandsFromTheKeyboard()
     {
         Shell s(m_dir.path() + QLatin1Char('/'), true);
-        auto *grid = s.editor<TfChInfo>(Cmd::ChannelInfo);
-        ui::typeIntoCell(*grid, 1, TfChInfo::ColRx, QStringLiteral("451.125"));
-        ui::typeIntoCell(*grid, 2, TfChInfo::ColRx, QStringLiteral("452.5"));
-        ui::typeIntoCell(*grid, 16, TfChInfo::ColRx, QStringLiteral("460"));
-        ui::clickCell(*grid, 1, TfChInfo::ColNo);
+        auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
+        ui::typeIntoCell(*grid, 1, ChannelGrid::ColRx, QStringLiteral("451.125"));
+        ui::typeIntoCell(*grid, 2, ChannelGrid::ColRx, QStringLiteral("452.5"));
+        ui::typeIntoCell(*grid, 16, ChannelGrid::ColRx, QStringLiteral("460"));
+        ui::clickCell(*grid, 1, ChannelGrid::ColNo);
         QCOMPARE(QApplication::focusWidget(), grid->gvData);
 
         // Shift+F10, then I: Insert Channel asks; Enter keeps channel 16.
@@ -813,8 +813,8 @@ private slots:
             QVERIFY(answers.texts[0].startsWith(QStringLiteral("Channel 16 moves out of the radio")));
         }
         QCoreApplication::processEvents();
-        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("451.12500"));
-        QCOMPARE(grid->DisplayText(16, TfChInfo::ColRx), QStringLiteral("460.00000"));
+        QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(16, ChannelGrid::ColRx), QStringLiteral("460.00000"));
 
         // The Edit menu: Move Down, then Copy.
         auto editMenu = [&](int key) {
@@ -829,8 +829,8 @@ private slots:
         };
         grid->gvData->setFocus();
         editMenu(Qt::Key_D); // Move &Down
-        QCOMPARE(grid->DisplayText(1, TfChInfo::ColRx), QStringLiteral("452.50000"));
-        QCOMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("451.12500"));
+        QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("452.50000"));
+        QCOMPARE(grid->DisplayText(2, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         QCOMPARE(s.main.History().undoName(), QStringLiteral("channels"));
         QGuiApplication::clipboard()->clear();
         editMenu(Qt::Key_Y); // Cop&y

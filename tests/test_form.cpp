@@ -4,9 +4,9 @@
 #include "ChannelUi.h"
 #include "FakeHost.h"
 #include "core/image/ModelBinding.h"
-#include "gui/mainwindow/MainFrm.h"
-#include "gui/editors/BInfoEdit.h"
-#include "gui/editors/ChInfo.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/editors/ChannelForm.h"
+#include "gui/editors/ChannelGrid.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 
@@ -32,7 +32,7 @@ void tick(QCheckBox *c)
 // A form on channel 1 of a new image, shown and taking the keyboard.
 struct Form {
     FakeHost host { 0xF7 };
-    TfBInfoEdit w { host };
+    ChannelForm w { host };
     Form() { ui::showActive(w); }
 };
 
@@ -50,7 +50,7 @@ private slots:
     {
         FakeHost host(0xF7);
         host.data.All.CurrentChannel = 4;
-        TfBInfoEdit w(host);
+        ChannelForm w(host);
         QVERIFY(ui::showActive(w));
         QCOMPARE(w.sexd->value(), 4);
         QVERIFY(w.eRx->isEnabled());
@@ -142,7 +142,7 @@ private slots:
     void receiveOnlyAndClearing()
     {
         Form f;
-        TfBInfoEdit &w = f.w;
+        ChannelForm &w = f.w;
         ui::enterField(w.eRx, QStringLiteral("446.5"));
         ui::enterField(w.cbDQT->lineEdit(), QStringLiteral("D023N"));
         ui::enterField(w.eTX, QString());
@@ -217,7 +217,7 @@ private slots:
         ui::pickFromList(f.w.cbQT, 40); // "D023N", the first DCS code
         QCOMPARE(record(f.host, 1).mid(8, 2), hex("2380"));
         bool opened = false;
-        ui::whenPickerOpens([](TfToneOption &p) { ui::doubleClickTone(p, p.rCTCSS, 5, 13); }, &opened);
+        ui::whenPickerOpens([](TonePicker &p) { ui::doubleClickTone(p, p.rCTCSS, 5, 13); }, &opened);
         ui::doubleClick(f.w.cbDQT->lineEdit(), f.w.cbDQT->lineEdit()->rect().center());
         QVERIFY(opened);
         QCOMPARE(f.w.cbDQT->currentText(), QStringLiteral("254.1"));
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(record(f.host, 1).mid(8, 2), hex("ffff"));
         // Closing the picker without a choice changes nothing.
         f.host.data.All.Modified = false;
-        ui::whenPickerOpens([](TfToneOption &) {}, &opened);
+        ui::whenPickerOpens([](TonePicker &) {}, &opened);
         ui::doubleClick(f.w.cbDQT->lineEdit(), f.w.cbDQT->lineEdit()->rect().center());
         QVERIFY(opened);
         QCOMPARE(f.w.cbDQT->currentText(), QStringLiteral("254.1"));
@@ -294,7 +294,7 @@ private slots:
         const QByteArray bytes = hex("00256144 00506144 2380 5407 2b ffffff");
         std::copy(bytes.begin(), bytes.end(), host.data.All.RadioImage.begin() + Image::channelOffset(9));
         host.data.All.CurrentChannel = 9;
-        TfBInfoEdit w(host);
+        ChannelForm w(host);
         QVERIFY(ui::showActive(w));
         QCOMPARE(w.eRx->text(), QStringLiteral("446.12500"));
         QCOMPARE(w.eTX->text(), QStringLiteral("446.15000"));
@@ -320,33 +320,33 @@ private slots:
         data.LoadSettingsAndTexts();
         BindModel(data.All, 0xF7, true);
         ScriptedPrompter prompter;
-        TfMainFrm main(data, &prompter);
+        MainWindow main(data, &prompter);
         QVERIFY(ui::showActive(main));
         main.FormShow();
-        auto *grid = qobject_cast<TfChInfo *>(main.FindEditor(10));
+        auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(10));
         QVERIFY(grid);
         data.All.CurrentChannel = 2;
         main.RunCommand(11);
-        auto *form = qobject_cast<TfBInfoEdit *>(main.FindEditor(11));
+        auto *form = qobject_cast<ChannelForm *>(main.FindEditor(11));
         QVERIFY(form);
         QCOMPARE(form->sexd->value(), 2);
 
         // Form to grid.
         ui::enterField(form->eRx, QStringLiteral("446.5"));
         ui::enterField(form->cbQT->lineEdit(), QStringLiteral("D754i"));
-        QCOMPARE(grid->DisplayText(2, TfChInfo::ColRx), QStringLiteral("446.50000"));
-        QCOMPARE(grid->DisplayText(2, TfChInfo::ColDec), QStringLiteral("D754I"));
+        QCOMPARE(grid->DisplayText(2, ChannelGrid::ColRx), QStringLiteral("446.50000"));
+        QCOMPARE(grid->DisplayText(2, ChannelGrid::ColDec), QStringLiteral("D754I"));
 
         // Grid to form: an edit of the form's channel, then another row selected.
-        ui::clickCell(*grid, 2, TfChInfo::ColTx);
+        ui::clickCell(*grid, 2, ChannelGrid::ColTx);
         QTest::keyClicks(ui::cellEditor(*grid), QStringLiteral("447.0075"));
         QTest::keyClick(ui::cellEditor(*grid), Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(form->eTX->text(), QStringLiteral("447.00625"));
-        ui::clickCell(*grid, 2, TfChInfo::ColScan);
+        ui::clickCell(*grid, 2, ChannelGrid::ColScan);
         ui::pickFromList(grid->cbHave, 0);
         QVERIFY(form->chsmtj->isChecked());
-        ui::typeIntoCell(*grid, 5, TfChInfo::ColRx, QStringLiteral("440"));
+        ui::typeIntoCell(*grid, 5, ChannelGrid::ColRx, QStringLiteral("440"));
         QCOMPARE(data.All.CurrentChannel, 5);
         QCOMPARE(form->sexd->value(), 5);
         QCOMPARE(form->eRx->text(), QStringLiteral("440.00000"));
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(lines.size(), 16);
         for (int ch = 1; ch <= 16; ++ch) {
             QStringList shown;
-            for (int c = TfChInfo::ColNo; c <= TfChInfo::ColBusy; ++c)
+            for (int c = ChannelGrid::ColNo; c <= ChannelGrid::ColBusy; ++c)
                 shown << grid->DisplayText(ch, c);
             QCOMPARE(lines[ch - 1], shown[1].isEmpty() ? shown[0] : shown.join('\t'));
         }

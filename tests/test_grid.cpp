@@ -3,8 +3,8 @@
 #include "ChannelUi.h"
 #include "FakeHost.h"
 #include "report/PrintData.h"
-#include "gui/editors/ChInfo.h"
-#include "gui/editors/ToneOption.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/TonePicker.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 
@@ -14,14 +14,14 @@
 namespace
 {
 
-using C = TfChInfo::Column;
+using C = ChannelGrid::Column;
 
 QByteArray record(FakeHost &host, int channel)
 {
     return bytesAt(host.data.All.RadioImage, Image::channelOffset(channel), 16);
 }
 
-QStringList rowTexts(const TfChInfo &w, int channel)
+QStringList rowTexts(const ChannelGrid &w, int channel)
 {
     QStringList row;
     for (int c = C::ColNo; c <= C::ColBusy; ++c)
@@ -68,7 +68,7 @@ private slots:
         QFETCH(QString, shown);
         for (int column : { int(C::ColRx), int(C::ColTx) }) {
             FakeHost host(0xF7);
-            TfChInfo w(host);
+            ChannelGrid w(host);
             QVERIFY(ui::showActive(w));
             if (column == C::ColTx)
                 ui::typeIntoCell(w, 2, C::ColRx, QStringLiteral("446.5"));
@@ -88,7 +88,7 @@ private slots:
     void leavingACellCommitsOnce()
     {
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 2, C::ColRx, QStringLiteral("446.5"));
         host.prompter.clear();
@@ -104,7 +104,7 @@ private slots:
     void newChannelClearAndDelete()
     {
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         // A cleared record whose flag bits 1 and 7 were cleared before keeps them.
         host.data.All.RadioImage[size_t(Image::channelOffset(6) + 12)] = 0x00;
@@ -144,7 +144,7 @@ private slots:
         FakeHost host(0xF7);
         const QByteArray bytes = hex("4a250145 00250145 8508 2380 00 ffffff");
         std::copy(bytes.begin(), bytes.end(), host.data.All.RadioImage.begin() + Image::channelOffset(3));
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         QVERIFY(w.DisplayText(3, C::ColRx).isEmpty() && w.DisplayText(3, C::ColDec).isEmpty());
         QVERIFY(w.ValueText(3, C::ColNo).isEmpty());
@@ -201,7 +201,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         for (int column : { int(C::ColDec), int(C::ColEnc) }) {
             FakeHost host(0xF7);
-            TfChInfo w(host);
+            ChannelGrid w(host);
             QVERIFY(ui::showActive(w));
             ui::typeIntoCell(w, 3, C::ColRx, QStringLiteral("446.5"));
             ui::clickCell(w, 3, column);
@@ -225,7 +225,7 @@ private slots:
     void toneBoxCommitsOnLeaving()
     {
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 1, C::ColRx, QStringLiteral("446.5"));
         ui::clickCell(w, 1, C::ColDec);
@@ -247,7 +247,7 @@ private slots:
     void switchBoxes()
     {
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 1, C::ColRx, QStringLiteral("446.5"));
         host.data.All.Modified = false;
@@ -287,7 +287,7 @@ private slots:
     {
         QFETCH(int, column);
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 3, C::ColRx, QStringLiteral("446.5"));
         ui::typeIntoCell(w, 4, C::ColRx, QStringLiteral("447.5"));
@@ -308,7 +308,7 @@ private slots:
     void tabMovesOn()
     {
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 2, C::ColRx, QStringLiteral("446.5"));
         ui::clickCell(w, 2, C::ColDec);
@@ -323,7 +323,7 @@ private slots:
     void selectingMovesTheCurrentChannel()
     {
         FakeHost host;
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::clickCell(w, 7, C::ColNo);
         QCOMPARE(host.data.All.CurrentChannel, 7);
@@ -341,12 +341,12 @@ private slots:
     void pickerIntoTheGrid()
     {
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 4, C::ColRx, QStringLiteral("446.5"));
         ui::clickCell(w, 4, C::ColDec);
         bool opened = false;
-        ui::whenPickerOpens([](TfToneOption &p) { ui::doubleClickTone(p, p.rDCSI, 0, 1); }, &opened);
+        ui::whenPickerOpens([](TonePicker &p) { ui::doubleClickTone(p, p.rDCSI, 0, 1); }, &opened);
         ui::doubleClick(w.cbQT->lineEdit(), w.cbQT->lineEdit()->rect().center());
         QVERIFY(opened);
         QCOMPARE(w.DisplayText(4, C::ColDec), QStringLiteral("D023I"));
@@ -356,9 +356,9 @@ private slots:
         // Closing the picker without a choice, or with an empty cell, changes nothing.
         host.data.All.Modified = false;
         const QByteArray before = record(host, 4);
-        ui::whenPickerOpens([](TfToneOption &) {}, &opened);
+        ui::whenPickerOpens([](TonePicker &) {}, &opened);
         ui::doubleClick(w.cbQT->lineEdit(), w.cbQT->lineEdit()->rect().center());
-        ui::whenPickerOpens([](TfToneOption &p) { ui::doubleClickTone(p, p.rCTCSS, 8, 13); }, &opened);
+        ui::whenPickerOpens([](TonePicker &p) { ui::doubleClickTone(p, p.rCTCSS, 8, 13); }, &opened);
         ui::doubleClick(w.cbQT->lineEdit(), w.cbQT->lineEdit()->rect().center());
         QVERIFY(opened);
         QCOMPARE(record(host, 4), before);
@@ -389,7 +389,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, column);
         FakeHost host;
-        TfToneOption p(host.data.All);
+        TonePicker p(host.data.All);
         QVERIFY(ui::showActive(p));
         // Each opening starts on the CTCSS table.
         QVERIFY(p.gvCtcss->isVisible() && !p.gvDcsN->isVisible() && !p.gvDcsI->isVisible());
@@ -404,7 +404,7 @@ private slots:
     void pickerTables()
     {
         FakeHost host;
-        TfToneOption p(host.data.All);
+        TonePicker p(host.data.All);
         QVERIFY(ui::showActive(p));
         QTest::mouseClick(p.rDCSI, Qt::LeftButton, {}, QPoint(6, p.rDCSI->height() / 2));
         QVERIFY(p.gvDcsI->isVisible() && !p.gvCtcss->isVisible());
@@ -436,7 +436,7 @@ private slots:
     void printRows()
     {
         FakeHost host(0xF7);
-        TfChInfo w(host);
+        ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 2, C::ColRx, QStringLiteral("446.5"));
         ui::typeIntoCell(w, 2, C::ColTx, QString());

@@ -4,20 +4,20 @@
 
 #include "core/session/DataModule.h"
 #include "gui/mainwindow/EditorFactories.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "core/text/ScriptedPrompter.h"
-#include "gui/editors/TestFrequency.h"
-#include "gui/editors/ToneOption.h"
+#include "gui/editors/TestFrequencyDialog.h"
+#include "gui/editors/TonePicker.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "gui/support/TranslateForm.h"
 #include "gui/dialogs/CompareDialog.h"
-#include "gui/dialogs/SetPort.h"
+#include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 
 #include <QDirIterator>
 #include <QMessageBox>
@@ -81,7 +81,7 @@ private slots:
         data.All.LanguageIndex = 1;
         data.All.LanguageName = QStringLiteral("Chinese");
         ScriptedPrompter prompter;
-        TfMainFrm main(data, &prompter);
+        MainWindow main(data, &prompter);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -89,17 +89,17 @@ private slots:
         for (int tag = 10; tag <= 16; ++tag)
             if (QWidget *editor = CreateEditor(tag, main, nullptr))
                 windows.emplace_back(editor);
-        windows.emplace_back(new TfToneOption(data.All));
-        windows.emplace_back(new TfSetPort(data.All));
-        windows.emplace_back(new TfModel(data.All));
-        windows.emplace_back(new TfReadRadio(data, prompter));
-        windows.emplace_back(new TfWriteRadio(data, prompter));
-        windows.emplace_back(new TfTestFrequency(data, prompter));
-        windows.emplace_back(new TfEmbeddedMessage(data));
-        windows.emplace_back(new TfSetLanguage(data.All));
-        windows.emplace_back(new TfFrmAbout(data.All));
-        windows.emplace_back(new TfHelp(data.All));
-        windows.emplace_back(new TfCompare(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
+        windows.emplace_back(new TonePicker(data.All));
+        windows.emplace_back(new PortDialog(data.All));
+        windows.emplace_back(new ModelDialog(data.All));
+        windows.emplace_back(new ReadDialog(data, prompter));
+        windows.emplace_back(new WriteDialog(data, prompter));
+        windows.emplace_back(new TestFrequencyDialog(data, prompter));
+        windows.emplace_back(new EmbeddedMessageDialog(data));
+        windows.emplace_back(new LanguageDialog(data.All));
+        windows.emplace_back(new AboutBox(data.All));
+        windows.emplace_back(new HelpWindow(data.All));
+        windows.emplace_back(new CompareDialog(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
 
         QStringList faults;
         QStringList seen;

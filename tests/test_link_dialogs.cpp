@@ -6,7 +6,7 @@
 #include "core/image/DataFile.h"
 #include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
-#include "gui/dialogs/SetPort.h"
+#include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/support/MessagePrompter.h"
@@ -87,7 +87,7 @@ private slots:
         BoundModule dm(0xF1);
         dm.All.PortName = sim.path;
         ScriptedPrompter prompt;
-        TfReadRadio dialog(dm, prompt);
+        ReadDialog dialog(dm, prompt);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -113,7 +113,7 @@ private slots:
         const RadioImageBytes before = dm.All.RadioImage;
         dm.All.PortName = sim.path;
         ScriptedPrompter prompt;
-        TfReadRadio dialog(dm, prompt);
+        ReadDialog dialog(dm, prompt);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -141,7 +141,7 @@ private slots:
         EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
         dm.All.PortName = link;
         ScriptedPrompter prompt;
-        TfWriteRadio dialog(dm, prompt);
+        WriteDialog dialog(dm, prompt);
         // One session each: the write alone.
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
@@ -209,7 +209,7 @@ private slots:
         EncodeChannelField(dm.All, 1, Field::Wide, QStringLiteral("1")); // narrow
         dm.All.PortName = sim.path;
         ScriptedPrompter prompt;
-        TfWriteRadio dialog(dm, prompt);
+        WriteDialog dialog(dm, prompt);
         const QString folder = m_dir.filePath(QStringLiteral("write-backups-%1").arg(QTest::currentDataTag()));
         dialog.SetBackupFolder(folder);
         dialog.chBackup->setChecked(true); // another test may have left them off
@@ -242,7 +242,7 @@ private slots:
         BoundModule dm(0xF4, appFolder());
         dm.All.PortName = sim.path;
         ScriptedPrompter prompt;
-        TfWriteRadio dialog(dm, prompt);
+        WriteDialog dialog(dm, prompt);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -292,7 +292,7 @@ private slots:
         BoundModule dm(0xF4, appFolder());
         dm.All.PortName = link;
         ScriptedPrompter prompt;
-        TfWriteRadio dialog(dm, prompt);
+        WriteDialog dialog(dm, prompt);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -340,10 +340,10 @@ private slots:
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *read = qobject_cast<TfReadRadio *>(modal); read && read->isVisible() && !seen.contains("read")) {
+            if (auto *read = qobject_cast<ReadDialog *>(modal); read && read->isVisible() && !seen.contains("read")) {
                 seen << "read";
                 QTest::mouseClick(read->btnOk, Qt::LeftButton);
-            } else if (auto *compare = qobject_cast<TfCompare *>(modal); compare && compare->isVisible()) {
+            } else if (auto *compare = qobject_cast<CompareDialog *>(modal); compare && compare->isVisible()) {
                 poll.stop();
                 seen << "compare";
                 for (int r = 0; r < compare->gvDiff->rowCount(); ++r)
@@ -375,13 +375,13 @@ private slots:
         dm.All.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
         ScriptedPrompter prompt;
         {
-            TfWriteRadio dialog(dm, prompt);
+            WriteDialog dialog(dm, prompt);
             QVERIFY(dialog.chBackup->isChecked());
             QVERIFY(dialog.chVerify->isChecked());
             dialog.chVerify->setChecked(false);
         }
         QVERIFY(fileBytes(folder + QStringLiteral("SysInfo.Ini")).contains("VerifyAfterWrite=0"));
-        TfWriteRadio again(dm, prompt);
+        WriteDialog again(dm, prompt);
         QVERIFY(again.chBackup->isChecked());
         QVERIFY(!again.chVerify->isChecked());
     }
@@ -389,7 +389,7 @@ private slots:
     // The program's message box: No is the default of the questions that ask for it.
     void questionWithNoAsDefault()
     {
-        TMessageBoxPrompter prompter;
+        MessageBoxPrompter prompter;
         QPushButton *defaultButton = nullptr;
         QString noText;
         QTimer::singleShot(0, [&] {
@@ -411,7 +411,7 @@ private slots:
         BoundModule dm;
         dm.All.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
         ScriptedPrompter prompt;
-        TfWriteRadio dialog(dm, prompt);
+        WriteDialog dialog(dm, prompt);
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         QCOMPARE(prompt.shown.size(), 1);
@@ -451,7 +451,7 @@ private slots:
         BoundModule dm;
         dm.All.PortName = stored;
         const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS1" };
-        TfSetPort dialog(dm.All, nullptr, &devices);
+        PortDialog dialog(dm.All, nullptr, &devices);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QList<int> enabled;
@@ -492,7 +492,7 @@ private slots:
         BoundModule dm(0xF1);
         dm.All.PortName = QStringLiteral("COM1");
         const QStringList devices;
-        TfSetPort port(dm.All, nullptr, &devices);
+        PortDialog port(dm.All, nullptr, &devices);
         port.show();
         QVERIFY(QTest::qWaitForWindowExposed(&port));
         QTest::mouseClick(port.cxPortOther, Qt::LeftButton);
@@ -501,7 +501,7 @@ private slots:
         QCOMPARE(dm.All.PortName, sim.path);
 
         ScriptedPrompter prompt;
-        TfReadRadio dialog(dm, prompt);
+        ReadDialog dialog(dm, prompt);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);

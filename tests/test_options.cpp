@@ -2,9 +2,9 @@
 // test frequency dialog, driven as a user would.
 
 #include "FakeHost.h"
-#include "gui/editors/InfoMsg.h"
-#include "gui/editors/OptFun.h"
-#include "gui/editors/TestFrequency.h"
+#include "gui/editors/RadioInfoWindows.h"
+#include "gui/editors/OptionWindows.h"
+#include "gui/editors/TestFrequencyDialog.h"
 #include "gui/mainwindow/EditorFactories.h"
 
 #include <QCheckBox>
@@ -86,11 +86,11 @@ private slots:
         FakeHost host;
         std::unique_ptr<OptionEditor> w;
         if (window == QLatin1String("opt"))
-            w.reset(new TfOptFun(host));
+            w.reset(new OptionalFunctionWindow(host));
         else if (window == QLatin1String("key"))
-            w.reset(new TfKeyFun(host));
+            w.reset(new KeyFunctionWindow(host));
         else
-            w.reset(new TfVoxFun(host));
+            w.reset(new VoxFunctionWindow(host));
         w->show();
         QTEST(shown(*w, control.toLatin1().constData()), "text");
         QVERIFY(!host.data.All.Modified);
@@ -100,8 +100,8 @@ private slots:
     {
         FakeHost host;
         const RadioImageBytes before = host.data.All.RadioImage;
-        for (OptionEditor *w : std::initializer_list<OptionEditor *> { new TfOptFun(host), new TfKeyFun(host),
-                 new TfVoxFun(host), new TfInfoMsg(host), new TfPassWord(host) }) {
+        for (OptionEditor *w : std::initializer_list<OptionEditor *> { new OptionalFunctionWindow(host), new KeyFunctionWindow(host),
+                 new VoxFunctionWindow(host), new RadioInfoWindow(host), new PasswordWindow(host) }) {
             w->show();
             w->close(); // deletes itself
         }
@@ -119,7 +119,7 @@ private slots:
         img[323] = 20; // time-out 20 is allowed by sanitising, but the box has no such entry
         img[310] = 0xFF;
         img[320] = 0xFE;
-        TfOptFun w(host);
+        OptionalFunctionWindow w(host);
         w.show();
         QCOMPARE(shown(w, "cbTxTimeout"), QStringLiteral("Off")); // keeps its initial entry
         QCOMPARE(shown(w, "cbVolLow"), QStringLiteral("unchecked"));
@@ -208,7 +208,7 @@ private slots:
         auto &img = host.data.All.RadioImage;
         img[307] = 0xFF;
         img[309] = 0xFF;
-        TfVoxFun w(host);
+        VoxFunctionWindow w(host);
         w.show();
         QCOMPARE(shown(w, "chVoxFun"), QStringLiteral("unchecked"));
         QCOMPARE(shown(w, "chVoxInhibit"), QStringLiteral("unchecked"));
@@ -234,7 +234,7 @@ private slots:
         std::copy(serial.begin(), serial.end(), img.begin() + 352);
         const uint8_t time[7] = { 0xD8, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05 };
         std::copy(std::begin(time), std::end(time), img.begin() + 368);
-        TfInfoMsg w(host);
+        RadioInfoWindow w(host);
         w.show();
         QCOMPARE(w.cxSerial->text(), QStringLiteral("AB12"));
         QCOMPARE(w.cxRadioTime->text(), QStringLiteral("2008-01-02 03:04:05"));
@@ -293,9 +293,9 @@ private slots:
         std::copy(stored.begin(), stored.end(), img.begin() + offset);
         std::unique_ptr<OptionEditor> w;
         if (edit == QLatin1String("cxSerial"))
-            w.reset(new TfInfoMsg(host));
+            w.reset(new RadioInfoWindow(host));
         else
-            w.reset(new TfPassWord(host));
+            w.reset(new PasswordWindow(host));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         auto *line = w->findChild<QLineEdit *>(edit);
@@ -312,7 +312,7 @@ private slots:
     {
         FakeHost host;
         auto &img = host.data.All.RadioImage;
-        TfPassWord w(host);
+        PasswordWindow w(host);
         w.show();
         QCOMPARE(w.cxoPasd->text(), QString());
         QVERIFY(!w.cbNps->isChecked());
@@ -356,9 +356,9 @@ private slots:
         host.data.All.NewPasswordEnabled = true;
         std::unique_ptr<OptionEditor> w;
         if (edit == QLatin1String("cxSerial"))
-            w.reset(new TfInfoMsg(host));
+            w.reset(new RadioInfoWindow(host));
         else
-            w.reset(new TfPassWord(host));
+            w.reset(new PasswordWindow(host));
         w->show();
         auto *line = w->findChild<QLineEdit *>(edit);
         QVERIFY(line && line->isEnabled() && !line->isReadOnly());
@@ -409,7 +409,7 @@ private slots:
         FakeHost host(0xF4, QStringLiteral(LANG_DIR));
         host.data.All.LanguageIndex = 1;
         host.data.All.LanguageName = QStringLiteral("Chinese");
-        TfOptFun w(host);
+        OptionalFunctionWindow w(host);
         w.show();
         auto *squelch = qobject_cast<QComboBox *>(w.Control("cbSQvelch"));
         auto *timeout = qobject_cast<QComboBox *>(w.Control("cbTxTimeout"));
@@ -461,7 +461,7 @@ private slots:
         QFETCH(bool, ok);
         FakeHost host(0xF4);
         const RadioImageBytes before_image = host.data.All.RadioImage;
-        TfTestFrequency d(host.data, host.prompter);
+        TestFrequencyDialog d(host.data, host.prompter);
         d.show();
         if (!before.isEmpty())
             d.gvData->item(0, 1)->setText(before);
@@ -506,7 +506,7 @@ private slots:
         FakeHost host(0xF4, QStringLiteral(LANG_DIR));
         host.data.All.LanguageIndex = index;
         host.data.All.LanguageName = language;
-        TfTestFrequency d(host.data, host.prompter);
+        TestFrequencyDialog d(host.data, host.prompter);
         d.show();
         QStringList shown;
         for (int c = 0; c < 3; ++c)
@@ -528,7 +528,7 @@ private slots:
     void testFrequencyTyping()
     {
         FakeHost host(0xF4);
-        TfTestFrequency d(host.data, host.prompter);
+        TestFrequencyDialog d(host.data, host.prompter);
         d.show();
         QTableWidgetItem *cell = d.gvData->item(2, 2);
         d.gvData->setCurrentItem(cell);
@@ -548,14 +548,14 @@ private slots:
     {
         FakeHost host(0xF4);
         {
-            TfTestFrequency d(host.data, host.prompter);
+            TestFrequencyDialog d(host.data, host.prompter);
             d.show();
             d.gvData->item(15, 1)->setText(QStringLiteral("455"));
             QCOMPARE(d.gvData->item(15, 0)->text(), QStringLiteral("16"));
             QVERIFY(!(d.gvData->item(15, 0)->flags() & Qt::ItemIsEditable));
             d.reject();
         }
-        TfTestFrequency again(host.data, host.prompter);
+        TestFrequencyDialog again(host.data, host.prompter);
         again.show();
         QVERIFY(!again.Edited);
         QCOMPARE(again.gvData->item(15, 1)->text(), QString());
@@ -582,7 +582,7 @@ private slots:
         QFETCH(QString, typed);
         FakeHost host;
         const RadioImageBytes before = host.data.All.RadioImage;
-        TfEmbeddedMessage d(host.data);
+        EmbeddedMessageDialog d(host.data);
         d.show();
         for (QLineEdit *e : { d.edEMA, d.edEMB }) {
             QTest::keyClicks(e, typed);
@@ -602,7 +602,7 @@ private slots:
         const QByteArray bytes("  12ab  X9-Z  \x01 ");
         std::copy(bytes.begin(), bytes.begin() + 16, img.begin());
         host.data.All.NewPasswordEnabled = true;
-        TfPassWord p(host);
+        PasswordWindow p(host);
         p.show();
         QCOMPARE(p.cxoPasd->text(), QStringLiteral("12ab"));
         QVERIFY(p.cbNps->isChecked());
@@ -612,7 +612,7 @@ private slots:
 
         host.data.All.SerialEditable = false;
         const RadioImageBytes before = img;
-        auto *info = new TfInfoMsg(host); // closing deletes it
+        auto *info = new RadioInfoWindow(host); // closing deletes it
         info->show();
         QVERIFY(info->cxSerial->isReadOnly());
         info->cxSerial->setText(QStringLiteral("CHANGED"));

@@ -4,9 +4,9 @@
 #include "FakeHost.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/OptionTable.h"
-#include "gui/editors/ChInfo.h"
-#include "gui/editors/InfoMsg.h"
-#include "gui/editors/OptFun.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/RadioInfoWindows.h"
+#include "gui/editors/OptionWindows.h"
 #include "gui/mainwindow/Print.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
@@ -99,26 +99,26 @@ PrintData windowRows(FakeHost &host)
         row(w, c->text(), c->isChecked() ? t.Open : t.Close);
     };
 
-    TfInfoMsg info(host);
+    RadioInfoWindow info(host);
     showOffScreen(info);
     data.Header = { host.data.All.ProductName, info.Label1->text(), info.cxModel->text(), info.Label2->text(),
         info.cxFreq->text(), info.Label3->text(), info.cxSerial->text(), {}, {} };
-    TfKeyFun key(host);
+    KeyFunctionWindow key(host);
     showOffScreen(key);
     labelled(key, "L1");
-    TfVoxFun vox(host);
+    VoxFunctionWindow vox(host);
     showOffScreen(vox);
     check(vox, "chVoxFun");
     labelled(vox, "L1");
     check(vox, "chVoxInhibit");
-    TfOptFun opt(host);
+    OptionalFunctionWindow opt(host);
     showOffScreen(opt);
     for (int n = 1; n <= 12; ++n)
         labelled(opt, QByteArray("L" + QByteArray::number(n)).constData());
     for (const char *name : { "cbBeepTone", "cbVolhigh", "cbVolLow" })
         check(opt, name);
 
-    TfChInfo grid(host);
+    ChannelGrid grid(host);
     showOffScreen(grid);
     PrintDetail base;
     base.TypeID = 8;
@@ -126,12 +126,12 @@ PrintData windowRows(FakeHost &host)
     data.Rows.append(base);
     const auto title = [&](int column) { return grid.gvData->horizontalHeaderItem(column - 1)->text(); };
     for (int ch = 1; ch <= Image::ChannelCount; ++ch) {
-        if (grid.DisplayText(ch, TfChInfo::ColRx).isEmpty())
+        if (grid.DisplayText(ch, ChannelGrid::ColRx).isEmpty())
             continue;
         PrintDetail number = base;
-        number.AField = title(TfChInfo::ColNo) + grid.DisplayText(ch, TfChInfo::ColNo);
+        number.AField = title(ChannelGrid::ColNo) + grid.DisplayText(ch, ChannelGrid::ColNo);
         data.Rows.append(number);
-        for (int c = TfChInfo::ColRx; c <= TfChInfo::ColScrambler; c += 2) {
+        for (int c = ChannelGrid::ColRx; c <= ChannelGrid::ColScrambler; c += 2) {
             PrintDetail d = base;
             d.AField = title(c);
             d.AValue = grid.DisplayText(ch, c);

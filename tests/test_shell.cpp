@@ -11,12 +11,12 @@
 #include "core/session/DataModule.h"
 #include "core/text/IniFile.h"
 #include "core/text/ScriptedPrompter.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
-#include "gui/dialogs/Model.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/dialogs/ModelDialog.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QAction>
@@ -135,7 +135,7 @@ class TestShell : public QObject
     struct Run {
         DataModule data;
         ScriptedPrompter prompter;
-        TfMainFrm main;
+        MainWindow main;
         QStringList log;
         QList<int> created;
         QList<int> modal;
@@ -773,7 +773,7 @@ private slots:
         r.change();
         const RadioImageBytes before = r.all().RadioImage;
         r.main.ExecDialog = [](QDialog &d) {
-            auto &m = static_cast<TfModel &>(d);
+            auto &m = static_cast<ModelDialog &>(d);
             d.show();
             m.cbCopmut->setCurrentIndex(m.cbCopmut->findText("TL-5960s(VHF)"));
             m.btnOk->click();
@@ -928,7 +928,7 @@ private slots:
             r.change(1);
         r.prompter.answers = answers;
         r.main.ExecDialog = [](QDialog &d) {
-            auto &m = static_cast<TfModel &>(d);
+            auto &m = static_cast<ModelDialog &>(d);
             d.show();
             m.cbCopmut->setCurrentIndex(m.cbCopmut->findText("TL-5960s(VHF)"));
             m.cbPd->setCurrentIndex(m.cbPd->findText("136 - 150MHz"));
@@ -949,7 +949,7 @@ private slots:
     {
         Run r(folder());
         r.main.ExecDialog = [](QDialog &d) {
-            auto &m = static_cast<TfModel &>(d);
+            auto &m = static_cast<ModelDialog &>(d);
             d.show();
             m.cbCopmut->setCurrentIndex(1);
             m.btnCancel->click();
@@ -964,7 +964,7 @@ private slots:
     {
         DataModule data(folder());
         BindModel(data.All, 0xF7, true); // UHF, 400 - 470MHz
-        TfModel dialog(data.All);
+        ModelDialog dialog(data.All);
         dialog.show();
         QCOMPARE(dialog.cbCopmut->currentText(), QString("TL-5960s(UHF)"));
         QCOMPARE(dialog.cbPd->currentText(), QString("400 - 470MHz"));
@@ -982,7 +982,7 @@ private slots:
         r.main.RunCommand(Cmd::OptionalFunction);
         r.change();
         r.main.ExecDialog = [](QDialog &d) {
-            auto &l = static_cast<TfSetLanguage &>(d);
+            auto &l = static_cast<LanguageDialog &>(d);
             d.show();
             l.cbLanguage->setCurrentIndex(1);
             l.btnOk->click();
@@ -1007,7 +1007,7 @@ private slots:
 
         // And back: the first language's file puts the design texts back.
         r.main.ExecDialog = [](QDialog &d) {
-            auto &l = static_cast<TfSetLanguage &>(d);
+            auto &l = static_cast<LanguageDialog &>(d);
             d.show();
             l.cbLanguage->setCurrentIndex(0);
             l.btnOk->click();
@@ -1044,7 +1044,7 @@ private slots:
         data.LoadSettingsAndTexts();
         data.All.LanguageIndex = index;
         data.All.LanguageName = name;
-        TfSetLanguage dialog(data.All);
+        LanguageDialog dialog(data.All);
         dialog.show();
         QStringList shown;
         for (int i = 0; i < dialog.cbLanguage->count(); ++i)
@@ -1111,11 +1111,11 @@ private slots:
         DataModule data(f);
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
-        TfMainFrm main(data, &prompter);
+        MainWindow main(data, &prompter);
         main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
         main.show();
-        TfModel model(data.All);
-        TfSetLanguage language(data.All);
+        ModelDialog model(data.All);
+        LanguageDialog language(data.All);
         const QList<QWidget *> forms { &main, &model, &language };
 
         auto texts = [&] {
@@ -1185,7 +1185,7 @@ private slots:
         DataModule data(folder());
         data.All.LanguageIndex = index;
         data.All.LanguageName = name;
-        TfFrmAbout about(data.All);
+        AboutBox about(data.All);
         about.show();
         QCOMPARE(about.windowTitle(), QString("TL-5960s"));
         QCOMPARE(about.Label1->text(), line1);
@@ -1224,7 +1224,7 @@ private slots:
         DataModule data(dir.path() + '/');
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
-        TfMainFrm main(data, &prompter);
+        MainWindow main(data, &prompter);
         main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
         QStringList urls;
         main.OpenUrl = [&](const QUrl &u) {
@@ -1236,7 +1236,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.findChild<QToolButton *>("tbHelp")->click();
         QCOMPARE(urls, opened.isEmpty() ? QStringList() : QStringList({ dir.path() + '/' + opened }));
-        auto *help = main.findChild<TfHelp *>("fHelp");
+        auto *help = main.findChild<HelpWindow *>("fHelp");
         QCOMPARE(help && help->isVisible(), window);
         QCOMPARE(prompter.shown.size(), !window && opened.isEmpty() ? 1 : 0);
         if (!window && opened.isEmpty())
@@ -1277,13 +1277,13 @@ private slots:
         DataModule data(f);
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
-        TfMainFrm main(data, &prompter);
+        MainWindow main(data, &prompter);
         main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
         main.CompiledHelpViewer = [] { return false; };
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClick(&main, Qt::Key_F1);
-        auto *help = main.findChild<TfHelp *>("fHelp");
+        auto *help = main.findChild<HelpWindow *>("fHelp");
         QVERIFY(help && help->isVisible());
         QVERIFY(prompter.shown.isEmpty());
         QCOMPARE(help->windowTitle(), title);
@@ -1296,7 +1296,7 @@ private slots:
         QTRY_VERIFY(help->tbText->verticalScrollBar()->value() > 0);
         // A second F1 brings the same window up again.
         QTest::keyClick(&main, Qt::Key_F1);
-        QCOMPARE(main.findChildren<TfHelp *>().size(), 1);
+        QCOMPARE(main.findChildren<HelpWindow *>().size(), 1);
     }
 
     // F1 in a modal dialog opens the manual at the dialog's part, in a help
@@ -1333,7 +1333,7 @@ private slots:
         r.main.ExecDialog = nullptr;
         r.main.CompiledHelpViewer = [] { return false; };
         QVERIFY(QTest::qWaitForWindowActive(&r.main));
-        TfHelp *help = nullptr;
+        HelpWindow *help = nullptr;
         QString current;
         bool helpOverDialog = false, scrolled = false;
         QTimer poll;
@@ -1344,7 +1344,7 @@ private slots:
                 return;
             poll.stop();
             QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_F1);
-            help = r.main.findChild<TfHelp *>("fHelp");
+            help = r.main.findChild<HelpWindow *>("fHelp");
             if (help && help->isVisible()) {
                 helpOverDialog = help->parentWidget() == modal && !help->isHidden();
                 if (help->tvContents->currentItem())
@@ -1418,7 +1418,7 @@ private slots:
         QCOMPARE(r.main.action("nRedo")->text(), QStringLiteral("&Redo new channel 3"));
         auto choose = [&](int index) {
             r.main.ExecDialog = [index](QDialog &d) {
-                auto &l = static_cast<TfSetLanguage &>(d);
+                auto &l = static_cast<LanguageDialog &>(d);
                 d.show();
                 l.cbLanguage->setCurrentIndex(index);
                 l.btnOk->click();

@@ -1,7 +1,7 @@
 #include "app/InstallCheck.h"
 #include "core/session/DataModule.h"
-#include "gui/dialogs/Help.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 
@@ -39,7 +39,7 @@ int CheckInstall(DataModule &data, std::FILE *out)
 
     QStringList display, files;
     ReadLanguageList(all, display, files);
-    TfMainFrm window(data);
+    MainWindow window(data);
     const QString current = all.LanguageName;
     for (const QString &name : files) {
         if (report(QStringLiteral("Language ") + name, all.AppFolder + name + QStringLiteral(".Ini"))) {

@@ -2,7 +2,7 @@
 
 #include "core/session/DataModule.h"
 #include "app/InstallCheck.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "core/session/Settings.h"
 #include "core/files/SafeFile.h"
 
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
     if (checkInstall)
         return CheckInstall(data, stdout);
 
-    TfMainFrm window(data);
+    MainWindow window(data);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/tl5960s.svg")));
     window.showMaximized();
     // A file opened from the desktop ("open with", the command line) opens once the window is up.

@@ -8,7 +8,7 @@
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/link/TransferJob.h"
-#include "core/models/MacType.h"
+#include "core/models/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

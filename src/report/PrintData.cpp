@@ -1,5 +1,5 @@
 #include "report/PrintData.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/ImageDiff.h"

@@ -5,7 +5,7 @@
 
 #include "FuzzCommon.h"
 
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/text/Language.h"

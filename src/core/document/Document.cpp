@@ -1,5 +1,5 @@
 #include "core/document/Document.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/OptionTable.h"
 #include "core/text/IniFile.h"
 #include "core/text/Language.h"

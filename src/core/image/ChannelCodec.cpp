@@ -1,6 +1,6 @@
 #include "core/image/ChannelCodec.h"
 #include "core/text/Language.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 
 #include <QLocale>
 #include <cmath>

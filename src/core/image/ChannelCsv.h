@@ -4,7 +4,7 @@
 // entry rules, with a report of what could not be taken, before anything in
 // the image changes.
 
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 
 #include <QByteArray>
 #include <QList>

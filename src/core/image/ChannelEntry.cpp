@@ -1,6 +1,6 @@
 #include "core/image/ChannelEntry.h"
 #include "core/text/Language.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 
 int GridColumn::fieldKind(int column)

@@ -2,11 +2,11 @@
 #include "core/image/ModelBinding.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/files/SafeFile.h"
-#include "core/models/MacType.h"
+#include "core/models/Catalogue.h"
 
 #include <QDir>
 #include <cmath>

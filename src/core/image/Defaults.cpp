@@ -1,6 +1,6 @@
 #include "core/image/Defaults.h"
-#include "core/image/AllClass.h"
-#include "core/models/MacType.h"
+#include "core/image/WorkingState.h"
+#include "core/models/Catalogue.h"
 
 const uint8_t OptionDefaults[20] = { 1, 1, 0, 0, 4, 1, 1, 1, 0, 1, 0xFF, 0xFF, 0xFF, 1, 4, 0xFF, 1, 5, 1, 6 };
 

@@ -1,10 +1,10 @@
 #include "core/image/ImageHistory.h"
 #include "core/image/ModelBinding.h"
 #include "core/text/Language.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/Defaults.h"
 #include "core/image/OptionTable.h"
-#include "core/models/MacType.h"
+#include "core/models/Catalogue.h"
 
 #include <set>
 

@@ -1,5 +1,5 @@
 #include "core/image/ModelBinding.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 
 #include <algorithm>
 

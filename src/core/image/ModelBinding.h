@@ -1,7 +1,7 @@
 #pragma once
 // Binding a model and band of the catalogue to the working state.
 
-#include "core/models/MacType.h"
+#include "core/models/Catalogue.h"
 
 #include <QString>
 #include <cstdint>

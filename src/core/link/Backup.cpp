@@ -1,10 +1,10 @@
 #include "core/files/SafeFile.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/image/ModelBinding.h"
 #include "core/link/Backup.h"
-#include "core/models/MacType.h"
+#include "core/models/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "core/link/LinkMachine.h"
 #include "core/image/ModelBinding.h"
 #include "core/text/Language.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/Defaults.h"
-#include "core/models/MacType.h"
+#include "core/models/Catalogue.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "core/files/SafeFile.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/link/TransferJob.h"
 #include "core/text/Language.h"
 #include "core/text/FileReasonText.h"

@@ -2,8 +2,8 @@
 // The four objects the program lives on, created and filled in start-up order.
 
 #include "core/text/Language.h"
-#include "core/image/AllClass.h"
-#include "core/models/MacType.h"
+#include "core/image/WorkingState.h"
+#include "core/models/Catalogue.h"
 
 // Band list, catalogue, working state and message texts, one each for the
 // whole run. The GUI holds one; the command-line tool and tests make their own.

@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TfCompare::TfCompare(DataModule &dm, const QList<ImageDifference> &diffs, const QString &expectedTitle,
+CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs, const QString &expectedTitle,
     const QString &foundTitle, const QString &summary, QWidget *parent)
     : QDialog(parent)
 {

@@ -12,11 +12,11 @@ class DataModule;
 
 // "Compare": channel, field, the two values and the radio address of every
 // difference; the two value columns are titled after what was compared.
-class TfCompare : public QDialog
+class CompareDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TfCompare(DataModule &dm, const QList<ImageDifference> &diffs, const QString &expectedTitle,
+    CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs, const QString &expectedTitle,
         const QString &foundTitle, const QString &summary, QWidget *parent = nullptr);
 
     QLabel *lbSummary;

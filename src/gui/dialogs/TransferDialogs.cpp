@@ -217,19 +217,19 @@ QString TransferDialog::endText() const
     return m_dm.Texts.Text("CopySaved", "Copy: %1").arg(QFileInfo(m_job->backupPath()).fileName());
 }
 
-TfReadRadio::TfReadRadio(DataModule &dm, TPrompter &prompter, QWidget *parent, Purpose purpose)
+ReadDialog::ReadDialog(DataModule &dm, TPrompter &prompter, QWidget *parent, Purpose purpose)
     : TransferDialog(dm, prompter, purpose == Capture ? Link::Job::Capture : Link::Job::Read,
         QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio"), parent)
 {
     setFixedSize(380, 120);
 }
 
-bool TfReadRadio::Succeeded() const
+bool ReadDialog::Succeeded() const
 {
     return m_job->outcome() == Link::Job::Done;
 }
 
-TfWriteRadio::TfWriteRadio(DataModule &dm, TPrompter &prompter, QWidget *parent)
+WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
     : TransferDialog(
         dm, prompter, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
 {
@@ -248,20 +248,20 @@ TfWriteRadio::TfWriteRadio(DataModule &dm, TPrompter &prompter, QWidget *parent)
     setFixedSize(420, 170);
 }
 
-void TfWriteRadio::prepare()
+void WriteDialog::prepare()
 {
     m_job->setBackup(chBackup->isChecked());
     m_job->setVerify(chVerify->isChecked());
 }
 
-void TfWriteRadio::setRunning(bool running)
+void WriteDialog::setRunning(bool running)
 {
     chBackup->setEnabled(!running);
     chVerify->setEnabled(!running);
     TransferDialog::setRunning(running);
 }
 
-QString TfWriteRadio::endText() const
+QString WriteDialog::endText() const
 {
     if (m_job->backupPath().isEmpty())
         return QString();

@@ -92,12 +92,12 @@ private:
 // "Read data From radio"; Succeeded() tells the main window whether a read
 // completed. As a capture it reads the radio for a comparison and leaves the
 // working state alone; Memory() then holds what was read.
-class TfReadRadio : public TransferDialog
+class ReadDialog : public TransferDialog
 {
     Q_OBJECT
 public:
     enum Purpose { Load, Capture };
-    TfReadRadio(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr, Purpose purpose = Load);
+    ReadDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr, Purpose purpose = Load);
     bool Succeeded() const;
     QByteArray Memory() const { return m_job->memory(); }
 };
@@ -105,11 +105,11 @@ public:
 // "Write data to radio": backs the radio up first and reads it back
 // afterwards when the boxes say so; stays open after a write so the next
 // radio can follow.
-class TfWriteRadio : public TransferDialog
+class WriteDialog : public TransferDialog
 {
     Q_OBJECT
 public:
-    TfWriteRadio(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
     QCheckBox *chBackup, *chVerify;
 
 protected:

@@ -6,15 +6,15 @@
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "gui/dialogs/CompareDialog.h"
-#include "gui/dialogs/Help.h"
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/mainwindow/MainWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
-void TfMainFrm::OpenBackupFolder()
+void MainWindow::OpenBackupFolder()
 {
     const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.All.AppFolder).backupFolder);
     const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -32,7 +32,7 @@ void TfMainFrm::OpenBackupFolder()
                 .arg(shown));
 }
 
-void TfMainFrm::CompareWithFile()
+void MainWindow::CompareWithFile()
 {
     const QString path = chooseDataFile(false);
     if (path.isEmpty())
@@ -51,7 +51,7 @@ void TfMainFrm::CompareWithFile()
         = DiffMemories(RadioMemoryOf(all.RadioImage.data()), RadioMemoryOf(other.RadioImage.data()), *all.Bands, names);
     const QString summary = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path),
         diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));
-    TfCompare window(
+    CompareDialog window(
         m_data, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareFile", "File"), summary, this);
     execDialog(window);
 }

@@ -1,20 +1,20 @@
 // The main window's edit commands: undo and redo, the model, and what follows an edit.
 
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "core/image/ModelBinding.h"
 #include "core/session/DataModule.h"
 #include "core/text/FileReasonText.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCsv.h"
@@ -23,7 +23,7 @@
 #include "core/image/OptionTable.h"
 #include "core/files/SafeFile.h"
 #include "core/link/Ports.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,12 +57,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-void TfMainFrm::RecordHistory()
+void MainWindow::RecordHistory()
 {
     m_document.takeEdits();
 }
 
-void TfMainFrm::refreshUndoActions()
+void MainWindow::refreshUndoActions()
 {
     const TLanguage &t = m_data.Texts;
     QAction *undo = action("nUndo");
@@ -81,7 +81,7 @@ void TfMainFrm::refreshUndoActions()
     }
 }
 
-void TfMainFrm::undoRedo(bool undo)
+void MainWindow::undoRedo(bool undo)
 {
     if (undo)
         m_document.undo();
@@ -89,12 +89,12 @@ void TfMainFrm::undoRedo(bool undo)
         m_document.redo();
 }
 
-void TfMainFrm::NotifyImageChanged(Document::Change what, const QObject *source)
+void MainWindow::NotifyImageChanged(Document::Change what, const QObject *source)
 {
     m_document.edited(what, source);
 }
 
-void TfMainFrm::documentChanged(Document::Change what, const QObject *source)
+void MainWindow::documentChanged(Document::Change what, const QObject *source)
 {
     switch (what) {
     case Document::Change::ChannelForm:
@@ -118,7 +118,7 @@ void TfMainFrm::documentChanged(Document::Change what, const QObject *source)
     }
 }
 
-void TfMainFrm::SelectChannelNode(NodeSelection how)
+void MainWindow::SelectChannelNode(NodeSelection how)
 {
     if (QTreeWidgetItem *item = ChannelItem(m_data.All.CurrentChannel))
         cxTL5960->setCurrentItem(item);
@@ -127,20 +127,20 @@ void TfMainFrm::SelectChannelNode(NodeSelection how)
             edit->ShowCurrentChannel();
 }
 
-void TfMainFrm::ImageLoadedFromRadio()
+void MainWindow::ImageLoadedFromRadio()
 {
     m_document.readFromRadio();
 }
 
-void TfMainFrm::ChangeModel()
+void MainWindow::ChangeModel()
 {
-    TfModel dialog(m_data.All, this);
+    ModelDialog dialog(m_data.All, this);
     execDialog(dialog);
     if (dialog.Confirmed)
         ApplyModelChoice(dialog.BandText());
 }
 
-void TfMainFrm::ApplyModelChoice(const QString &bandText)
+void MainWindow::ApplyModelChoice(const QString &bandText)
 {
     TALL &all = m_data.All;
     const TLanguage &t = m_data.Texts;
@@ -153,7 +153,7 @@ void TfMainFrm::ApplyModelChoice(const QString &bandText)
     loadNewImage();
 }
 
-void TfMainFrm::runGridCommand(int tag)
+void MainWindow::runGridCommand(int tag)
 {
     EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo));
     const QList<QAction *> commands = grid ? grid->EditCommands() : QList<QAction *>();
@@ -164,7 +164,7 @@ void TfMainFrm::runGridCommand(int tag)
     command->trigger();
 }
 
-void TfMainFrm::refreshGridCommands()
+void MainWindow::refreshGridCommands()
 {
     // Where the grid cannot run a command now, its menu item is disabled as well.
     EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo));

@@ -1,14 +1,14 @@
 #include "gui/mainwindow/EditorFactories.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
-#include "gui/editors/BInfoEdit.h"
-#include "gui/editors/ChInfo.h"
-#include "gui/editors/InfoMsg.h"
-#include "gui/editors/OptFun.h"
-#include "gui/editors/TestFrequency.h"
+#include "gui/editors/ChannelForm.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/RadioInfoWindows.h"
+#include "gui/editors/OptionWindows.h"
+#include "gui/editors/TestFrequencyDialog.h"
 #include "core/image/ImageDiff.h"
 #include "gui/dialogs/CompareDialog.h"
-#include "gui/dialogs/SetPort.h"
+#include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 
 // One case block per command tag; each window's developer fills in its own.
@@ -18,19 +18,19 @@ QWidget *CreateEditor(int tag, EditorHost &host, QWidget *parent)
     (void)parent;
     switch (tag) {
     case 10: // Channel Information
-        return new TfChInfo(host, parent);
+        return new ChannelGrid(host, parent);
     case 11: // Channel Edit
-        return new TfBInfoEdit(host, parent);
+        return new ChannelForm(host, parent);
     case 12: // Key Function
-        return new TfKeyFun(host, parent);
+        return new KeyFunctionWindow(host, parent);
     case 13: // Vox Function
-        return new TfVoxFun(host, parent);
+        return new VoxFunctionWindow(host, parent);
     case 14: // Optional Function
-        return new TfOptFun(host, parent);
+        return new OptionalFunctionWindow(host, parent);
     case 15: // Radio Information
-        return new TfInfoMsg(host, parent);
+        return new RadioInfoWindow(host, parent);
     case 16: // Pass Word
-        return new TfPassWord(host, parent);
+        return new PasswordWindow(host, parent);
     default: return nullptr;
     }
 }
@@ -41,27 +41,27 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
     (void)parent;
     switch (tag) {
     case 17: { // Test Frequency
-        TfTestFrequency dialog(host.Data(), host.Prompter(), parent);
+        TestFrequencyDialog dialog(host.Data(), host.Prompter(), parent);
         dialog.exec();
         return false;
     }
     case 18: { // Embedded Message
-        TfEmbeddedMessage dialog(host.Data(), parent);
+        EmbeddedMessageDialog dialog(host.Data(), parent);
         dialog.exec();
         return false;
     }
     case 20: { // Read From Radio: true when a read finished
-        TfReadRadio dialog(host.Data(), host.Prompter(), parent);
+        ReadDialog dialog(host.Data(), host.Prompter(), parent);
         dialog.exec();
         return dialog.Succeeded();
     }
     case 21: { // Write To Radio
-        TfWriteRadio dialog(host.Data(), host.Prompter(), parent);
+        WriteDialog dialog(host.Data(), host.Prompter(), parent);
         dialog.exec();
         return false;
     }
     case 72: { // Compare With Radio: a read into a scratch copy, the working image untouched
-        TfReadRadio dialog(host.Data(), host.Prompter(), parent, TfReadRadio::Capture);
+        ReadDialog dialog(host.Data(), host.Prompter(), parent, ReadDialog::Capture);
         dialog.exec();
         if (!dialog.Succeeded())
             return false;
@@ -72,13 +72,13 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
         const auto diffs = DiffMemories(RadioMemoryOf(dm.All.RadioImage.data()), dialog.Memory(), dm.Bands, names);
         const QString summary
             = diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size());
-        TfCompare window(
+        CompareDialog window(
             dm, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareRadio", "Radio"), summary, parent);
         window.exec();
         return true;
     }
     case 31: { // Communication Port
-        TfSetPort dialog(host.Data().All, parent);
+        PortDialog dialog(host.Data().All, parent);
         dialog.exec();
         return false;
     }

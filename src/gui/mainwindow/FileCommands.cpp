@@ -1,20 +1,20 @@
 // The main window's file commands: new, open, save, recent files, channel import and export.
 
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "core/image/ModelBinding.h"
 #include "core/session/DataModule.h"
 #include "core/text/FileReasonText.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCsv.h"
@@ -23,7 +23,7 @@
 #include "core/image/OptionTable.h"
 #include "core/files/SafeFile.h"
 #include "core/link/Ports.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,7 +57,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-bool TfMainFrm::querySave()
+bool MainWindow::querySave()
 {
     TALL &all = m_data.All;
     if (!all.Modified)
@@ -70,25 +70,25 @@ bool TfMainFrm::querySave()
     }
 }
 
-void TfMainFrm::loadNewImage()
+void MainWindow::loadNewImage()
 {
     LoadDefaults(m_data.All);
     m_document.replaced(QString());
 }
 
-void TfMainFrm::FileNew()
+void MainWindow::FileNew()
 {
     if (!querySave())
         return;
     loadNewImage();
 }
 
-void TfMainFrm::showFileError(const QString &text)
+void MainWindow::showFileError(const QString &text)
 {
     m_prompter->ShowPrompt(m_data.Texts.Confirmation, text, Prompt::Info);
 }
 
-QString TfMainFrm::chooseDataFile(bool forSave)
+QString MainWindow::chooseDataFile(bool forSave)
 {
     if (ChooseFile)
         return ChooseFile(forSave);
@@ -96,7 +96,7 @@ QString TfMainFrm::chooseDataFile(bool forSave)
         forSave ? "sdSave" : "odOpen", forSave, m_data.Texts.Text("DataFileFilter", DataFile::Filter), "dat");
 }
 
-QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
+QString MainWindow::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QString::fromLatin1(name));
@@ -112,7 +112,7 @@ QString TfMainFrm::runFileDialog(const char *name, bool forSave, const QString &
     return dialog.selectedFiles().first();
 }
 
-void TfMainFrm::FileOpen()
+void MainWindow::FileOpen()
 {
     if (!querySave())
         return;
@@ -122,7 +122,7 @@ void TfMainFrm::FileOpen()
     loadDataFile(path);
 }
 
-bool TfMainFrm::OpenDataFile(const QString &path, bool askSave)
+bool MainWindow::OpenDataFile(const QString &path, bool askSave)
 {
     EndAllEditing();
     RecordHistory();
@@ -131,7 +131,7 @@ bool TfMainFrm::OpenDataFile(const QString &path, bool askSave)
     return loadDataFile(path);
 }
 
-bool TfMainFrm::loadDataFile(const QString &path)
+bool MainWindow::loadDataFile(const QString &path)
 {
     const FileResult result = ReadDataFile(m_data.All, path);
     if (result.ok()) {
@@ -146,7 +146,7 @@ bool TfMainFrm::loadDataFile(const QString &path)
     return result.ok();
 }
 
-void TfMainFrm::refreshRecentFiles()
+void MainWindow::refreshRecentFiles()
 {
     const QStringList &files = m_data.All.RecentFiles;
     for (int i = 0; i < m_recent.size(); ++i) {
@@ -164,7 +164,7 @@ void TfMainFrm::refreshRecentFiles()
         sep->setVisible(!files.isEmpty());
 }
 
-void TfMainFrm::openRecent(int index)
+void MainWindow::openRecent(int index)
 {
     EndAllEditing();
     RecordHistory();
@@ -183,14 +183,14 @@ void TfMainFrm::openRecent(int index)
         loadDataFile(path);
 }
 
-QString TfMainFrm::chooseCsvFile(bool forSave)
+QString MainWindow::chooseCsvFile(bool forSave)
 {
     if (ChooseCsv)
         return ChooseCsv(forSave);
     return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, m_data.Texts.Text("CsvFilter", "CSV (*.csv)"), "csv");
 }
 
-void TfMainFrm::ImportChannels()
+void MainWindow::ImportChannels()
 {
     const TLanguage &t = m_data.Texts;
     const QString path = chooseCsvFile(false);
@@ -244,7 +244,7 @@ void TfMainFrm::ImportChannels()
     m_document.recorded(QStringLiteral("ChangeImport"), "import of channels");
 }
 
-void TfMainFrm::ExportChannels()
+void MainWindow::ExportChannels()
 {
     const QString path = chooseCsvFile(true);
     if (path.isEmpty() || RefuseDataFileAsOutput(*this, path))
@@ -254,7 +254,7 @@ void TfMainFrm::ExportChannels()
         showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-bool TfMainFrm::FileSave()
+bool MainWindow::FileSave()
 {
     if (m_document.fileName().isEmpty())
         return FileSaveAs();
@@ -263,7 +263,7 @@ bool TfMainFrm::FileSave()
     return written;
 }
 
-bool TfMainFrm::FileSaveAs()
+bool MainWindow::FileSaveAs()
 {
     const QString path = chooseDataFile(true);
     // A file that was not written is not the image's file: the name stays.
@@ -272,7 +272,7 @@ bool TfMainFrm::FileSaveAs()
     return written;
 }
 
-bool TfMainFrm::writeDataFileTo(const QString &path)
+bool MainWindow::writeDataFileTo(const QString &path)
 {
     const FileResult result = WriteDataFile(m_data.All, path);
     if (!result.ok()) {
@@ -285,7 +285,7 @@ bool TfMainFrm::writeDataFileTo(const QString &path)
     return true;
 }
 
-void TfMainFrm::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
@@ -294,7 +294,7 @@ void TfMainFrm::dragEnterEvent(QDragEnterEvent *event)
         }
 }
 
-void TfMainFrm::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent *event)
 {
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {

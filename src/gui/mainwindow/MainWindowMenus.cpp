@@ -1,20 +1,20 @@
 // The main window's menus, tool bar, navigation tree and status bar: what
 // each item is called, which command tag it runs and where it stands.
 
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "core/image/ModelBinding.h"
 #include "core/session/DataModule.h"
 #include "core/text/FileReasonText.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCsv.h"
@@ -23,7 +23,7 @@
 #include "core/image/OptionTable.h"
 #include "core/files/SafeFile.h"
 #include "core/link/Ports.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -154,7 +154,7 @@ QIcon itemIcon()
 
 } // namespace
 
-void TfMainFrm::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName("MainMenu");
@@ -227,7 +227,7 @@ void TfMainFrm::buildMenus()
     refreshUndoActions();
 }
 
-void TfMainFrm::buildToolBar()
+void MainWindow::buildToolBar()
 {
     auto *barLayout = new QHBoxLayout(pBar);
     barLayout->setContentsMargins(0, 0, 0, 0);
@@ -281,7 +281,7 @@ void TfMainFrm::buildToolBar()
     }
 }
 
-void TfMainFrm::buildTree()
+void MainWindow::buildTree()
 {
     pTree = new QWidget(Splitter1);
     pTree->setObjectName("pTree");
@@ -341,7 +341,7 @@ void TfMainFrm::buildTree()
     cxTL5960->installEventFilter(this); // Enter opens the selected item's window
 }
 
-void TfMainFrm::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     MainBar = new QStatusBar(this);
     MainBar->setObjectName("MainBar");

@@ -1,5 +1,5 @@
 #include "gui/mainwindow/StartupPort.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/link/Ports.h"
 
 #include <QComboBox>

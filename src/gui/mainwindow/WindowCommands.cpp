@@ -1,20 +1,20 @@
 // The main window's window commands: the editor windows, the language, help and about.
 
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "core/image/ModelBinding.h"
 #include "core/session/DataModule.h"
 #include "core/text/FileReasonText.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCsv.h"
@@ -23,7 +23,7 @@
 #include "core/image/OptionTable.h"
 #include "core/files/SafeFile.h"
 #include "core/link/Ports.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,13 +57,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-QWidget *TfMainFrm::FindEditor(int tag)
+QWidget *MainWindow::FindEditor(int tag)
 {
     const auto it = m_editors.find(tag);
     return it != m_editors.end() ? it->second.data() : nullptr;
 }
 
-void TfMainFrm::EditorDestroyed(QWidget *editor)
+void MainWindow::EditorDestroyed(QWidget *editor)
 {
     for (auto it = m_editors.begin(); it != m_editors.end();) {
         if (it->second.isNull() || it->second.data() == editor)
@@ -73,7 +73,7 @@ void TfMainFrm::EditorDestroyed(QWidget *editor)
     }
 }
 
-QMdiSubWindow *TfMainFrm::subWindowOf(QWidget *editor) const
+QMdiSubWindow *MainWindow::subWindowOf(QWidget *editor) const
 {
     for (QWidget *w = editor; w; w = w->parentWidget())
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
@@ -81,7 +81,7 @@ QMdiSubWindow *TfMainFrm::subWindowOf(QWidget *editor) const
     return nullptr;
 }
 
-QWidget *TfMainFrm::bringUp(int tag)
+QWidget *MainWindow::bringUp(int tag)
 {
     QWidget *editor = FindEditor(tag);
     if (!editor) {
@@ -110,12 +110,12 @@ QWidget *TfMainFrm::bringUp(int tag)
     return editor;
 }
 
-void TfMainFrm::ShowChannelInformation()
+void MainWindow::ShowChannelInformation()
 {
     bringUp(Cmd::ChannelInfo);
 }
 
-void TfMainFrm::EndAllEditing()
+void MainWindow::EndAllEditing()
 {
     // A copy: ending an entry may show a message, during which windows change.
     std::vector<QPointer<QWidget>> open;
@@ -126,7 +126,7 @@ void TfMainFrm::EndAllEditing()
             editor->EndEditing();
 }
 
-void TfMainFrm::CloseEditorWindows()
+void MainWindow::CloseEditorWindows()
 {
     // The image they showed is gone: nothing they still hold may reach the new one.
     for (const auto &[tag, editor] : m_editors)
@@ -151,7 +151,7 @@ void TfMainFrm::CloseEditorWindows()
     }
 }
 
-void TfMainFrm::refreshOpenWindows()
+void MainWindow::refreshOpenWindows()
 {
     for (const auto &[tag, editor] : m_editors)
         if (EditorWindow *e = asEditor(editor.data()))
@@ -160,10 +160,10 @@ void TfMainFrm::refreshOpenWindows()
         edit->ShowCurrentChannel();
 }
 
-void TfMainFrm::ChangeLanguage()
+void MainWindow::ChangeLanguage()
 {
     TALL &all = m_data.All;
-    TfSetLanguage dialog(all, this);
+    LanguageDialog dialog(all, this);
     execDialog(dialog);
     if (!dialog.LanguageChanged)
         return;
@@ -180,13 +180,13 @@ void TfMainFrm::ChangeLanguage()
     // The image is unchanged, so unsaved changes stay unsaved.
 }
 
-void TfMainFrm::showAbout()
+void MainWindow::showAbout()
 {
-    TfFrmAbout about(m_data.All, this);
+    AboutBox about(m_data.All, this);
     execDialog(about);
 }
 
-void TfMainFrm::OpenHelp(const QString &section, QWidget *over)
+void MainWindow::OpenHelp(const QString &section, QWidget *over)
 {
     const TALL &all = m_data.All;
     const bool viewer = CompiledHelpViewer ? CompiledHelpViewer() : HasCompiledHelpViewer();
@@ -196,7 +196,7 @@ void TfMainFrm::OpenHelp(const QString &section, QWidget *over)
     // No browser needed: the manual shows in the program's own window, one for the run.
     const QString manual = HtmlHelpPath(all);
     if (!m_help)
-        m_help = new TfHelp(all, this);
+        m_help = new HelpWindow(all, this);
     // A modal dialog blocks every window but its own: the help window belongs
     // to the dialog while it is open, and comes back to the main window after.
     QWidget *owner = over ? over : this;

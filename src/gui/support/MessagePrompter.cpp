@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-int TMessageBoxPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
+int MessageBoxPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
 {
     FocusKeeper keeper;
     QMessageBox box(m_parent);

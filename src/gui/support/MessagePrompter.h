@@ -9,10 +9,10 @@ class QWidget;
 // information icon, kind 2 with Yes and No and the question icon (kind 3:
 // the same with No as the default button; kind 4: with Cancel as well, which
 // Escape answers). The text can be selected.
-class TMessageBoxPrompter : public TPrompter
+class MessageBoxPrompter : public TPrompter
 {
 public:
-    explicit TMessageBoxPrompter(QWidget *parent = nullptr)
+    explicit MessageBoxPrompter(QWidget *parent = nullptr)
         : m_parent(parent)
     {
     }

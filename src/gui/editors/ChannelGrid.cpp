@@ -1,8 +1,8 @@
-#include "gui/editors/ChInfo.h"
+#include "gui/editors/ChannelGrid.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
 #include "gui/editors/ToneBox.h"
-#include "gui/editors/ToneOption.h"
+#include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
@@ -32,7 +32,7 @@
 class FrequencyDelegate : public QStyledItemDelegate
 {
 public:
-    FrequencyDelegate(TfChInfo *window)
+    FrequencyDelegate(ChannelGrid *window)
         : QStyledItemDelegate(window->gvData)
         , m_window(window)
     {
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    TfChInfo *m_window;
+    ChannelGrid *m_window;
     mutable QPointer<QWidget> m_editor;
 };
 
@@ -92,7 +92,7 @@ QComboBox *makeBox(QWidget *parent, const char *name, const QStringList &entries
 
 } // namespace
 
-TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
+ChannelGrid::ChannelGrid(EditorHost &host, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -156,7 +156,7 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
     pmGrid = new QMenu(this);
     pmGrid->setObjectName(QStringLiteral("pmGrid"));
     const auto menuItem = [this](QAction *&a, const char *name, const char *caption, const char *keys,
-                              void (TfChInfo::*run)()) {
+                              void (ChannelGrid::*run)()) {
         a = pmGrid->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (keys)
@@ -164,15 +164,15 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
         a->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the keys are handled by the grid
         connect(a, &QAction::triggered, this, run);
     };
-    menuItem(pmCopy, "pmCopy", "&Copy", "Ctrl+C", &TfChInfo::CopyRows);
-    menuItem(pmPaste, "pmPaste", "&Paste", "Ctrl+V", &TfChInfo::PasteRows);
-    menuItem(pmClear, "pmClear", "C&lear", "Del", &TfChInfo::ClearCells);
+    menuItem(pmCopy, "pmCopy", "&Copy", "Ctrl+C", &ChannelGrid::CopyRows);
+    menuItem(pmPaste, "pmPaste", "&Paste", "Ctrl+V", &ChannelGrid::PasteRows);
+    menuItem(pmClear, "pmClear", "C&lear", "Del", &ChannelGrid::ClearCells);
     pmGrid->addSeparator();
-    menuItem(pmInsert, "pmInsert", "&Insert Channel", nullptr, &TfChInfo::InsertChannelHere);
-    menuItem(pmUp, "pmUp", "Move &Up", nullptr, &TfChInfo::MoveChannelUp);
-    menuItem(pmDown, "pmDown", "Move &Down", nullptr, &TfChInfo::MoveChannelDown);
+    menuItem(pmInsert, "pmInsert", "&Insert Channel", nullptr, &ChannelGrid::InsertChannelHere);
+    menuItem(pmUp, "pmUp", "Move &Up", nullptr, &ChannelGrid::MoveChannelUp);
+    menuItem(pmDown, "pmDown", "Move &Down", nullptr, &ChannelGrid::MoveChannelDown);
     gvData->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gvData, &QWidget::customContextMenuRequested, this, &TfChInfo::showGridMenu);
+    connect(gvData, &QWidget::customContextMenuRequested, this, &ChannelGrid::showGridMenu);
 
     connect(gvData, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column >= 0)
@@ -194,14 +194,14 @@ TfChInfo::TfChInfo(EditorHost &host, QWidget *parent)
     BuildColumns();
 }
 
-TfChInfo::~TfChInfo()
+ChannelGrid::~ChannelGrid()
 {
     // Controls lose the focus while they are destroyed; no handler may run then.
     Detach();
     m_host.EditorDestroyed(this);
 }
 
-void TfChInfo::showEvent(QShowEvent *event)
+void ChannelGrid::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     const TALL &all = m_host.Data().All;
@@ -219,7 +219,7 @@ void TfChInfo::showEvent(QShowEvent *event)
     FillAllRows();
 }
 
-void TfChInfo::BuildColumns()
+void ChannelGrid::BuildColumns()
 {
     const int n = BColText->count() / 3;
     gvData->setUpdatesEnabled(false);
@@ -255,7 +255,7 @@ void TfChInfo::BuildColumns()
     BuildRows();
 }
 
-void TfChInfo::BuildRows()
+void ChannelGrid::BuildRows()
 {
     gvData->setUpdatesEnabled(false);
     const int n = BColText->count() / 3;
@@ -293,42 +293,42 @@ void TfChInfo::BuildRows()
     gvData->setUpdatesEnabled(true);
 }
 
-QTableWidgetItem *TfChInfo::Cell(int channel, int column) const
+QTableWidgetItem *ChannelGrid::Cell(int channel, int column) const
 {
     return gvData->item(channel - 1, column - 1);
 }
 
-QString TfChInfo::DisplayText(int channel, int column) const
+QString ChannelGrid::DisplayText(int channel, int column) const
 {
     const QTableWidgetItem *i = Cell(channel, column);
     return i ? i->text() : QString();
 }
 
-QString TfChInfo::ValueText(int channel, int column) const
+QString ChannelGrid::ValueText(int channel, int column) const
 {
     const QTableWidgetItem *i = Cell(channel, column);
     return i ? i->data(Qt::UserRole).toString() : QString();
 }
 
-void TfChInfo::setTexts(int channel, int column, const QString &display, const QString &value)
+void ChannelGrid::setTexts(int channel, int column, const QString &display, const QString &value)
 {
     QTableWidgetItem *i = Cell(channel, column);
     i->setText(display);
     i->setData(Qt::UserRole, value);
 }
 
-void TfChInfo::setTxEditable(int channel, bool editable)
+void ChannelGrid::setTxEditable(int channel, bool editable)
 {
     QTableWidgetItem *i = Cell(channel, ColTx);
     i->setFlags(editable ? i->flags() | Qt::ItemIsEditable : i->flags() & ~Qt::ItemIsEditable);
 }
 
-bool TfChInfo::isChannel(int channel) const
+bool ChannelGrid::isChannel(int channel) const
 {
     return ValueText(channel, ColNo) == QLatin1String("1");
 }
 
-QComboBox *TfChInfo::boxFor(int column) const
+QComboBox *ChannelGrid::boxFor(int column) const
 {
     switch (column) {
     case ColDec: return cbQT;
@@ -343,7 +343,7 @@ QComboBox *TfChInfo::boxFor(int column) const
     }
 }
 
-void TfChInfo::FillRow(int channel)
+void ChannelGrid::FillRow(int channel)
 {
     if (channel < 1 || channel > gvData->rowCount())
         return;
@@ -371,7 +371,7 @@ void TfChInfo::FillRow(int channel)
     gvData->setUpdatesEnabled(repaint);
 }
 
-void TfChInfo::FillAllRows()
+void ChannelGrid::FillAllRows()
 {
     gvData->setUpdatesEnabled(false);
     for (int ch = 1; ch <= gvData->rowCount(); ++ch)
@@ -379,7 +379,7 @@ void TfChInfo::FillAllRows()
     gvData->setUpdatesEnabled(true);
 }
 
-void TfChInfo::StoreCell(int channel, int column)
+void ChannelGrid::StoreCell(int channel, int column)
 {
     TALL &all = m_host.Data().All;
     QString text;
@@ -398,7 +398,7 @@ void TfChInfo::StoreCell(int channel, int column)
     m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
 }
 
-void TfChInfo::NewChannel(int channel)
+void ChannelGrid::NewChannel(int channel)
 {
     gvData->setUpdatesEnabled(false);
     Cell(channel, ColNo)->setData(Qt::UserRole, QStringLiteral("1"));
@@ -416,7 +416,7 @@ void TfChInfo::NewChannel(int channel)
         StoreCell(channel, c);
 }
 
-void TfChInfo::DeleteChannel(int channel)
+void ChannelGrid::DeleteChannel(int channel)
 {
     Cell(channel, ColNo)->setData(Qt::UserRole, QString());
     for (int c = ColRx; c <= ColBusy; ++c)
@@ -425,7 +425,7 @@ void TfChInfo::DeleteChannel(int channel)
     StoreCell(channel, ColRx);
 }
 
-void TfChInfo::gvDataSetForeText(int channel, int column, const QString &text)
+void ChannelGrid::gvDataSetForeText(int channel, int column, const QString &text)
 {
     TALL &all = m_host.Data().All;
     all.Modified = true;
@@ -452,7 +452,7 @@ void TfChInfo::gvDataSetForeText(int channel, int column, const QString &text)
     }
 }
 
-void TfChInfo::gvDataSelectCell(int channel, int column)
+void ChannelGrid::gvDataSelectCell(int channel, int column)
 {
     // A box still open (Tab, keys) belongs to the cell being left: its typed
     // tone goes there before the current cell moves.
@@ -467,13 +467,13 @@ void TfChInfo::gvDataSelectCell(int channel, int column)
     }
 }
 
-void TfChInfo::SelectCell(int channel, int column)
+void ChannelGrid::SelectCell(int channel, int column)
 {
     gvData->setCurrentCell(channel - 1, column - 1);
     emit gvData->cellPressed(channel - 1, column - 1);
 }
 
-void TfChInfo::HideBoxes()
+void ChannelGrid::HideBoxes()
 {
     // Hiding the box that has the focus would pass the focus on as a Tab does,
     // which moves the grid to the next cell and opens its box; the grid takes
@@ -486,7 +486,7 @@ void TfChInfo::HideBoxes()
         b->hide();
 }
 
-QComboBox *TfChInfo::ShownBox() const
+QComboBox *ChannelGrid::ShownBox() const
 {
     for (QComboBox *b : { cbQT, cbDQT, cbfsgl, cbkz, cbHave })
         if (b->isVisible())
@@ -494,7 +494,7 @@ QComboBox *TfChInfo::ShownBox() const
     return nullptr;
 }
 
-void TfChInfo::ShowCellBox()
+void ChannelGrid::ShowCellBox()
 {
     HideBoxes();
     const int c = m_column, r = m_row;
@@ -521,7 +521,7 @@ void TfChInfo::ShowCellBox()
         edit->selectAll();
 }
 
-void TfChInfo::ComBoxSetData(QComboBox *box)
+void ChannelGrid::ComBoxSetData(QComboBox *box)
 {
     const int r = m_row, c = m_column;
     if (boxFor(c) != box || !isChannel(r))
@@ -540,9 +540,9 @@ void TfChInfo::ComBoxSetData(QComboBox *box)
     m_host.Data().All.Modified = true;
 }
 
-void TfChInfo::ComBoxDblClick(QComboBox *box)
+void ChannelGrid::ComBoxDblClick(QComboBox *box)
 {
-    TfToneOption picker(m_host.Data().All, this);
+    TonePicker picker(m_host.Data().All, this);
     picker.exec();
     const QString t = picker.Result;
     if (t.isEmpty())
@@ -553,7 +553,7 @@ void TfChInfo::ComBoxDblClick(QComboBox *box)
     box->setEditText(t);
 }
 
-void TfChInfo::showGridMenu(const QPoint &at)
+void ChannelGrid::showGridMenu(const QPoint &at)
 {
     EndEditing();
     const QModelIndex index = gvData->indexAt(at);
@@ -563,7 +563,7 @@ void TfChInfo::showGridMenu(const QPoint &at)
     pmGrid->popup(gvData->viewport()->mapToGlobal(at));
 }
 
-void TfChInfo::updateCommandStates()
+void ChannelGrid::updateCommandStates()
 {
     const int n = m_row;
     pmUp->setEnabled(n > 1);
@@ -571,13 +571,13 @@ void TfChInfo::updateCommandStates()
     pmPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
 }
 
-QList<QAction *> TfChInfo::EditCommands()
+QList<QAction *> ChannelGrid::EditCommands()
 {
     updateCommandStates();
     return { pmCopy, pmPaste, pmClear, pmInsert, pmUp, pmDown };
 }
 
-QList<int> TfChInfo::selectedChannels() const
+QList<int> ChannelGrid::selectedChannels() const
 {
     QList<int> channels;
     for (const QModelIndex &i : gvData->selectionModel()->selectedIndexes())
@@ -589,7 +589,7 @@ QList<int> TfChInfo::selectedChannels() const
     return channels;
 }
 
-ChannelTexts TfChInfo::entryTexts() const
+ChannelTexts ChannelGrid::entryTexts() const
 {
     ChannelTexts t;
     t.none = lNone->text();
@@ -602,7 +602,7 @@ ChannelTexts TfChInfo::entryTexts() const
     return t;
 }
 
-QStringList TfChInfo::titles() const
+QStringList ChannelGrid::titles() const
 {
     QStringList out;
     for (int c = 0; c < gvData->columnCount(); ++c)
@@ -610,7 +610,7 @@ QStringList TfChInfo::titles() const
     return out;
 }
 
-void TfChInfo::channelsChanged(int current)
+void ChannelGrid::channelsChanged(int current)
 {
     FillAllRows();
     m_host.Data().All.CurrentChannel = current;
@@ -618,14 +618,14 @@ void TfChInfo::channelsChanged(int current)
     m_host.SelectChannelNode(EditorHost::AndReloadForm);
 }
 
-void TfChInfo::CopyRows()
+void ChannelGrid::CopyRows()
 {
     EndEditing();
     QGuiApplication::clipboard()->setText(
         CopyChannelRows(m_host.Data().All, selectedChannels(), titles(), entryTexts()));
 }
 
-void TfChInfo::PasteRows()
+void ChannelGrid::PasteRows()
 {
     EndEditing();
     const QString text = QGuiApplication::clipboard()->text();
@@ -646,7 +646,7 @@ void TfChInfo::PasteRows()
     m_host.Prompter().ShowPrompt(t.Confirmation, lines.join(QLatin1Char('\n')), Prompt::Info);
 }
 
-void TfChInfo::ClearCells()
+void ChannelGrid::ClearCells()
 {
     EndEditing();
     QList<QPair<int, int>> cells;
@@ -669,7 +669,7 @@ void TfChInfo::ClearCells()
     }
 }
 
-void TfChInfo::InsertChannelHere()
+void ChannelGrid::InsertChannelHere()
 {
     EndEditing();
     TALL &all = m_host.Data().All;
@@ -686,7 +686,7 @@ void TfChInfo::InsertChannelHere()
     channelsChanged(n);
 }
 
-void TfChInfo::MoveChannelBy(int delta)
+void ChannelGrid::MoveChannelBy(int delta)
 {
     EndEditing();
     const int n = m_row;
@@ -696,7 +696,7 @@ void TfChInfo::MoveChannelBy(int delta)
     gvData->setCurrentCell(n + delta - 1, m_column - 1);
 }
 
-bool TfChInfo::gridKey(QKeyEvent *key, bool run)
+bool ChannelGrid::gridKey(QKeyEvent *key, bool run)
 {
     std::function<void()> command;
     if (key->matches(QKeySequence::Copy))
@@ -725,7 +725,7 @@ bool TfChInfo::gridKey(QKeyEvent *key, bool run)
     return true;
 }
 
-bool TfChInfo::eventFilter(QObject *watched, QEvent *event)
+bool ChannelGrid::eventFilter(QObject *watched, QEvent *event)
 {
     QComboBox *box = qobject_cast<QComboBox *>(watched);
     if (!box && watched->parent())
@@ -776,7 +776,7 @@ bool TfChInfo::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfChInfo::EndEditing()
+void ChannelGrid::EndEditing()
 {
     m_delegate->finish();
     // A tone typed into a box and not yet confirmed is stored, as leaving the box would.

@@ -1,6 +1,6 @@
-#include "gui/dialogs/Help.h"
+#include "gui/dialogs/HelpWindow.h"
 #include "core/session/Settings.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 
 #include "gui/support/TranslateForm.h"
 
@@ -74,7 +74,7 @@ bool OpenCompiledHelp(const TALL &all, bool compiledViewer, const std::function<
     return compiledViewer && QFileInfo::exists(chm) && openUrl(QUrl::fromLocalFile(chm));
 }
 
-TfHelp::TfHelp(const TALL &all, QWidget *parent)
+HelpWindow::HelpWindow(const TALL &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {
@@ -124,7 +124,7 @@ TfHelp::TfHelp(const TALL &all, QWidget *parent)
     resize(860, 600);
 }
 
-bool TfHelp::LoadManual(const QString &path)
+bool HelpWindow::LoadManual(const QString &path)
 {
     TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
     QFile file(path);
@@ -156,7 +156,7 @@ bool TfHelp::LoadManual(const QString &path)
     return true;
 }
 
-void TfHelp::ShowSection(const QString &anchor)
+void HelpWindow::ShowSection(const QString &anchor)
 {
     QTreeWidgetItem *entry = nullptr;
     for (QTreeWidgetItemIterator it(tvContents); *it && !anchor.isEmpty(); ++it)
@@ -176,7 +176,7 @@ void TfHelp::ShowSection(const QString &anchor)
     QTimer::singleShot(0, this, show);
 }
 
-void TfHelp::contentsClicked(QTreeWidgetItem *item)
+void HelpWindow::contentsClicked(QTreeWidgetItem *item)
 {
     if (item)
         tbText->scrollToAnchor(item->data(0, Qt::UserRole).toString());

@@ -11,11 +11,11 @@ class TALL;
 
 // Modal "Language File Setup" dialog. Ok with another entry sets
 // LanguageIndex and LanguageName of the working state and LanguageChanged.
-class TfSetLanguage : public QDialog
+class LanguageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfSetLanguage(TALL &all, QWidget *parent = nullptr);
+    explicit LanguageDialog(TALL &all, QWidget *parent = nullptr);
 
     bool LanguageChanged = false;
 

@@ -1,18 +1,18 @@
-#include "gui/mainwindow/MainFrm.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "core/image/ModelBinding.h"
 #include "core/session/DataModule.h"
 #include "core/text/FileReasonText.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/FrmAbout.h"
-#include "gui/dialogs/Help.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCsv.h"
@@ -21,7 +21,7 @@
 #include "core/image/OptionTable.h"
 #include "core/files/SafeFile.h"
 #include "core/link/Ports.h"
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +62,7 @@ static void initShellResources()
     Q_INIT_RESOURCE(tl5960s);
 }
 
-TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
+MainWindow::MainWindow(DataModule &data, TPrompter *prompter, QWidget *parent)
     : QMainWindow(parent)
     , m_data(data)
     , m_prompter(prompter)
@@ -70,12 +70,12 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
 {
     // The title's unsaved mark, the undo actions and the windows follow the document.
     connect(&m_document, &Document::modifiedChanged, this, &QWidget::setWindowModified);
-    connect(&m_document, &Document::historyChanged, this, &TfMainFrm::refreshUndoActions);
-    connect(&m_document, &Document::fileNameChanged, this, &TfMainFrm::RefreshStatus);
-    connect(&m_document, &Document::changed, this, &TfMainFrm::documentChanged);
+    connect(&m_document, &Document::historyChanged, this, &MainWindow::refreshUndoActions);
+    connect(&m_document, &Document::fileNameChanged, this, &MainWindow::RefreshStatus);
+    connect(&m_document, &Document::changed, this, &MainWindow::documentChanged);
     initShellResources();
     if (!m_prompter) {
-        m_ownPrompter = std::make_unique<TMessageBoxPrompter>(this);
+        m_ownPrompter = std::make_unique<MessageBoxPrompter>(this);
         m_prompter = m_ownPrompter.get();
     }
     setObjectName("fMainFrm");
@@ -133,16 +133,16 @@ TfMainFrm::TfMainFrm(DataModule &data, TPrompter *prompter, QWidget *parent)
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
-    connect(Timer, &QTimer::timeout, this, &TfMainFrm::timerTick);
+    connect(Timer, &QTimer::timeout, this, &MainWindow::timerTick);
     Timer->start();
     // F1 in a modal dialog opens the help at the dialog's part of the manual.
     qApp->installEventFilter(this);
 }
 
-TfMainFrm::~TfMainFrm()
+MainWindow::~MainWindow()
 {
     // Windows closed or replaced but not yet deleted go with the main window's
-    // children, when it is a TfMainFrm no more: their end must not call back.
+    // children, when it is a MainWindow no more: their end must not call back.
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, &QObject::destroyed, this, nullptr);
     // Editor windows call back into the host while they are destroyed.
@@ -155,17 +155,17 @@ TfMainFrm::~TfMainFrm()
         delete sub;
 }
 
-QAction *TfMainFrm::action(const QString &name) const
+QAction *MainWindow::action(const QString &name) const
 {
     return findChild<QAction *>(name);
 }
 
-QTreeWidgetItem *TfMainFrm::ChannelItem(int n) const
+QTreeWidgetItem *MainWindow::ChannelItem(int n) const
 {
     return n >= 1 && n <= m_items[1]->childCount() ? m_items[1]->child(n - 1) : nullptr;
 }
 
-bool TfMainFrm::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     // Menu hints would replace the status panels while the pointer is on a menu.
     if (event->type() == QEvent::StatusTip)
@@ -177,13 +177,13 @@ bool TfMainFrm::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-void TfMainFrm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     FormShow();
 }
 
-void TfMainFrm::FormShow()
+void MainWindow::FormShow()
 {
     if (m_shown)
         return;
@@ -208,7 +208,7 @@ void TfMainFrm::FormShow()
     cxTL5960->setCurrentItem(m_root);
 }
 
-void TfMainFrm::RefreshStatus()
+void MainWindow::RefreshStatus()
 {
     const TALL &all = m_data.All;
     m_panels[0]->clear();
@@ -226,12 +226,12 @@ void TfMainFrm::RefreshStatus()
     setWindowModified(m_document.isModified());
 }
 
-void TfMainFrm::timerTick()
+void MainWindow::timerTick()
 {
     m_panels[2]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void TfMainFrm::RefreshTreeTexts()
+void MainWindow::RefreshTreeTexts()
 {
     m_root->setText(0, m_data.All.ProductName);
     const char *const sources[5] = { "nInfo", "nChInfo", "nKey", "nVox", "nOpt" };
@@ -241,7 +241,7 @@ void TfMainFrm::RefreshTreeTexts()
         ChannelItem(n)->setText(0, Label5->text() + QLatin1Char(' ') + QString::number(n));
 }
 
-void TfMainFrm::TreeDoubleClicked(QTreeWidgetItem *item)
+void MainWindow::TreeDoubleClicked(QTreeWidgetItem *item)
 {
     if (!item || item != cxTL5960->currentItem())
         return;
@@ -270,7 +270,7 @@ QString helpSectionOf(const QWidget *window)
 
 } // namespace
 
-bool TfMainFrm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -300,7 +300,7 @@ bool TfMainFrm::eventFilter(QObject *watched, QEvent *event)
 
 // ---- the dispatcher ----
 
-void TfMainFrm::RunCommand(int tag)
+void MainWindow::RunCommand(int tag)
 {
     EndAllEditing();
     RecordHistory();
@@ -411,12 +411,12 @@ void TfMainFrm::RunCommand(int tag)
 
 // ---- files ----
 
-bool TfMainFrm::runModal(int tag)
+bool MainWindow::runModal(int tag)
 {
     return RunModal ? RunModal(tag, *this, this) : RunModalCommand(tag, *this, this);
 }
 
-int TfMainFrm::execDialog(QDialog &dialog)
+int MainWindow::execDialog(QDialog &dialog)
 {
     return ExecDialog ? ExecDialog(dialog) : dialog.exec();
 }
@@ -427,7 +427,7 @@ int TfMainFrm::execDialog(QDialog &dialog)
 
 // ---- closing ----
 
-void TfMainFrm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     TALL &all = m_data.All;
     const TLanguage &t = m_data.Texts;

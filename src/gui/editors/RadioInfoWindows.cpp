@@ -1,4 +1,4 @@
-#include "gui/editors/InfoMsg.h"
+#include "gui/editors/RadioInfoWindows.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
 #include "core/image/ChannelCodec.h"
@@ -107,7 +107,7 @@ QVBoxLayout *withClose(QWidget *window, QGridLayout *grid, QPushButton *ok, QPus
 
 } // namespace
 
-TfInfoMsg::TfInfoMsg(EditorHost &host, QWidget *parent)
+RadioInfoWindow::RadioInfoWindow(EditorHost &host, QWidget *parent)
     : OptionEditor(host, "fInfoMsg", QStringLiteral("Radio Information"), parent)
 {
     auto *grid = new QGridLayout;
@@ -137,7 +137,7 @@ TfInfoMsg::TfInfoMsg(EditorHost &host, QWidget *parent)
     setFixedSize(314, 183);
 }
 
-void TfInfoMsg::LoadFromImage()
+void RadioInfoWindow::LoadFromImage()
 {
     const TALL &all = m_host.Data().All;
     cxModel->setText(all.ModelName);
@@ -149,7 +149,7 @@ void TfInfoMsg::LoadFromImage()
     cxRadioTime->setText(FormatWriteTime(all.RadioImage.data() + Image::WriteTime));
 }
 
-void TfInfoMsg::StoreToImage()
+void RadioInfoWindow::StoreToImage()
 {
     TALL &all = m_host.Data().All;
     if (!all.SerialEditable)
@@ -159,7 +159,7 @@ void TfInfoMsg::StoreToImage()
     m_host.NotifyImageChanged(Document::Change::Options, this);
 }
 
-TfPassWord::TfPassWord(EditorHost &host, QWidget *parent)
+PasswordWindow::PasswordWindow(EditorHost &host, QWidget *parent)
     : OptionEditor(host, "fPassWord", QStringLiteral("PassWord"), parent)
 {
     auto *grid = new QGridLayout;
@@ -187,17 +187,17 @@ TfPassWord::TfPassWord(EditorHost &host, QWidget *parent)
     withClose(this, grid, btnOk, btnCancel);
     connect(cxoPasd, &QLineEdit::textChanged, this, &OptionEditor::ComborPropertiesChange);
     connect(cxnPasd, &QLineEdit::textChanged, this, &OptionEditor::ComborPropertiesChange);
-    connect(cbNps, &QCheckBox::toggled, this, &TfPassWord::cbNpsPropertiesEditValueChanged);
+    connect(cbNps, &QCheckBox::toggled, this, &PasswordWindow::cbNpsPropertiesEditValueChanged);
     setFixedSize(287, 158);
 }
 
-void TfPassWord::cbNpsPropertiesEditValueChanged(bool checked)
+void PasswordWindow::cbNpsPropertiesEditValueChanged(bool checked)
 {
     cxnPasd->setEnabled(checked);
     m_host.Data().All.NewPasswordEnabled = checked;
 }
 
-void TfPassWord::LoadFromImage()
+void PasswordWindow::LoadFromImage()
 {
     const TALL &all = m_host.Data().All;
     cxoPasd->setText(filtered(all.RadioImage, Image::Password, 8).trimmed());
@@ -207,7 +207,7 @@ void TfPassWord::LoadFromImage()
     }
 }
 
-void TfPassWord::StoreToImage()
+void PasswordWindow::StoreToImage()
 {
     TALL &all = m_host.Data().All;
     writePadded(all.RadioImage, Image::Password, 8, cxoPasd->text().trimmed());

@@ -10,11 +10,11 @@ class TALL;
 
 // Modal "Model Information" dialog. Confirmed is true only after Ok; the
 // caller reads the chosen texts before it discards the dialog.
-class TfModel : public QDialog
+class ModelDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfModel(const TALL &all, QWidget *parent = nullptr);
+    explicit ModelDialog(const TALL &all, QWidget *parent = nullptr);
 
     bool Confirmed = false;
     QString ModelText() const;

@@ -1,8 +1,8 @@
-#include "gui/editors/BInfoEdit.h"
+#include "gui/editors/ChannelForm.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
 #include "gui/editors/ToneBox.h"
-#include "gui/editors/ToneOption.h"
+#include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCodec.h"
 
@@ -67,7 +67,7 @@ protected:
 
 } // namespace
 
-TfBInfoEdit::TfBInfoEdit(EditorHost &host, QWidget *parent)
+ChannelForm::ChannelForm(EditorHost &host, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -135,9 +135,9 @@ TfBInfoEdit::TfBInfoEdit(EditorHost &host, QWidget *parent)
     layout->addLayout(bottom);
     setFixedSize(504, 338);
 
-    connect(sexd, &QSpinBox::valueChanged, this, &TfBInfoEdit::sexdChange);
-    connect(eRx, &QLineEdit::editingFinished, this, &TfBInfoEdit::eReceivePropertiesEditValueChanged);
-    connect(eTX, &QLineEdit::editingFinished, this, &TfBInfoEdit::eSendPropertiesEditValueChanged);
+    connect(sexd, &QSpinBox::valueChanged, this, &ChannelForm::sexdChange);
+    connect(eRx, &QLineEdit::editingFinished, this, &ChannelForm::eReceivePropertiesEditValueChanged);
+    connect(eTX, &QLineEdit::editingFinished, this, &ChannelForm::eSendPropertiesEditValueChanged);
     eRx->installEventFilter(this);
     eTX->installEventFilter(this);
     for (QComboBox *box : { cbQT, cbDQT }) {
@@ -147,9 +147,9 @@ TfBInfoEdit::TfBInfoEdit(EditorHost &host, QWidget *parent)
         box->installEventFilter(this); // the box, not its line, takes the focus
     }
     for (QComboBox *box : { cbkz, cbfsgl })
-        connect(box, &QComboBox::activated, this, &TfBInfoEdit::StoreToImage);
+        connect(box, &QComboBox::activated, this, &ChannelForm::StoreToImage);
     for (QCheckBox *check : { chsmtj, chfm, chCp, chSr })
-        connect(check, &QCheckBox::clicked, this, &TfBInfoEdit::StoreToImage);
+        connect(check, &QCheckBox::clicked, this, &ChannelForm::StoreToImage);
     connect(btnClose, &QPushButton::clicked, this, [this] {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
@@ -158,14 +158,14 @@ TfBInfoEdit::TfBInfoEdit(EditorHost &host, QWidget *parent)
     });
 }
 
-TfBInfoEdit::~TfBInfoEdit()
+ChannelForm::~ChannelForm()
 {
     // Controls lose the focus while they are destroyed; no handler may run then.
     Detach();
     m_host.EditorDestroyed(this);
 }
 
-void TfBInfoEdit::showEvent(QShowEvent *event)
+void ChannelForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Loading = true;
@@ -182,7 +182,7 @@ void TfBInfoEdit::showEvent(QShowEvent *event)
     LoadFromImage();
 }
 
-bool TfBInfoEdit::event(QEvent *event)
+bool ChannelForm::event(QEvent *event)
 {
     // A fixed-size form: its frame in the main window offers minimise and
     // close, no maximise; set while the frame is new and not yet shown.
@@ -193,13 +193,13 @@ bool TfBInfoEdit::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TfBInfoEdit::EnableChannelControls(bool on)
+void ChannelForm::EnableChannelControls(bool on)
 {
     for (QWidget *w : std::initializer_list<QWidget *> { eTX, cbQT, cbDQT, cbkz, chfm, chsmtj, cbfsgl, chCp, chSr })
         w->setEnabled(on);
 }
 
-void TfBInfoEdit::ClearChannelControls()
+void ChannelForm::ClearChannelControls()
 {
     eRx->clear();
     eTX->clear();
@@ -210,7 +210,7 @@ void TfBInfoEdit::ClearChannelControls()
         c->setChecked(false);
 }
 
-void TfBInfoEdit::LoadFromImage()
+void ChannelForm::LoadFromImage()
 {
     Loading = true;
     const TALL &all = m_host.Data().All;
@@ -253,7 +253,7 @@ void TfBInfoEdit::LoadFromImage()
     Loading = false;
 }
 
-void TfBInfoEdit::StoreToImage()
+void ChannelForm::StoreToImage()
 {
     if (Loading)
         return;
@@ -283,13 +283,13 @@ void TfBInfoEdit::StoreToImage()
     m_host.NotifyImageChanged(Document::Change::ChannelForm, this);
 }
 
-QString TfBInfoEdit::checkedFrequency(double v)
+QString ChannelForm::checkedFrequency(double v)
 {
     v = CheckFrequency(m_host.Data().All, m_host.Data().Texts, m_host.Prompter(), v);
     return FormatFrequency(SnapToStep(v));
 }
 
-void TfBInfoEdit::eReceivePropertiesEditValueChanged()
+void ChannelForm::eReceivePropertiesEditValueChanged()
 {
     // Enter and then leaving the field (or a message box taking the focus)
     // report the same entry again: only a text edited since is a new entry.
@@ -323,7 +323,7 @@ void TfBInfoEdit::eReceivePropertiesEditValueChanged()
     StoreToImage();
 }
 
-void TfBInfoEdit::eSendPropertiesEditValueChanged()
+void ChannelForm::eSendPropertiesEditValueChanged()
 {
     if (Loading || m_txGuard || !eTX->isModified())
         return;
@@ -348,7 +348,7 @@ void TfBInfoEdit::eSendPropertiesEditValueChanged()
     StoreToImage();
 }
 
-void TfBInfoEdit::toneBoxCommitted(QComboBox *box)
+void ChannelForm::toneBoxCommitted(QComboBox *box)
 {
     if (Loading)
         return;
@@ -364,7 +364,7 @@ void TfBInfoEdit::toneBoxCommitted(QComboBox *box)
     StoreToImage();
 }
 
-void TfBInfoEdit::EndEditing()
+void ChannelForm::EndEditing()
 {
     if (Detached())
         return;
@@ -377,9 +377,9 @@ void TfBInfoEdit::EndEditing()
             toneBoxCommitted(box);
 }
 
-void TfBInfoEdit::toneBoxDblClick(QComboBox *box)
+void ChannelForm::toneBoxDblClick(QComboBox *box)
 {
-    TfToneOption picker(m_host.Data().All, this);
+    TonePicker picker(m_host.Data().All, this);
     picker.exec();
     if (picker.Result.isEmpty())
         return;
@@ -387,7 +387,7 @@ void TfBInfoEdit::toneBoxDblClick(QComboBox *box)
     toneBoxCommitted(box);
 }
 
-bool TfBInfoEdit::eventFilter(QObject *watched, QEvent *event)
+bool ChannelForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         // A field taking the focus has its text selected, so what is typed
@@ -410,7 +410,7 @@ bool TfBInfoEdit::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfBInfoEdit::sexdChange(int value)
+void ChannelForm::sexdChange(int value)
 {
     if (Loading)
         return; // the load itself set the selector

@@ -1,7 +1,7 @@
-#include "gui/dialogs/Model.h"
+#include "gui/dialogs/ModelDialog.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/AllClass.h"
-#include "core/models/MacType.h"
+#include "core/image/WorkingState.h"
+#include "core/models/Catalogue.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,7 +22,7 @@ void selectText(QComboBox *box, const QString &text)
 
 } // namespace
 
-TfModel::TfModel(const TALL &all, QWidget *parent)
+ModelDialog::ModelDialog(const TALL &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {
@@ -64,7 +64,7 @@ TfModel::TfModel(const TALL &all, QWidget *parent)
     layout->addLayout(buttons);
     setFixedSize(320, 130);
 
-    connect(cbCopmut, &QComboBox::currentIndexChanged, this, &TfModel::cbCopmutChange);
+    connect(cbCopmut, &QComboBox::currentIndexChanged, this, &ModelDialog::cbCopmutChange);
     connect(btnOk, &QPushButton::clicked, this, [this] {
         Confirmed = true;
         accept();
@@ -72,23 +72,23 @@ TfModel::TfModel(const TALL &all, QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfModel::ModelText() const
+QString ModelDialog::ModelText() const
 {
     return cbCopmut->currentText();
 }
 
-QString TfModel::BandText() const
+QString ModelDialog::BandText() const
 {
     return cbPd->currentText();
 }
 
-void TfModel::showEvent(QShowEvent *event)
+void ModelDialog::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TfModel::FormShow()
+void ModelDialog::FormShow()
 {
     if (m_all.LanguageIndex > 0)
         TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
@@ -102,7 +102,7 @@ void TfModel::FormShow()
     Confirmed = false;
 }
 
-void TfModel::cbCopmutChange()
+void ModelDialog::cbCopmutChange()
 {
     cbPd->clear();
     const TMacType *model = m_all.Models->FindByName(cbCopmut->currentText());

@@ -7,11 +7,11 @@ class QCheckBox;
 class QLineEdit;
 
 // "Radio Information": shows model, band and write time; edits the serial number.
-class TfInfoMsg : public OptionEditor
+class RadioInfoWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    TfInfoMsg(EditorHost &host, QWidget *parent = nullptr);
+    RadioInfoWindow(EditorHost &host, QWidget *parent = nullptr);
     void LoadFromImage() override;
     void StoreToImage() override;
 
@@ -21,11 +21,11 @@ public:
 };
 
 // "PassWord": the password and a new password the next write programs.
-class TfPassWord : public OptionEditor
+class PasswordWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    TfPassWord(EditorHost &host, QWidget *parent = nullptr);
+    PasswordWindow(EditorHost &host, QWidget *parent = nullptr);
     void LoadFromImage() override;
     // Writes the trimmed passwords; a password is no radio setting, so Modified stays.
     void StoreToImage() override;

@@ -1,6 +1,6 @@
-#include "gui/dialogs/FrmAbout.h"
+#include "gui/dialogs/AboutBox.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,7 +20,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const char *design, int x, 
 
 } // namespace
 
-TfFrmAbout::TfFrmAbout(const TALL &all, QWidget *parent)
+AboutBox::AboutBox(const TALL &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {
@@ -64,13 +64,13 @@ TfFrmAbout::TfFrmAbout(const TALL &all, QWidget *parent)
     Panel1->installEventFilter(this);
 }
 
-void TfFrmAbout::showEvent(QShowEvent *event)
+void AboutBox::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TfFrmAbout::FormShow()
+void AboutBox::FormShow()
 {
     ImApp->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
@@ -79,13 +79,13 @@ void TfFrmAbout::FormShow()
     Memo1->setPlainText(QStringList { Label5->text(), Label6->text(), QString(), Label7->text() }.join('\n'));
 }
 
-void TfFrmAbout::mousePressEvent(QMouseEvent *event)
+void AboutBox::mousePressEvent(QMouseEvent *event)
 {
     (void)event;
     close();
 }
 
-bool TfFrmAbout::eventFilter(QObject *watched, QEvent *event)
+bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         close();

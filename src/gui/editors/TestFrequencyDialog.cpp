@@ -1,4 +1,4 @@
-#include "gui/editors/TestFrequency.h"
+#include "gui/editors/TestFrequencyDialog.h"
 #include "core/session/DataModule.h"
 #include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCodec.h"
@@ -50,7 +50,7 @@ public:
 
 } // namespace
 
-TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *parent)
+TestFrequencyDialog::TestFrequencyDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
     , m_prompter(prompter)
@@ -81,7 +81,7 @@ TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *p
             gvData->setItem(r, c, cell);
         }
     }
-    connect(gvData, &QTableWidget::itemChanged, this, &TfTestFrequency::gvDataSetForeText);
+    connect(gvData, &QTableWidget::itemChanged, this, &TestFrequencyDialog::gvDataSetForeText);
     Label1 = new QLabel(
         QStringLiteral("Test Frequency mismatch.#10#13Execute read data from radio or write to radio."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -93,7 +93,7 @@ TfTestFrequency::TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *p
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfTestFrequency::fitGrid()
+void TestFrequencyDialog::fitGrid()
 {
     // The grid shows all 16 rows and 3 columns whole, the titles of the
     // language included; a column the user widens scrolls.
@@ -108,7 +108,7 @@ void TfTestFrequency::fitGrid()
     gvData->setFixedSize(width, gvData->horizontalHeader()->sizeHint().height() + 16 * 22 + 2 * gvData->frameWidth());
 }
 
-void TfTestFrequency::showEvent(QShowEvent *event)
+void TestFrequencyDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // Always from the language file, also the first language's: the titles
@@ -119,7 +119,7 @@ void TfTestFrequency::showEvent(QShowEvent *event)
     Edited = false;
 }
 
-void TfTestFrequency::gvDataSetForeText(QTableWidgetItem *item)
+void TestFrequencyDialog::gvDataSetForeText(QTableWidgetItem *item)
 {
     if (m_setting || item->column() == 0)
         return;
@@ -141,7 +141,7 @@ void TfTestFrequency::gvDataSetForeText(QTableWidgetItem *item)
     Edited = true;
 }
 
-void TfTestFrequency::done(int r)
+void TestFrequencyDialog::done(int r)
 {
     if (Edited)
         m_prompter.ShowPrompt(m_dm.Texts.Confirmation, TLanguage::LineBreaks(Label1->text()), Prompt::Info);
@@ -149,7 +149,7 @@ void TfTestFrequency::done(int r)
     QDialog::done(r);
 }
 
-TfEmbeddedMessage::TfEmbeddedMessage(DataModule &dm, QWidget *parent)
+EmbeddedMessageDialog::EmbeddedMessageDialog(DataModule &dm, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
 {
@@ -170,7 +170,7 @@ TfEmbeddedMessage::TfEmbeddedMessage(DataModule &dm, QWidget *parent)
     setFixedSize(320, 120);
 }
 
-void TfEmbeddedMessage::showEvent(QShowEvent *event)
+void EmbeddedMessageDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_dm.All.LanguageIndex > 0)

@@ -10,11 +10,11 @@ class QRadioButton;
 class QTableWidget;
 class TALL;
 
-class TfToneOption : public QDialog
+class TonePicker : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfToneOption(const TALL &all, QWidget *parent = nullptr);
+    explicit TonePicker(const TALL &all, QWidget *parent = nullptr);
 
     // The chosen tone; empty when none was chosen.
     QString Result;

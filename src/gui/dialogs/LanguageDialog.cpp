@@ -1,7 +1,7 @@
-#include "gui/dialogs/SetLanguage.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-TfSetLanguage::TfSetLanguage(TALL &all, QWidget *parent)
+LanguageDialog::LanguageDialog(TALL &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {
@@ -46,17 +46,17 @@ TfSetLanguage::TfSetLanguage(TALL &all, QWidget *parent)
     layout->addLayout(buttons);
     setFixedSize(297, 104);
 
-    connect(btnOk, &QPushButton::clicked, this, &TfSetLanguage::btnOkClick);
+    connect(btnOk, &QPushButton::clicked, this, &LanguageDialog::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfSetLanguage::showEvent(QShowEvent *event)
+void LanguageDialog::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TfSetLanguage::FormShow()
+void LanguageDialog::FormShow()
 {
     cbLanguage->clear();
     Language->clear();
@@ -70,7 +70,7 @@ void TfSetLanguage::FormShow()
     LanguageChanged = false;
 }
 
-void TfSetLanguage::btnOkClick()
+void LanguageDialog::btnOkClick()
 {
     const int index = cbLanguage->currentIndex();
     // A display entry without a file name behind it cannot be chosen.

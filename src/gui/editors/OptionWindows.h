@@ -5,27 +5,27 @@
 
 // "Optional Function": squelch, time-out, voice, scan, FM, alarm, epilogue,
 // battery save and three switches.
-class TfOptFun : public OptionEditor
+class OptionalFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    TfOptFun(EditorHost &host, QWidget *parent = nullptr);
+    OptionalFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
 };
 
 // "Key Function": what the side key does.
-class TfKeyFun : public OptionEditor
+class KeyFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    TfKeyFun(EditorHost &host, QWidget *parent = nullptr);
+    KeyFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
 };
 
 // "Vox Function": VOX on/off, gain level and inhibit on receive.
-class TfVoxFun : public OptionEditor
+class VoxFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    TfVoxFun(EditorHost &host, QWidget *parent = nullptr);
+    VoxFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
     void LoadFromImage() override;
 
 private:

@@ -12,12 +12,12 @@ class QPushButton;
 class QRadioButton;
 class TALL;
 
-class TfSetPort : public QDialog
+class PortDialog : public QDialog
 {
     Q_OBJECT
 public:
     // presentDevices: the serial devices to offer; the system's when left out.
-    explicit TfSetPort(TALL &all, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
+    explicit PortDialog(TALL &all, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
 
     void FormShow();
     void btnOKClick();

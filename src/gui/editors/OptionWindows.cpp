@@ -1,4 +1,4 @@
-#include "gui/editors/OptFun.h"
+#include "gui/editors/OptionWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +44,7 @@ bool isChecked(const OptionEditor *w, const char *name)
 
 } // namespace
 
-TfOptFun::TfOptFun(EditorHost &host, QWidget *parent)
+OptionalFunctionWindow::OptionalFunctionWindow(EditorHost &host, QWidget *parent)
     : OptionEditor(host, "fOptFun", QStringLiteral("Optional Function"), parent)
 {
     QGridLayout *grid = framedLayout(this, btnCancel);
@@ -93,7 +93,7 @@ TfOptFun::TfOptFun(EditorHost &host, QWidget *parent)
     setFixedSize(513, 264);
 }
 
-TfKeyFun::TfKeyFun(EditorHost &host, QWidget *parent)
+KeyFunctionWindow::KeyFunctionWindow(EditorHost &host, QWidget *parent)
     : OptionEditor(host, "fKeyFun", QStringLiteral("Key Function"), parent)
 {
     QGridLayout *grid = titledLayout(this, btnCancel, QStringLiteral("Key Function"));
@@ -104,7 +104,7 @@ TfKeyFun::TfKeyFun(EditorHost &host, QWidget *parent)
     setFixedSize(313, 159);
 }
 
-TfVoxFun::TfVoxFun(EditorHost &host, QWidget *parent)
+VoxFunctionWindow::VoxFunctionWindow(EditorHost &host, QWidget *parent)
     : OptionEditor(host, "fVoxFun", QStringLiteral("Vox Function"), parent)
 {
     QGridLayout *grid = titledLayout(this, btnCancel, QStringLiteral("Vox Function"));
@@ -112,7 +112,7 @@ TfVoxFun::TfVoxFun(EditorHost &host, QWidget *parent)
     for (const OptionControl *c : tableControls()) {
         QWidget *w = addControl(*c, grid, r++, 0);
         if (auto *check = qobject_cast<QCheckBox *>(w); check && check->objectName() == QLatin1String("chVoxFun"))
-            connect(check, &QCheckBox::toggled, this, &TfVoxFun::applyEnablingRule);
+            connect(check, &QCheckBox::toggled, this, &VoxFunctionWindow::applyEnablingRule);
         if (auto *check = qobject_cast<QCheckBox *>(w))
             grid->addWidget(check, r - 1, 0, 1, 2);
     }
@@ -120,14 +120,14 @@ TfVoxFun::TfVoxFun(EditorHost &host, QWidget *parent)
     setFixedSize(313, 173);
 }
 
-void TfVoxFun::applyEnablingRule()
+void VoxFunctionWindow::applyEnablingRule()
 {
     const bool on = isChecked(this, "chVoxFun");
     Control("cbVoxLevel")->setEnabled(on);
     Control("chVoxInhibit")->setEnabled(on);
 }
 
-void TfVoxFun::LoadFromImage()
+void VoxFunctionWindow::LoadFromImage()
 {
     OptionEditor::LoadFromImage();
     applyEnablingRule();

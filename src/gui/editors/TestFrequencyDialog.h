@@ -13,11 +13,11 @@ class QTableWidgetItem;
 
 // "Test Frequency": receive and transmit test frequencies per channel,
 // checked against the model and band but stored nowhere.
-class TfTestFrequency : public QDialog
+class TestFrequencyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TfTestFrequency(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    TestFrequencyDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
 
     QTableWidget *gvData;
     QLabel *Label1;
@@ -38,11 +38,11 @@ private:
 };
 
 // "Embedded Message": two lines of letters, digits and blanks, stored nowhere.
-class TfEmbeddedMessage : public QDialog
+class EmbeddedMessageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TfEmbeddedMessage(DataModule &dm, QWidget *parent = nullptr);
+    EmbeddedMessageDialog(DataModule &dm, QWidget *parent = nullptr);
 
     QLineEdit *edEMA, *edEMB;
     QPushButton *btnOk, *btnCancel;

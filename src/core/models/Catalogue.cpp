@@ -1,4 +1,4 @@
-#include "core/models/MacType.h"
+#include "core/models/Catalogue.h"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class FrequencyDelegate;
 
-class TfChInfo : public QWidget, public EditorWindow
+class ChannelGrid : public QWidget, public EditorWindow
 {
     Q_OBJECT
 public:
@@ -36,8 +36,8 @@ public:
         ColBusy
     };
 
-    explicit TfChInfo(EditorHost &host, QWidget *parent = nullptr);
-    ~TfChInfo() override;
+    explicit ChannelGrid(EditorHost &host, QWidget *parent = nullptr);
+    ~ChannelGrid() override;
 
     QTableWidget *gvData;
     QListWidget *BColText;

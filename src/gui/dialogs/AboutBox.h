@@ -9,11 +9,11 @@ class TALL;
 
 // Modal about box with the application icon and six text lines, and a memo
 // assembled from three hidden labels. Any mouse press on it closes it.
-class TfFrmAbout : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfFrmAbout(const TALL &all, QWidget *parent = nullptr);
+    explicit AboutBox(const TALL &all, QWidget *parent = nullptr);
 
     void FormShow();
 

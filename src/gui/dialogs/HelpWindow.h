@@ -31,11 +31,11 @@ bool OpenCompiledHelp(const TALL &all, bool compiledViewer, const std::function<
 
 // The help window: the manual with its table of contents, made from the
 // manual's headings that carry an id. Needs no browser.
-class TfHelp : public QDialog
+class HelpWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfHelp(const TALL &all, QWidget *parent = nullptr);
+    explicit HelpWindow(const TALL &all, QWidget *parent = nullptr);
 
     // Shows the manual of path; false when it cannot be read.
     bool LoadManual(const QString &path);

@@ -14,12 +14,12 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 
-class TfBInfoEdit : public QWidget, public EditorWindow
+class ChannelForm : public QWidget, public EditorWindow
 {
     Q_OBJECT
 public:
-    explicit TfBInfoEdit(EditorHost &host, QWidget *parent = nullptr);
-    ~TfBInfoEdit() override;
+    explicit ChannelForm(EditorHost &host, QWidget *parent = nullptr);
+    ~ChannelForm() override;
 
     // EditorWindow
     void RefreshFromImage() override { LoadFromImage(); }

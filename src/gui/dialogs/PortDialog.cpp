@@ -1,6 +1,6 @@
-#include "gui/dialogs/SetPort.h"
+#include "gui/dialogs/PortDialog.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/link/Ports.h"
 
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfSetPort::TfSetPort(TALL &all, QWidget *parent, const QStringList *presentDevices)
+PortDialog::PortDialog(TALL &all, QWidget *parent, const QStringList *presentDevices)
     : QDialog(parent)
     , m_all(all)
     , m_devices(presentDevices ? *presentDevices : PresentSerialDevices())
@@ -68,7 +68,7 @@ TfSetPort::TfSetPort(TALL &all, QWidget *parent, const QStringList *presentDevic
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(btnOk, &QPushButton::clicked, this, &TfSetPort::btnOKClick);
+    connect(btnOk, &QPushButton::clicked, this, &PortDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
@@ -82,7 +82,7 @@ TfSetPort::TfSetPort(TALL &all, QWidget *parent, const QStringList *presentDevic
     setMinimumWidth(380);
 }
 
-void TfSetPort::showEvent(QShowEvent *event)
+void PortDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_shown) {
@@ -91,7 +91,7 @@ void TfSetPort::showEvent(QShowEvent *event)
     }
 }
 
-void TfSetPort::FormShow()
+void PortDialog::FormShow()
 {
     if (m_all.LanguageIndex > 0) {
         TranslateForm(this, m_all.AppFolder, m_all.LanguageName, true);
@@ -129,7 +129,7 @@ void TfSetPort::FormShow()
     }
 }
 
-void TfSetPort::btnOKClick()
+void PortDialog::btnOKClick()
 {
     for (int n = 1; n <= 20; ++n)
         if (cxPorts[n - 1]->isChecked())

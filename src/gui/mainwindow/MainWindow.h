@@ -24,10 +24,10 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TfHelp;
+class HelpWindow;
 class QUrl;
-class TfModel;
-class TfSetLanguage;
+class ModelDialog;
+class LanguageDialog;
 
 // Command tags of the menu items, tool buttons and tree items (and the
 // numbers stored language files and tests know them by).
@@ -83,13 +83,13 @@ enum Command : int {
 };
 }
 
-class TfMainFrm : public QMainWindow, public EditorHost
+class MainWindow : public QMainWindow, public EditorHost
 {
     Q_OBJECT
 public:
     // Without a prompter the window shows message boxes.
-    explicit TfMainFrm(DataModule &data, TPrompter *prompter = nullptr, QWidget *parent = nullptr);
-    ~TfMainFrm() override;
+    explicit MainWindow(DataModule &data, TPrompter *prompter = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // EditorHost
     DataModule &Data() override { return m_data; }
@@ -223,7 +223,7 @@ private:
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};
     QPixmap m_imBack;
-    QPointer<TfHelp> m_help; // the help window, once opened
+    QPointer<HelpWindow> m_help; // the help window, once opened
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional

@@ -1,6 +1,6 @@
-#include "gui/editors/ToneOption.h"
+#include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/AllClass.h"
+#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 
 #include <QGroupBox>
@@ -71,7 +71,7 @@ void setCell(QTableWidget *g, int row, int column, const QString &text, const QC
 
 } // namespace
 
-QStringList TfToneOption::SplitItem(const QString &item)
+QStringList TonePicker::SplitItem(const QString &item)
 {
     if (item.isEmpty())
         return { QString(), QString(), QString() };
@@ -85,7 +85,7 @@ QStringList TfToneOption::SplitItem(const QString &item)
     return { item.left(first), rest.left(second), rest.mid(second + 1) };
 }
 
-TfToneOption::TfToneOption(const TALL &all, QWidget *parent)
+TonePicker::TonePicker(const TALL &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {
@@ -138,7 +138,7 @@ TfToneOption::TfToneOption(const TALL &all, QWidget *parent)
     setFixedSize(680, 380);
 }
 
-void TfToneOption::showEvent(QShowEvent *event)
+void TonePicker::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     BuildTables();
@@ -148,7 +148,7 @@ void TfToneOption::showEvent(QShowEvent *event)
     rCTCSSClick(0);
 }
 
-void TfToneOption::BuildTables()
+void TonePicker::BuildTables()
 {
     const QStringList items = ToneTableItems();
     for (int g = 0; g < 5; ++g) {
@@ -183,7 +183,7 @@ void TfToneOption::BuildTables()
     }
 }
 
-void TfToneOption::rCTCSSClick(int tag)
+void TonePicker::rCTCSSClick(int tag)
 {
     gbList->setEnabled(false);
     gvCtcss->setVisible(rCTCSS->isChecked());
@@ -194,7 +194,7 @@ void TfToneOption::rCTCSSClick(int tag)
     gbList->setEnabled(true);
 }
 
-bool TfToneOption::eventFilter(QObject *watched, QEvent *event)
+bool TonePicker::eventFilter(QObject *watched, QEvent *event)
 {
     auto *grid = qobject_cast<QTableWidget *>(watched);
     if (!grid || event->type() != QEvent::KeyPress)
@@ -219,7 +219,7 @@ bool TfToneOption::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void TfToneOption::CellDoubleClicked(QTableWidget *grid, int row, int column)
+void TonePicker::CellDoubleClicked(QTableWidget *grid, int row, int column)
 {
     QTableWidgetItem *marker = grid->item(0, column);
     if (!marker || marker->data(ValueColumnRole).toString() != QLatin1String("1"))
