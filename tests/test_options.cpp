@@ -46,6 +46,21 @@ void clickCheck(const OptionEditor &w, const char *name)
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
 }
 
+// The window of a text box (serial number or a password), shown, with every
+// box of it open for typing.
+std::unique_ptr<OptionEditor> textWindow(FakeHost &host, const QString &edit)
+{
+    host.data.All.SerialEditable = true;
+    host.data.All.NewPasswordEnabled = true;
+    std::unique_ptr<OptionEditor> w;
+    if (edit == QLatin1String("cxSerial"))
+        w.reset(new TfInfoMsg(host));
+    else
+        w.reset(new TfPassWord(host));
+    w->show();
+    return w;
+}
+
 } // namespace
 
 class TestOptions : public QObject
@@ -288,16 +303,9 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QByteArray, after);
         FakeHost host;
-        host.data.All.SerialEditable = true;
-        host.data.All.NewPasswordEnabled = true;
         auto &img = host.data.All.RadioImage;
         std::copy(stored.begin(), stored.end(), img.begin() + offset);
-        std::unique_ptr<OptionEditor> w;
-        if (edit == QLatin1String("cxSerial"))
-            w.reset(new TfInfoMsg(host));
-        else
-            w.reset(new TfPassWord(host));
-        w->show();
+        const auto w = textWindow(host, edit);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         auto *line = w->findChild<QLineEdit *>(edit);
         QVERIFY(line);
@@ -353,14 +361,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QByteArray, stored);
         FakeHost host;
-        host.data.All.SerialEditable = true;
-        host.data.All.NewPasswordEnabled = true;
-        std::unique_ptr<OptionEditor> w;
-        if (edit == QLatin1String("cxSerial"))
-            w.reset(new TfInfoMsg(host));
-        else
-            w.reset(new TfPassWord(host));
-        w->show();
+        const auto w = textWindow(host, edit);
         auto *line = w->findChild<QLineEdit *>(edit);
         QVERIFY(line && line->isEnabled() && !line->isReadOnly());
         line->clear();
