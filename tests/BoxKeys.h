@@ -8,7 +8,9 @@
 #include <QTimer>
 
 // Answers the program's message boxes with keys, one key a box, while it
-// lives; keeps each box's text and whether the text could be selected.
+// lives; keeps each box's text and whether the text could be selected. A box
+// beyond the keys is kept too and closed with Escape, so that a question the
+// test did not expect fails the test instead of stopping it.
 struct KeyAnswers {
     QList<int> keys;
     QStringList texts;
@@ -20,13 +22,13 @@ struct KeyAnswers {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || keys.isEmpty() || box->property("answered").toBool())
+            if (!box || !box->isVisible() || box->property("answered").toBool())
                 return;
             box->setProperty("answered", true);
             texts << box->text();
             const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
             selectable << (label && (label->textInteractionFlags() & Qt::TextSelectableByMouse));
-            QTest::keyClick(box, Qt::Key(keys.takeFirst()));
+            QTest::keyClick(box, Qt::Key(keys.isEmpty() ? int(Qt::Key_Escape) : keys.takeFirst()));
         });
         timer.start();
     }

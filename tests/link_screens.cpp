@@ -1,13 +1,22 @@
-// Saves pictures of the write dialog (before Ok and while it writes), the
-// check's message after a block stored wrong, and the comparison window, for
-// a look under Xvfb: link_screens <program folder> <language index> <out folder>.
+// Saves pictures of the transfer windows and how each one ends, for a look
+// under Xvfb: link_screens <program folder> <language index> <out folder>.
+// The write dialog (before Ok, while it writes, after it); the one result of
+// a write and its check, the same and different; the write the user declined
+// for another model; Compare With Radio, its read ending by itself and the
+// comparison; the backup folder's message without a file manager.
 
+#include "FakeHost.h"
 #include "ScreenSetup.h"
 #include "core/session/DataModule.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/support/MessagePrompter.h"
 #include "core/text/ScriptedPrompter.h"
 #include "core/session/Settings.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
+#include "core/image/DataFile.h"
+#include "core/image/Defaults.h"
 #include "core/image/ImageDiff.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
@@ -21,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace
 {
@@ -39,29 +49,70 @@ void save(QWidget *w, const QString &file)
     w->grab().save(file);
 }
 
-// Shows each message as the program's message box does, pictures those whose
-// text starts with one of the given beginnings, and answers them.
+// The program's own message boxes, each pictured as it shows and then
+// answered: No to a question, Ok to the rest.
 struct PicturingPrompter : TPrompter {
-    QString out;
-    QString lang;
+    MessageBoxPrompter boxes;
+    QString out, lang, scene;
+    int count = 0;
     int ShowPrompt(const QString &caption, const QString &text, int kind) override
     {
-        QMessageBox box(Prompt::IsQuestion(kind) ? QMessageBox::Question : QMessageBox::Information, caption, text,
-            Prompt::IsQuestion(kind) ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-        box.show();
-        save(&box, out + QStringLiteral("message_%1_%2.png").arg(++count).arg(lang));
-        return Prompt::IsQuestion(kind) ? Prompt::No : Prompt::Ok;
+        const QString file = out + QStringLiteral("%1_message%2_%3.png").arg(scene).arg(++count).arg(lang);
+        QTimer::singleShot(150, [file] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            save(box, file);
+            QAbstractButton *answer = box->button(QMessageBox::No);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+        });
+        return boxes.ShowPrompt(caption, text, kind);
     }
-    int count = 0;
+    void begin(const char *name)
+    {
+        scene = QString::fromLatin1(name);
+        count = 0;
+    }
 };
 
-// A paced virtual radio with a fault.
+// A virtual radio; its device path is the first line it prints.
 QString startRadio(QProcess &sim, const QStringList &args)
 {
     sim.start(QStringLiteral(SIM_PATH), args);
     sim.waitForStarted(5000);
     while (!sim.canReadLine() && sim.waitForReadyRead(5000)) { }
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
+}
+
+void stopRadio(QProcess &sim)
+{
+    sim.kill();
+    sim.waitForFinished(2000);
+}
+
+// Runs a write with the boxes set, until it is over, picturing the dialog
+// under the given names (before, while writing, after; empty: not pictured).
+void write(DataModule &data, TPrompter &prompter, const QString &backups, bool check, const QStringList &pictures)
+{
+    WriteDialog dialog(data, prompter);
+    dialog.SetBackupFolder(backups);
+    dialog.chBackup->setChecked(true);
+    dialog.chVerify->setChecked(check);
+    dialog.show();
+    if (!pictures.value(0).isEmpty())
+        save(&dialog, pictures[0]);
+    dialog.btnOk->click();
+    QElapsedTimer t;
+    t.start();
+    if (!pictures.value(1).isEmpty()) {
+        while (t.elapsed() < 30000 && !(dialog.Job().step() == Link::Job::WriteStep && dialog.pBar->value() > 20))
+            settle(20);
+        save(&dialog, pictures[1]);
+    }
+    while (t.elapsed() < 60000 && (dialog.Running() || !dialog.btnOk->isEnabled()))
+        settle(20);
+    if (!pictures.value(2).isEmpty())
+        save(&dialog, pictures[2]);
 }
 
 } // namespace
@@ -77,54 +128,97 @@ int main(int argc, char *argv[])
     const QString out = SetUpScreens(data, argv[2], argv[3]);
     const QString lang = data.All.LanguageName;
     data.BindStartModel();
+    LoadDefaults(data.All);
     ScriptedPrompter quiet;
     ApplyChannelEntry(data.All, data.Texts, quiet, 1, GridColumn::Rx, QStringLiteral("451.125"));
     ApplyChannelEntry(data.All, data.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("452.5"));
-
-    // The write dialog before Ok and while it writes; a block stored wrong
-    // makes the check's message.
+    const QString backups = tmp.filePath(QStringLiteral("backups"));
     PicturingPrompter prompter;
     prompter.out = out;
     prompter.lang = lang;
+    const auto picture = [&](const char *name) { return out + QStringLiteral("%1_%2.png").arg(name, lang); };
+
+    // A write with its check: one result, the radio the same.
+    {
+        QProcess sim;
+        data.All.PortName = startRadio(sim, { QStringLiteral("--sessions"), QStringLiteral("3") });
+        prompter.begin("checked_same");
+        write(data, prompter, backups, true, { QString(), QString(), picture("checked_same") });
+        stopRadio(sim);
+    }
+    // The same with a block the radio stored wrong: one result naming the field.
     {
         QProcess sim;
         data.All.PortName = startRadio(sim,
             { QStringLiteral("--pace"), QStringLiteral("--sessions"), QStringLiteral("3"), QStringLiteral("--fault"),
                 QStringLiteral("altered:4") });
-        WriteDialog dialog(data, prompter);
-        dialog.SetBackupFolder(tmp.filePath(QStringLiteral("backups")));
-        dialog.chBackup->setChecked(true);
-        dialog.chVerify->setChecked(true);
-        dialog.show();
-        save(&dialog, out + QStringLiteral("write_%1.png").arg(lang));
-        dialog.btnOk->click();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 30000 && !(dialog.Job().step() == Link::Job::WriteStep && dialog.pBar->value() > 20))
-            settle(20);
-        save(&dialog, out + QStringLiteral("writing_%1.png").arg(lang));
-        while (t.elapsed() < 60000 && dialog.Running())
-            settle(20);
-        save(&dialog, out + QStringLiteral("written_%1.png").arg(lang));
-        sim.kill();
-        sim.waitForFinished(2000);
+        prompter.begin("checked_different");
+        write(data, prompter, backups, true, { picture("write"), picture("writing"), picture("checked_different") });
+        stopRadio(sim);
+    }
+    // A radio of the other model, and No to writing it anyway: nothing was
+    // written, and the dialog is ready for the next try.
+    {
+        QProcess sim;
+        data.All.PortName = startRadio(sim, { QStringLiteral("--fault"), QStringLiteral("other-model") });
+        prompter.begin("declined");
+        write(data, prompter, backups, false, { QString(), QString(), picture("declined") });
+        stopRadio(sim);
     }
 
-    // The comparison window: the open data against a file with other values.
-    TALL other = data.All;
-    EncodeChannelField(other, 1, 6, QStringLiteral("1")); // narrow
-    ApplyChannelEntry(other, data.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("453"));
-    other.RadioImage[321] = 3; // squelch level
-    other.RadioImage[300] = 0x12;
-    const DiffNames names
-        = DiffNames::Load(data.All.AppFolder, data.All.LanguageIndex > 0 ? lang : QString(), data.Texts);
-    const auto diffs = DiffMemories(
-        RadioMemoryOf(data.All.RadioImage.data()), RadioMemoryOf(other.RadioImage.data()), data.Bands, names);
-    CompareDialog window(data, diffs, data.Texts.Text("CompareOpenData", "Open data"),
-        data.Texts.Text("CompareFile", "File"),
-        QStringLiteral("/home/user/fleet.dat\n")
-            + data.Texts.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));
-    window.show();
-    save(&window, out + QStringLiteral("compare_%1.png").arg(lang));
+    // Compare With Radio: the read ends by itself and the comparison follows.
+    {
+        BoundModule radio(0xF4);
+        ApplyChannelEntry(radio.All, radio.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("453"));
+        radio.All.RadioImage[321] = 3; // squelch level
+        const QString memory = tmp.filePath(QStringLiteral("radio.dat"));
+        WriteDataFile(radio.All, memory);
+        QProcess sim;
+        FakeHost host(0xF4, data.All.AppFolder);
+        host.data.All.LanguageIndex = data.All.LanguageIndex;
+        host.data.All.LanguageName = lang;
+        host.data.Texts = data.Texts;
+        host.data.All.RadioImage = data.All.RadioImage;
+        host.data.All.PortName = startRadio(sim, { QStringLiteral("--pace"), QStringLiteral("--memory"), memory });
+        QTimer poll;
+        poll.setInterval(20);
+        bool readPictured = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *read = qobject_cast<ReadDialog *>(modal)) {
+                if (read->btnOk->isEnabled() && read->pBar->value() == 0)
+                    read->btnOk->click();
+                else if (!readPictured && read->pBar->value() == read->pBar->maximum()) {
+                    readPictured = true;
+                    save(read, picture("compare_read"));
+                }
+            } else if (auto *compare = qobject_cast<CompareDialog *>(modal)) {
+                poll.stop();
+                save(compare, picture("compare_radio"));
+                compare->btnClose->click();
+            }
+        });
+        poll.start();
+        RunModalCommand(72, host, nullptr);
+        stopRadio(sim);
+    }
+
+    // Open Backup Folder on a desktop without a file manager: the message
+    // with the folder's path, in a text that can be selected.
+    {
+        const QString tool = tmp.filePath(QStringLiteral("xdg-mime"));
+        QFile script(tool);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(tmp.path()) + ':' + qgetenv("PATH"));
+        MainWindow main(data, &prompter);
+        main.OpenUrl = [](const QUrl &) { return true; };
+        main.show();
+        settle(200);
+        prompter.begin("backup_folder");
+        main.RunCommand(Cmd::OpenBackupFolder);
+    }
     return 0;
 }

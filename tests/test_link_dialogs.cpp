@@ -61,6 +61,16 @@ class TestLinkDialogs : public QObject
     QString appFolder() const { return m_dir.filePath(QStringLiteral("app/")); }
     QString backups() const { return m_dir.filePath(QStringLiteral("data/test_link_dialogs/backups")); }
 
+    // A data file of a radio of the band with one channel programmed, for a
+    // virtual radio's memory.
+    QString radioMemory(const char *name, uint8_t band, int channel, const char *rx)
+    {
+        BoundModule radio(band);
+        EncodeChannelField(radio.All, channel, 0, QString::fromLatin1(rx));
+        const QString memory = m_dir.filePath(QString::fromLatin1(name));
+        return WriteDataFile(radio.All, memory).ok() ? memory : QString();
+    }
+
     static QByteArray fileBytes(const QString &path)
     {
         QFile f(path);
@@ -78,10 +88,8 @@ private slots:
 
     void readCompletes()
     {
-        BoundModule radio(0xF7);
-        EncodeChannelField(radio.All, 3, 0, QStringLiteral("446.00625"));
-        const QString memory = m_dir.filePath(QStringLiteral("radio.dat"));
-        QVERIFY(WriteDataFile(radio.All, memory).ok());
+        const QString memory = radioMemory("radio.dat", 0xF7, 3, "446.00625");
+        QVERIFY(!memory.isEmpty());
 
         Sim sim({ QStringLiteral("--memory"), memory });
         BoundModule dm(0xF1);
@@ -97,7 +105,7 @@ private slots:
         QCOMPARE(prompt.texts(), QStringList { "Reading Completed." });
         QCOMPARE(dialog.pBar->value(), 44);
         QCOMPARE(dm.All.BandText, QStringLiteral("400 - 470MHz"));
-        QCOMPARE(bytesAt(dm.All.RadioImage, 16, 288), bytesAt(radio.All.RadioImage, 16, 288));
+        QCOMPARE(bytesAt(dm.All.RadioImage, 16, 288), fileBytes(memory).mid(16, 288));
         QVERIFY(dm.All.Modified);
         // A copy of what was read, in the backup folder, named under the bar.
         const QString copy = dialog.Job().backupPath();
@@ -194,10 +202,8 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QString, result);
-        BoundModule previous(0xF4);
-        EncodeChannelField(previous.All, 2, 0, QStringLiteral("460.5"));
-        const QString memory = m_dir.filePath(QStringLiteral("previous.dat"));
-        QVERIFY(WriteDataFile(previous.All, memory).ok());
+        const QString memory = radioMemory("previous.dat", 0xF4, 2, "460.5");
+        QVERIFY(!memory.isEmpty());
         const QString after = m_dir.filePath(QStringLiteral("after.dat"));
         QFile::remove(after);
         QStringList args { QStringLiteral("--memory"), memory, QStringLiteral("--save"), after };
@@ -326,10 +332,8 @@ private slots:
     // with what differs; nothing of the open data changes.
     void compareWithRadioEndsByItself()
     {
-        BoundModule radio(0xF4);
-        EncodeChannelField(radio.All, 3, 0, QStringLiteral("452.5"));
-        const QString memory = m_dir.filePath(QStringLiteral("compared.dat"));
-        QVERIFY(WriteDataFile(radio.All, memory).ok());
+        const QString memory = radioMemory("compared.dat", 0xF4, 3, "452.5");
+        QVERIFY(!memory.isEmpty());
         Sim sim({ QStringLiteral("--memory"), memory });
         FakeHost host(0xF4, appFolder());
         host.data.All.PortName = sim.path;

@@ -2,10 +2,11 @@
 // test frequency dialog, driven as a user would.
 
 #include "FakeHost.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "report/PrintData.h"
 #include "gui/editors/RadioInfoWindows.h"
 #include "gui/editors/OptionWindows.h"
 #include "gui/editors/TestFrequencyDialog.h"
-#include "gui/mainwindow/EditorFactories.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +44,21 @@ void clickCheck(const OptionEditor &w, const char *name)
     auto *check = qobject_cast<QCheckBox *>(w.Control(name));
     QVERIFY(check);
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+}
+
+// The window of a text box (serial number or a password), shown, with every
+// box of it open for typing.
+std::unique_ptr<OptionEditor> textWindow(FakeHost &host, const QString &edit)
+{
+    host.data.All.SerialEditable = true;
+    host.data.All.NewPasswordEnabled = true;
+    std::unique_ptr<OptionEditor> w;
+    if (edit == QLatin1String("cxSerial"))
+        w.reset(new RadioInfoWindow(host));
+    else
+        w.reset(new PasswordWindow(host));
+    w->show();
+    return w;
 }
 
 } // namespace
@@ -287,16 +303,9 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QByteArray, after);
         FakeHost host;
-        host.data.All.SerialEditable = true;
-        host.data.All.NewPasswordEnabled = true;
         auto &img = host.data.All.RadioImage;
         std::copy(stored.begin(), stored.end(), img.begin() + offset);
-        std::unique_ptr<OptionEditor> w;
-        if (edit == QLatin1String("cxSerial"))
-            w.reset(new RadioInfoWindow(host));
-        else
-            w.reset(new PasswordWindow(host));
-        w->show();
+        const auto w = textWindow(host, edit);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         auto *line = w->findChild<QLineEdit *>(edit);
         QVERIFY(line);
@@ -352,14 +361,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QByteArray, stored);
         FakeHost host;
-        host.data.All.SerialEditable = true;
-        host.data.All.NewPasswordEnabled = true;
-        std::unique_ptr<OptionEditor> w;
-        if (edit == QLatin1String("cxSerial"))
-            w.reset(new RadioInfoWindow(host));
-        else
-            w.reset(new PasswordWindow(host));
-        w->show();
+        const auto w = textWindow(host, edit);
         auto *line = w->findChild<QLineEdit *>(edit);
         QVERIFY(line && line->isEnabled() && !line->isReadOnly());
         line->clear();

@@ -179,6 +179,18 @@ class TestShell : public QObject
 
     QString dataPath(const char *name) const { return folder() + name; }
 
+    // A program folder with the shipped language files and a settings file
+    // that lists both languages; ends with "/".
+    static QString shippedLanguages(const QTemporaryDir &dir, const QByteArray &settings = QByteArray())
+    {
+        const QString f = dir.path() + '/';
+        for (const char *n : { "English.Ini", "Chinese.Ini" })
+            if (!QFile::copy(QStringLiteral(LANG_DIR) + n, f + n))
+                return QString();
+        writeFile(f + "SysInfo.Ini", "[SysInfo]\r\nLanguage=English|Chinese\r\n" + settings);
+        return f;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1104,10 +1116,8 @@ private slots:
     void shippedFilesTranslateEveryText()
     {
         QTemporaryDir dir;
-        const QString f = dir.path() + '/';
-        for (const char *n : { "English.Ini", "Chinese.Ini" })
-            QVERIFY(QFile::copy(QStringLiteral(LANG_DIR) + n, f + n));
-        writeFile(f + "SysInfo.Ini", "[SysInfo]\r\nLanguage=English|Chinese\r\n");
+        const QString f = shippedLanguages(dir);
+        QVERIFY(!f.isEmpty());
         DataModule data(f);
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
@@ -1404,10 +1414,8 @@ private slots:
     void undoCaptionsFollowTheLanguage()
     {
         QTemporaryDir dir;
-        const QString f = dir.path() + '/';
-        for (const char *n : { "English.Ini", "Chinese.Ini" })
-            QVERIFY(QFile::copy(QStringLiteral(LANG_DIR) + n, f + n));
-        writeFile(f + "SysInfo.Ini", "[SysInfo]\r\nLanguage=English|Chinese\r\n");
+        const QString f = shippedLanguages(dir);
+        QVERIFY(!f.isEmpty());
         Run r(f);
         r.change(2);
         r.main.RecordHistory();

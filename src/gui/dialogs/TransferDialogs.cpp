@@ -87,11 +87,11 @@ int TransferDialog::JobPrompter::ShowPrompt(const QString &caption, const QStrin
 {
     if (!Prompt::IsQuestion(kind)) {
         if (!gathering)
-            return m_shown.ShowPrompt(caption, text, kind);
+            return boxes.ShowPrompt(caption, text, kind);
         gathered << text;
         return Prompt::Ok;
     }
-    const int answer = m_shown.ShowPrompt(caption, text, kind);
+    const int answer = boxes.ShowPrompt(caption, text, kind);
     if (!ownQuestion && answer != Prompt::Yes)
         declined = true;
     return answer;
@@ -102,7 +102,7 @@ void TransferDialog::showGathered()
     m_prompter.gathering = false;
     const QStringList texts = std::exchange(m_prompter.gathered, {});
     if (!texts.isEmpty())
-        m_prompter.m_shown.ShowPrompt(m_dm.Texts.Confirmation, texts.join(QLatin1Char('\n')), Prompt::Info);
+        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation, texts.join(QLatin1Char('\n')), Prompt::Info);
 }
 
 void TransferDialog::jobEnded(bool success)
@@ -113,7 +113,7 @@ void TransferDialog::jobEnded(bool success)
     const bool declined = !success && m_prompter.declined && m_prompter.gathered.isEmpty();
     showGathered();
     if (declined && m_job->kind() == Link::Job::Write) {
-        m_prompter.m_shown.ShowPrompt(m_dm.Texts.Confirmation,
+        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation,
             m_dm.Texts.Text("WriteDeclined",
                 "Nothing was written to the radio. Press Ok to try again, or connect "
                 "another radio first."),

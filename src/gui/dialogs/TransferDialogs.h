@@ -70,11 +70,11 @@ private:
     {
     public:
         explicit JobPrompter(TPrompter &shown)
-            : m_shown(shown)
+            : boxes(shown)
         {
         }
         int ShowPrompt(const QString &caption, const QString &text, int kind) override;
-        TPrompter &m_shown;
+        TPrompter &boxes; // the message boxes the user sees
         bool gathering = false;
         bool declined = false;
         bool ownQuestion = false; // the dialog's own question, not the job's
