@@ -2,10 +2,10 @@
 // Small helpers the core tests share: a working state bound like the program's,
 // a prompter that records what it was asked, and byte fixtures from hex text.
 
-#include "core/session/DataModule.h"
-#include "core/image/ModelBinding.h"
-#include "core/text/Language.h"
 #include "core/image/Defaults.h"
+#include "core/image/ModelBinding.h"
+#include "core/session/DataModule.h"
+#include "core/text/Language.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,8 +2,8 @@
 // An EditorHost without a main window, for testing editor windows alone.
 
 #include "CoreFixture.h"
-#include "gui/editors/EditorHost.h"
 #include "core/text/ScriptedPrompter.h"
+#include "gui/editors/EditorHost.h"
 
 #include <QList>
 #include <QWidget>

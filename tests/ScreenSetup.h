@@ -3,8 +3,8 @@
 // out folder from the command line.
 
 #include "core/session/DataModule.h"
-#include "core/text/QtTranslations.h"
 #include "core/session/Settings.h"
+#include "core/text/QtTranslations.h"
 
 #include <QDir>
 

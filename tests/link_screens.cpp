@@ -7,19 +7,19 @@
 
 #include "FakeHost.h"
 #include "ScreenSetup.h"
-#include "core/session/DataModule.h"
-#include "gui/mainwindow/EditorFactories.h"
-#include "gui/mainwindow/MainWindow.h"
-#include "gui/support/MessagePrompter.h"
-#include "core/text/ScriptedPrompter.h"
-#include "core/session/Settings.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
 #include "core/image/ImageDiff.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
+#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/support/MessagePrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 // opts_screens <program folder> <language index> <out folder>.
 
 #include "ScreenSetup.h"
+#include "core/image/ChannelEntry.h"
 #include "core/session/DataModule.h"
+#include "core/session/Settings.h"
+#include "core/text/ScriptedPrompter.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/Print.h"
-#include "core/text/ScriptedPrompter.h"
-#include "core/session/Settings.h"
-#include "core/image/ChannelEntry.h"
 
 #include <QAbstractButton>
 #include <QApplication>

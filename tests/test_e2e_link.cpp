@@ -529,7 +529,8 @@ private slots:
         lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
         for (const char *dir : { "/var/lock", "/run/lock", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
                  "/etc/locks", "/var/lock/lockdev" })
-            QVERIFY2(!QFileInfo::exists(QLatin1String(dir) + "/LCK.." + lockName), qPrintable(QLatin1String(dir) + "/LCK.." + lockName));
+            QVERIFY2(!QFileInfo::exists(QLatin1String(dir) + "/LCK.." + lockName),
+                qPrintable(QLatin1String(dir) + "/LCK.." + lockName));
         QVERIFY2(!QFileInfo::exists(QDir::tempPath() + "/LCK.." + lockName), qPrintable(lockName));
         const Run again = runCli({ "read", "--port", sim.path, path(QStringLiteral("after-stop.dat")), "--no-backup" });
         QVERIFY2(again.code == 0, qPrintable(again.err));

@@ -4,36 +4,35 @@
 
 #include "BoxKeys.h"
 #include "ChannelUi.h"
-#include "core/session/DataModule.h"
-#include "gui/mainwindow/MainWindow.h"
-#include "core/text/ScriptedPrompter.h"
-#include "gui/editors/ChannelForm.h"
-#include "gui/editors/ChannelGrid.h"
-#include "gui/editors/OptionWindows.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
+#include "core/session/DataModule.h"
+#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/ModelDialog.h"
+#include "gui/editors/ChannelForm.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/OptionWindows.h"
+#include "gui/mainwindow/MainWindow.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace
 {
@@ -133,14 +132,22 @@ private slots:
         QTest::addColumn<QString>("saved"); // RX of channel 1 in the saved file, "-" for no file
 
         const int Y = Prompt::Yes;
-        QTest::newRow("New, saved first") << "Ctrl+N" << QList<int> { Y } << "" << "451.00000";
-        QTest::newRow("Open, saved first") << "Ctrl+O" << QList<int> { Y } << "" << "451.00000";
-        QTest::newRow("Save") << "Ctrl+S" << QList<int> {} << "451.00000" << "451.00000";
-        QTest::newRow("Preview") << "V2" << QList<int> {} << "451.00000" << "-";
-        QTest::newRow("Print") << "Ctrl+P" << QList<int> {} << "451.00000" << "-";
-        QTest::newRow("model change, saved first") << "N4" << QList<int> { Y, Y } << "" << "451.00000";
-        QTest::newRow("Read") << "Ctrl+R" << QList<int> {} << "" << "-";
-        QTest::newRow("Exit, saved first") << "nExit" << QList<int> { Y, Y } << "451.00000" << "451.00000";
+        QTest::newRow("New, saved first") << "Ctrl+N" << QList<int> { Y } << ""
+                                          << "451.00000";
+        QTest::newRow("Open, saved first") << "Ctrl+O" << QList<int> { Y } << ""
+                                           << "451.00000";
+        QTest::newRow("Save") << "Ctrl+S" << QList<int> {} << "451.00000"
+                              << "451.00000";
+        QTest::newRow("Preview") << "V2" << QList<int> {} << "451.00000"
+                                 << "-";
+        QTest::newRow("Print") << "Ctrl+P" << QList<int> {} << "451.00000"
+                               << "-";
+        QTest::newRow("model change, saved first") << "N4" << QList<int> { Y, Y } << ""
+                                                   << "451.00000";
+        QTest::newRow("Read") << "Ctrl+R" << QList<int> {} << ""
+                              << "-";
+        QTest::newRow("Exit, saved first") << "nExit" << QList<int> { Y, Y } << "451.00000"
+                                           << "451.00000";
     }
 
     void halfTypedValue()
@@ -221,8 +228,8 @@ private slots:
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("inTextField");
-        for (int tag : { Cmd::ChannelInfo, Cmd::ChannelEdit, Cmd::KeyFunction, Cmd::VoxFunction,
-                 Cmd::OptionalFunction, Cmd::RadioInfo, Cmd::PassWord })
+        for (int tag : { Cmd::ChannelInfo, Cmd::ChannelEdit, Cmd::KeyFunction, Cmd::VoxFunction, Cmd::OptionalFunction,
+                 Cmd::RadioInfo, Cmd::PassWord })
             for (bool field : { false, true })
                 if (!(field && tag != Cmd::ChannelEdit && tag != Cmd::RadioInfo && tag != Cmd::PassWord))
                     QTest::addRow("window %d%s", tag, field ? " in a field" : "") << tag << field;
@@ -263,8 +270,7 @@ private slots:
                 field->setFocus(Qt::MouseFocusReason);
             }
             QCoreApplication::processEvents();
-            QVERIFY2(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w,
-                qPrintable(key));
+            QVERIFY2(w->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w, qPrintable(key));
             ran.clear();
             {
                 ModalCloser closer;
@@ -389,7 +395,8 @@ private slots:
         QTimer::singleShot(50, [grid] {
             QTest::keyClick(grid->pmGrid, Qt::Key_I); // &Insert Channel
         });
-        emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
+        emit grid->gvData->customContextMenuRequested(
+            grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
         QTRY_COMPARE(grid->DisplayText(2, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QString());
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().channelRecord(2)), 16), one);
@@ -402,7 +409,8 @@ private slots:
         // Move down through the menu: channels 1 and 2 change places, one step.
         grid->gvData->setCurrentCell(0, 1);
         QTimer::singleShot(50, [grid] { QTest::keyClick(grid->pmGrid, Qt::Key_D); });
-        emit grid->gvData->customContextMenuRequested(grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
+        emit grid->gvData->customContextMenuRequested(
+            grid->gvData->visualRect(grid->gvData->model()->index(0, 1)).center());
         QTRY_COMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("452.50000"));
         QCOMPARE(grid->DisplayText(2, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         s.main.RecordHistory();
@@ -488,7 +496,8 @@ private slots:
                 if (auto *text = d.findChild<QPlainTextEdit *>())
                     report = text->toPlainText();
                 auto *box = d.findChild<QDialogButtonBox *>();
-                QTest::mouseClick(box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+                QTest::mouseClick(
+                    box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
                 return d.result();
             };
             const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448);

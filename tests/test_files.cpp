@@ -2,12 +2,12 @@
 // paths that are no regular files, and file names that are no UTF-8.
 
 #include "CoreFixture.h"
-#include "core/text/IniFile.h"
-#include "core/session/Settings.h"
+#include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
-#include "core/files/SafeFile.h"
+#include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
+#include "core/text/IniFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 
 #include "ChannelUi.h"
 #include "FakeHost.h"
-#include "core/image/ModelBinding.h"
-#include "gui/mainwindow/MainWindow.h"
-#include "gui/editors/ChannelForm.h"
-#include "gui/editors/ChannelGrid.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
+#include "core/image/ModelBinding.h"
+#include "gui/editors/ChannelForm.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/mainwindow/MainWindow.h"
 
 #include <QCheckBox>
 #include <QProcess>

@@ -2,11 +2,11 @@
 
 #include "ChannelUi.h"
 #include "FakeHost.h"
-#include "report/PrintData.h"
-#include "gui/editors/ChannelGrid.h"
-#include "gui/editors/TonePicker.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/TonePicker.h"
+#include "report/PrintData.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // INI files, the settings file, the language list and the message texts.
 
 #include "CoreFixture.h"
-#include "core/text/IniFile.h"
 #include "core/session/Settings.h"
+#include "core/text/IniFile.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -3,21 +3,21 @@
 // no copy of the English.
 
 #include "core/session/DataModule.h"
-#include "gui/mainwindow/EditorFactories.h"
-#include "gui/dialogs/AboutBox.h"
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/mainwindow/MainWindow.h"
-#include "core/text/ScriptedPrompter.h"
-#include "gui/editors/TestFrequencyDialog.h"
-#include "gui/editors/TonePicker.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "gui/dialogs/LanguageDialog.h"
-#include "gui/support/TranslateForm.h"
+#include "core/text/ScriptedPrompter.h"
+#include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/CompareDialog.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/dialogs/LanguageDialog.h"
+#include "gui/dialogs/ModelDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/dialogs/ModelDialog.h"
+#include "gui/editors/TestFrequencyDialog.h"
+#include "gui/editors/TonePicker.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QDirIterator>
 #include <QMessageBox>

@@ -2,11 +2,11 @@
 // test frequency dialog, driven as a user would.
 
 #include "FakeHost.h"
+#include "gui/editors/OptionWindows.h"
+#include "gui/editors/RadioInfoWindows.h"
+#include "gui/editors/TestFrequencyDialog.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "report/PrintData.h"
-#include "gui/editors/RadioInfoWindows.h"
-#include "gui/editors/OptionWindows.h"
-#include "gui/editors/TestFrequencyDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,8 +116,9 @@ private slots:
     {
         FakeHost host;
         const RadioImageBytes before = host.data.All.RadioImage;
-        for (OptionEditor *w : std::initializer_list<OptionEditor *> { new OptionalFunctionWindow(host), new KeyFunctionWindow(host),
-                 new VoxFunctionWindow(host), new RadioInfoWindow(host), new PasswordWindow(host) }) {
+        for (OptionEditor *w :
+            std::initializer_list<OptionEditor *> { new OptionalFunctionWindow(host), new KeyFunctionWindow(host),
+                new VoxFunctionWindow(host), new RadioInfoWindow(host), new PasswordWindow(host) }) {
             w->show();
             w->close(); // deletes itself
         }

@@ -5,8 +5,8 @@
 #include "core/image/ChannelEntry.h"
 #include "core/image/OptionTable.h"
 #include "gui/editors/ChannelGrid.h"
-#include "gui/editors/RadioInfoWindows.h"
 #include "gui/editors/OptionWindows.h"
+#include "gui/editors/RadioInfoWindows.h"
 #include "gui/mainwindow/Print.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
@@ -14,19 +14,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
-#include <QTableWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 

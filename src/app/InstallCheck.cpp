@@ -1,8 +1,8 @@
 #include "app/InstallCheck.h"
 #include "core/session/DataModule.h"
+#include "core/session/Settings.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/mainwindow/MainWindow.h"
-#include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QAction>

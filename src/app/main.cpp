@@ -1,18 +1,18 @@
 // TL-5960s programming software: start-up.
 
-#include "core/session/DataModule.h"
 #include "app/InstallCheck.h"
-#include "gui/mainwindow/MainWindow.h"
-#include "core/session/Settings.h"
 #include "core/files/SafeFile.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
+#include "gui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 
+#include "Version.h"
 #include <cstdio>
 #include <cstring>
-#include "Version.h"
 
 namespace
 {

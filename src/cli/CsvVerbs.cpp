@@ -1,9 +1,9 @@
 #include "cli/CsvVerbs.h"
-#include "core/session/DataModule.h"
 #include "cli/CliCommon.h"
+#include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
-#include "core/files/SafeFile.h"
+#include "core/session/DataModule.h"
 #include "core/text/FileReasonText.h"
 
 #include <cstdio>

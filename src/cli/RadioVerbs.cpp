@@ -1,5 +1,4 @@
 #include "cli/RadioVerbs.h"
-#include "core/session/DataModule.h"
 #include "cli/CliCommon.h"
 #include "core/files/SafeFile.h"
 #include "core/image/DataFile.h"
@@ -9,6 +8,7 @@
 #include "core/link/Ports.h"
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
+#include "core/session/DataModule.h"
 
 #include <QCoreApplication>
 #include <QDir>

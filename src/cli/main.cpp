@@ -1,18 +1,18 @@
 // tl5960s-cli: data files without the windows, for scripts and fleet preparation.
 
-#include "core/session/DataModule.h"
 #include "cli/CliCommon.h"
 #include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
-#include "core/image/ModelBinding.h"
-#include "core/session/Settings.h"
+#include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
+#include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
-#include "core/files/SafeFile.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -283,7 +283,8 @@ int main(int argc, char *argv[])
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 printError(msg);
         });
-    std::unique_ptr<QCoreApplication> app(printing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(
+        printing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
     // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
     QStringList args = DecodeArguments(argc, argv);

@@ -1,9 +1,9 @@
 #include "report/PrintData.h"
-#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/ImageDiff.h"
 #include "core/image/OptionTable.h"
+#include "core/image/WorkingState.h"
 #include "core/text/Language.h"
 
 namespace

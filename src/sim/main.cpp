@@ -1,11 +1,11 @@
 // tl5960s-sim: a virtual TL-5960s radio on a pseudo-terminal, for trying the
 // program and the command-line tool without a radio or a cable.
 
-#include "core/session/DataModule.h"
-#include "core/image/ModelBinding.h"
-#include "core/session/Settings.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
+#include "core/image/ModelBinding.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
 #include "sim/RadioSim.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 
 #include "FuzzCommon.h"
 
-#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
+#include "core/image/WorkingState.h"
 #include "core/text/Language.h"
 
 #include <cmath>

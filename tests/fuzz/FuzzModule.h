@@ -2,8 +2,8 @@
 // The one data module the harnesses share: made once (its state points into
 // its own lists), bound to the start model, a new image at a fixed time.
 
-#include "core/session/DataModule.h"
 #include "core/image/Defaults.h"
+#include "core/session/DataModule.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "core/document/Document.h"
-#include "core/image/WorkingState.h"
 #include "core/image/OptionTable.h"
+#include "core/image/WorkingState.h"
 #include "core/text/IniFile.h"
 #include "core/text/Language.h"
 

@@ -1,6 +1,6 @@
 #include "core/image/ChannelCodec.h"
-#include "core/text/Language.h"
 #include "core/image/WorkingState.h"
+#include "core/text/Language.h"
 
 #include <QLocale>
 #include <cmath>
@@ -275,27 +275,58 @@ QString FilterSerialText(const uint8_t *bytes, int count)
     return s;
 }
 
-namespace {
+namespace
+{
 
 // The one tone table: every CTCSS tone with its two-character code and every
 // DCS code the picker offers; the tone boxes offer those marked for the list.
-struct CtcssEntry
-{
+struct CtcssEntry {
     const char *tone, *code;
     bool listed;
 };
 const CtcssEntry CtcssTable[] = {
-    {"67.0", "XZ", true},   {"69.3", "WZ", true},   {"71.9", "XA", true},   {"74.4", "WA", true},
-    {"77.0", "XB", true},   {"79.7", "WB", true},   {"82.5", "YZ", true},   {"85.4", "YA", true},
-    {"88.5", "YB", true},   {"91.5", "ZZ", true},   {"94.8", "ZA", true},   {"97.4", "ZB", true},
-    {"100.0", "1Z", true},  {"103.5", "1A", true},  {"107.2", "1B", true},  {"110.9", "2Z", true},
-    {"114.8", "2A", true},  {"118.8", "2B", true},  {"123.0", "3Z", true},  {"127.3", "3A", true},
-    {"131.8", "3B", true},  {"136.5", "4Z", true},  {"141.3", "4A", true},  {"146.2", "4B", true},
-    {"151.4", "5Z", true},  {"156.7", "5A", true},  {"162.2", "5B", true},  {"167.9", "6Z", true},
-    {"173.8", "6A", true},  {"179.9", "6B", true},  {"186.2", "7Z", true},  {"192.8", "7A", true},
-    {"203.5", "M1", true},  {"206.5", "8Z", false}, {"210.7", "M2", true},  {"218.1", "M3", true},
-    {"225.7", "M4", true},  {"229.1", "9Z", false}, {"233.6", "M5", true},  {"241.8", "M6", true},
-    {"250.3", "M7", true},  {"254.1", "0Z", false},
+    { "67.0", "XZ", true },
+    { "69.3", "WZ", true },
+    { "71.9", "XA", true },
+    { "74.4", "WA", true },
+    { "77.0", "XB", true },
+    { "79.7", "WB", true },
+    { "82.5", "YZ", true },
+    { "85.4", "YA", true },
+    { "88.5", "YB", true },
+    { "91.5", "ZZ", true },
+    { "94.8", "ZA", true },
+    { "97.4", "ZB", true },
+    { "100.0", "1Z", true },
+    { "103.5", "1A", true },
+    { "107.2", "1B", true },
+    { "110.9", "2Z", true },
+    { "114.8", "2A", true },
+    { "118.8", "2B", true },
+    { "123.0", "3Z", true },
+    { "127.3", "3A", true },
+    { "131.8", "3B", true },
+    { "136.5", "4Z", true },
+    { "141.3", "4A", true },
+    { "146.2", "4B", true },
+    { "151.4", "5Z", true },
+    { "156.7", "5A", true },
+    { "162.2", "5B", true },
+    { "167.9", "6Z", true },
+    { "173.8", "6A", true },
+    { "179.9", "6B", true },
+    { "186.2", "7Z", true },
+    { "192.8", "7A", true },
+    { "203.5", "M1", true },
+    { "206.5", "8Z", false },
+    { "210.7", "M2", true },
+    { "218.1", "M3", true },
+    { "225.7", "M4", true },
+    { "229.1", "9Z", false },
+    { "233.6", "M5", true },
+    { "241.8", "M6", true },
+    { "250.3", "M7", true },
+    { "254.1", "0Z", false },
 };
 // DCS codes; the two the tone boxes leave out are marked.
 const char *const DcsTable = "023 025 026 031 032 043 047 051 054 065 071 072 073 074 114 115 116 125 131 132 134 "

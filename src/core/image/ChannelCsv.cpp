@@ -1,8 +1,8 @@
 #include "core/image/ChannelCsv.h"
-#include "core/text/Language.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/CsvText.h"
+#include "core/text/Language.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "core/image/ChannelEntry.h"
-#include "core/text/Language.h"
-#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
+#include "core/image/WorkingState.h"
+#include "core/text/Language.h"
 
 int GridColumn::fieldKind(int column)
 {

@@ -1,12 +1,12 @@
 #include "core/image/DataFile.h"
-#include "core/image/ModelBinding.h"
-#include "core/text/FileReasonText.h"
-#include "core/text/Language.h"
-#include "core/image/WorkingState.h"
+#include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
-#include "core/files/SafeFile.h"
+#include "core/image/ModelBinding.h"
+#include "core/image/WorkingState.h"
 #include "core/models/Catalogue.h"
+#include "core/text/FileReasonText.h"
+#include "core/text/Language.h"
 
 #include <QDir>
 #include <cmath>

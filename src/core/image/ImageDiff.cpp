@@ -1,11 +1,11 @@
 #include "core/image/ImageDiff.h"
-#include "core/text/IniFile.h"
-#include "core/text/Language.h"
-#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/image/OptionTable.h"
+#include "core/image/WorkingState.h"
 #include "core/models/Catalogue.h"
+#include "core/text/IniFile.h"
+#include "core/text/Language.h"
 
 #include <algorithm>
 #include <functional>

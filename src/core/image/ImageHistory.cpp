@@ -1,10 +1,10 @@
 #include "core/image/ImageHistory.h"
-#include "core/image/ModelBinding.h"
-#include "core/text/Language.h"
-#include "core/image/WorkingState.h"
 #include "core/image/Defaults.h"
+#include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
+#include "core/image/WorkingState.h"
 #include "core/models/Catalogue.h"
+#include "core/text/Language.h"
 
 #include <set>
 
@@ -168,8 +168,8 @@ QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data 
         return texts.Text("ChangeOptions", "options");
     }
     if (channels.empty() && options.empty()) {
-        const bool serial = std::equal(before.begin(), before.begin() + (Image::Serial - ImageHistory::First),
-                                after.begin())
+        const bool serial
+            = std::equal(before.begin(), before.begin() + (Image::Serial - ImageHistory::First), after.begin())
             && std::equal(before.begin() + (Image::Serial + Image::SerialSize - ImageHistory::First), before.end(),
                 after.begin() + (Image::Serial + Image::SerialSize - ImageHistory::First));
         if (serial)

@@ -1,9 +1,9 @@
+#include "core/link/Backup.h"
 #include "core/files/SafeFile.h"
-#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/image/ModelBinding.h"
-#include "core/link/Backup.h"
+#include "core/image/WorkingState.h"
 #include "core/models/Catalogue.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "core/link/LinkMachine.h"
-#include "core/image/ModelBinding.h"
-#include "core/text/Language.h"
-#include "core/image/WorkingState.h"
 #include "core/image/Defaults.h"
+#include "core/image/ModelBinding.h"
+#include "core/image/WorkingState.h"
 #include "core/models/Catalogue.h"
+#include "core/text/Language.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -254,7 +254,8 @@ void ReadMachine::handleReply()
                 finish();
                 return;
             }
-            send(QByteArray(1, char(Protocol::ReadCommand)) + char(m_nextAddress / 256) + char(m_nextAddress % 256) + char(BlockSize));
+            send(QByteArray(1, char(Protocol::ReadCommand)) + char(m_nextAddress / 256) + char(m_nextAddress % 256)
+                + char(BlockSize));
             m_expected = 12;
             m_held = 0;
             m_awaitingAck = false;

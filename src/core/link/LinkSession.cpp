@@ -1,6 +1,6 @@
 #include "core/link/LinkSession.h"
-#include "core/text/Language.h"
 #include "core/link/Ports.h"
+#include "core/text/Language.h"
 
 #include <QThread>
 
@@ -83,8 +83,9 @@ bool Session::openPort()
     }
     m_port.setPortName(m_device);
     const bool opened = m_port.open(QIODevice::ReadWrite) && LockPortExclusively(m_port.handle())
-        && m_port.setBaudRate(Protocol::BaudRate) && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
-        && m_port.setStopBits(QSerialPort::TwoStop) && m_port.setFlowControl(QSerialPort::NoFlowControl);
+        && m_port.setBaudRate(Protocol::BaudRate) && m_port.setDataBits(QSerialPort::Data8)
+        && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::TwoStop)
+        && m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!opened) {
         // Open but locked by another program: held, whatever Qt says.
         m_openError

@@ -1,8 +1,8 @@
+#include "core/link/TransferJob.h"
 #include "core/files/SafeFile.h"
 #include "core/image/WorkingState.h"
-#include "core/link/TransferJob.h"
-#include "core/text/Language.h"
 #include "core/text/FileReasonText.h"
+#include "core/text/Language.h"
 
 #include <QDir>
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-
 // One radio model: code, name, channel count, frequency range and bands.
 class TMacType
 {

@@ -1,7 +1,7 @@
 #include "core/session/DataModule.h"
 #include "core/image/ModelBinding.h"
-#include "core/text/QtTranslations.h"
 #include "core/session/Settings.h"
+#include "core/text/QtTranslations.h"
 
 DataModule::DataModule(const QString &appFolder)
     : All(Models, Bands)

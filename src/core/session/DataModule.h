@@ -1,9 +1,9 @@
 #pragma once
 // The four objects the program lives on, created and filled in start-up order.
 
-#include "core/text/Language.h"
 #include "core/image/WorkingState.h"
 #include "core/models/Catalogue.h"
+#include "core/text/Language.h"
 
 // Band list, catalogue, working state and message texts, one each for the
 // whole run. The GUI holds one; the command-line tool and tests make their own.

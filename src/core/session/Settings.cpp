@@ -1,6 +1,6 @@
 #include "core/session/Settings.h"
-#include "core/text/IniFile.h"
 #include "core/image/WorkingState.h"
+#include "core/text/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "gui/dialogs/AboutBox.h"
-#include "gui/support/TranslateForm.h"
 #include "core/image/WorkingState.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "gui/dialogs/HelpWindow.h"
-#include "core/session/Settings.h"
 #include "core/image/WorkingState.h"
+#include "core/session/Settings.h"
 
 #include "gui/support/TranslateForm.h"
 

@@ -1,7 +1,7 @@
 #include "gui/dialogs/LanguageDialog.h"
+#include "core/image/WorkingState.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/WorkingState.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "gui/dialogs/ModelDialog.h"
-#include "gui/support/TranslateForm.h"
 #include "core/image/WorkingState.h"
 #include "core/models/Catalogue.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>

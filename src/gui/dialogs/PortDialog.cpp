@@ -1,7 +1,7 @@
 #include "gui/dialogs/PortDialog.h"
-#include "gui/support/TranslateForm.h"
 #include "core/image/WorkingState.h"
 #include "core/link/Ports.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "gui/dialogs/TransferDialogs.h"
+#include "core/link/LinkSession.h"
+#include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
-#include "core/link/LinkSession.h"
-#include "core/link/Ports.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

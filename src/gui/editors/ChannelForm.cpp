@@ -1,10 +1,10 @@
 #include "gui/editors/ChannelForm.h"
+#include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/ChannelCodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>

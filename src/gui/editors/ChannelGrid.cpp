@@ -1,12 +1,12 @@
 #include "gui/editors/ChannelGrid.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/ChannelRows.h"
 #include "core/session/DataModule.h"
 #include "gui/editors/EditorHost.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
-#include "core/image/ChannelCodec.h"
-#include "core/image/ChannelEntry.h"
-#include "core/image/ChannelRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,15 +155,15 @@ ChannelGrid::ChannelGrid(EditorHost &host, QWidget *parent)
     gvData->installEventFilter(this);
     pmGrid = new QMenu(this);
     pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    const auto menuItem = [this](QAction *&a, const char *name, const char *caption, const char *keys,
-                              void (ChannelGrid::*run)()) {
-        a = pmGrid->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        if (keys)
-            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-        a->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the keys are handled by the grid
-        connect(a, &QAction::triggered, this, run);
-    };
+    const auto menuItem
+        = [this](QAction *&a, const char *name, const char *caption, const char *keys, void (ChannelGrid::*run)()) {
+              a = pmGrid->addAction(QString::fromLatin1(caption));
+              a->setObjectName(QString::fromLatin1(name));
+              if (keys)
+                  a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+              a->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the keys are handled by the grid
+              connect(a, &QAction::triggered, this, run);
+          };
     menuItem(pmCopy, "pmCopy", "&Copy", "Ctrl+C", &ChannelGrid::CopyRows);
     menuItem(pmPaste, "pmPaste", "&Paste", "Ctrl+V", &ChannelGrid::PasteRows);
     menuItem(pmClear, "pmClear", "C&lear", "Del", &ChannelGrid::ClearCells);

@@ -1,8 +1,8 @@
 #pragma once
 // The channel information grid: every channel as a row, edited in place.
 
-#include "gui/editors/EditorWindow.h"
 #include "core/image/ChannelEntry.h"
+#include "gui/editors/EditorWindow.h"
 
 #include <QWidget>
 

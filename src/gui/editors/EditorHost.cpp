@@ -1,6 +1,6 @@
+#include "gui/editors/EditorHost.h"
 #include "core/files/SafeFile.h"
 #include "core/session/DataModule.h"
-#include "gui/editors/EditorHost.h"
 
 #include <QDir>
 

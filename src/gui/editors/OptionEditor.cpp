@@ -151,7 +151,8 @@ void OptionEditor::StoreToImage()
                 byte = check->isChecked() ? 1 : 0;
         }
     }
-    all.Modified = true;    m_host.NotifyImageChanged(Document::Change::Options, this);
+    all.Modified = true;
+    m_host.NotifyImageChanged(Document::Change::Options, this);
 }
 
 void OptionEditor::ComborPropertiesChange()

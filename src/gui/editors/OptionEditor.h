@@ -3,8 +3,8 @@
 // and password windows: reload under a loading guard, store every bound byte,
 // one change handler.
 
-#include "gui/editors/EditorWindow.h"
 #include "core/image/OptionTable.h"
+#include "gui/editors/EditorWindow.h"
 
 #include <QWidget>
 #include <vector>

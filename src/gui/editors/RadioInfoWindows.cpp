@@ -1,8 +1,8 @@
 #include "gui/editors/RadioInfoWindows.h"
-#include "core/session/DataModule.h"
-#include "gui/editors/EditorHost.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
+#include "core/session/DataModule.h"
+#include "gui/editors/EditorHost.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "gui/editors/ToneBox.h"
-#include "gui/support/TranslateForm.h"
 #include "core/image/ChannelCodec.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "gui/editors/TonePicker.h"
-#include "gui/support/TranslateForm.h"
-#include "core/image/WorkingState.h"
 #include "core/image/ChannelCodec.h"
+#include "core/image/WorkingState.h"
+#include "gui/support/TranslateForm.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

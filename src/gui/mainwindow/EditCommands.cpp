@@ -1,29 +1,29 @@
 // The main window's edit commands: undo and redo, the model, and what follows an edit.
 
-#include "gui/mainwindow/MainWindow.h"
-#include "gui/mainwindow/MainWindowParts.h"
-#include "core/image/ModelBinding.h"
-#include "core/session/DataModule.h"
-#include "core/text/FileReasonText.h"
-#include "gui/mainwindow/EditorFactories.h"
-#include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/AboutBox.h"
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/support/MessagePrompter.h"
-#include "gui/mainwindow/Print.h"
-#include "gui/mainwindow/StartupPort.h"
-#include "core/text/IniFile.h"
-#include "core/text/QtTranslations.h"
-#include "gui/dialogs/LanguageDialog.h"
-#include "core/session/Settings.h"
-#include "gui/support/TranslateForm.h"
+#include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
+#include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
-#include "core/files/SafeFile.h"
 #include "core/link/Ports.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
+#include "core/text/FileReasonText.h"
+#include "core/text/IniFile.h"
+#include "core/text/QtTranslations.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
+#include "gui/editors/EditorWindow.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/MainWindowParts.h"
+#include "gui/mainwindow/Print.h"
+#include "gui/mainwindow/StartupPort.h"
+#include "gui/support/MessagePrompter.h"
+#include "gui/support/TranslateForm.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,9 +72,9 @@ void MainWindow::refreshUndoActions()
     undo->setEnabled(m_document.history().canUndo());
     redo->setEnabled(m_document.history().canRedo());
     undo->setText(m_document.history().canUndo() ? t.Text("UndoNamed", "&Undo %1").arg(m_document.undoName())
-                                      : t.Text("UndoNothing", "&Undo"));
+                                                 : t.Text("UndoNothing", "&Undo"));
     redo->setText(m_document.history().canRedo() ? t.Text("RedoNamed", "&Redo %1").arg(m_document.redoName())
-                                      : t.Text("RedoNothing", "&Redo"));
+                                                 : t.Text("RedoNothing", "&Redo"));
     for (QAction *a : { undo, redo }) {
         a->setStatusTip(a->text().remove(QLatin1Char('&')));
         a->setToolTip(a->statusTip());

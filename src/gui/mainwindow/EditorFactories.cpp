@@ -1,15 +1,15 @@
 #include "gui/mainwindow/EditorFactories.h"
-#include "core/session/DataModule.h"
-#include "gui/editors/EditorHost.h"
-#include "gui/editors/ChannelForm.h"
-#include "gui/editors/ChannelGrid.h"
-#include "gui/editors/RadioInfoWindows.h"
-#include "gui/editors/OptionWindows.h"
-#include "gui/editors/TestFrequencyDialog.h"
 #include "core/image/ImageDiff.h"
+#include "core/session/DataModule.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
+#include "gui/editors/ChannelForm.h"
+#include "gui/editors/ChannelGrid.h"
+#include "gui/editors/EditorHost.h"
+#include "gui/editors/OptionWindows.h"
+#include "gui/editors/RadioInfoWindows.h"
+#include "gui/editors/TestFrequencyDialog.h"
 
 // One case block per command tag; each window's developer fills in its own.
 QWidget *CreateEditor(int tag, EditorHost &host, QWidget *parent)

@@ -2,8 +2,8 @@
 // The main window: menus, tool bar, navigation tree, status bar, the MDI area
 // for the editor windows, and the one command dispatcher.
 
-#include "gui/editors/EditorHost.h"
 #include "core/document/Document.h"
+#include "gui/editors/EditorHost.h"
 
 #include <QMainWindow>
 #include <QPixmap>

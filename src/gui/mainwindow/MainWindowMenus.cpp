@@ -1,29 +1,30 @@
 // The main window's menus, tool bar, navigation tree and status bar: what
 // each item is called, which command tag it runs and where it stands.
 
-#include "gui/mainwindow/MainWindow.h"
-#include "core/image/ModelBinding.h"
-#include "core/session/DataModule.h"
-#include "core/text/FileReasonText.h"
-#include "gui/mainwindow/EditorFactories.h"
-#include "gui/editors/EditorWindow.h"
-#include "gui/dialogs/AboutBox.h"
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/support/MessagePrompter.h"
-#include "gui/mainwindow/Print.h"
-#include "gui/mainwindow/StartupPort.h"
-#include "core/text/IniFile.h"
-#include "core/text/QtTranslations.h"
-#include "gui/dialogs/LanguageDialog.h"
-#include "core/session/Settings.h"
-#include "gui/support/TranslateForm.h"
+#include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
+#include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
-#include "core/files/SafeFile.h"
 #include "core/link/Ports.h"
+#include "core/session/DataModule.h"
+#include "core/session/Settings.h"
+#include "core/text/FileReasonText.h"
+#include "core/text/IniFile.h"
+#include "core/text/QtTranslations.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
+#include "gui/editors/EditorWindow.h"
+#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/MainWindowParts.h"
+#include "gui/mainwindow/Print.h"
+#include "gui/mainwindow/StartupPort.h"
+#include "gui/support/MessagePrompter.h"
+#include "gui/support/TranslateForm.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,7 +57,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include "gui/mainwindow/MainWindowParts.h"
 
 namespace
 {

@@ -27,4 +27,3 @@ inline QString dateText(const QDate &date)
         }
     return date.toString(QStringLiteral("yyyy/MM/dd")).replace(QLatin1Char('/'), separator);
 }
-
