@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -469,32 +470,36 @@ private slots:
             // In the preview: Export to PDF, the name pasted into the file
             // dialog, Save, Yes to replacing the file.
             bool typed = false;
-            QTimer::singleShot(0, [&] {
-                auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            // Everything the answers use lives here, and the guard ends the
+            // answers still pending when the test is over.
+            QObject guard;
+            QPointer<QPrintPreviewDialog> preview;
+            std::function<void()> answer = [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (modal == preview)
+                    return; // the export is over
+                QTimer::singleShot(20, &guard, answer); // what is done now may wait for the next box
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                if (box && box->isVisible() && !box->property("answered").toBool()) {
+                    box->setProperty("answered", true);
+                    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                }
+                auto *files = qobject_cast<QFileDialog *>(modal);
+                auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+                if (name && name->isVisible() && !typed) {
+                    typed = true;
+                    // The name pasted into the field (typed, each letter would open the completion list).
+                    QGuiApplication::clipboard()->setText(target);
+                    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+                    auto *buttons = files->findChild<QDialogButtonBox *>();
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+                }
+            };
+            QTimer::singleShot(0, &guard, [&] {
+                preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
                 QVERIFY(preview);
-                std::function<void()> answer = [&] {
-                    QWidget *modal = QApplication::activeModalWidget();
-                    if (modal == preview)
-                        return; // the export is over
-                    QTimer::singleShot(20, answer); // what is done now may wait for the next box
-                    auto *box = qobject_cast<QMessageBox *>(modal);
-                    if (box && box->isVisible() && !box->property("answered").toBool()) {
-                        box->setProperty("answered", true);
-                        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-                    }
-                    auto *files = qobject_cast<QFileDialog *>(modal);
-                    auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-                    if (name && name->isVisible() && !typed) {
-                        typed = true;
-                        // The name pasted into the field (typed, each letter would open the completion list).
-                        QGuiApplication::clipboard()->setText(target);
-                        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
-                        auto *buttons = files->findChild<QDialogButtonBox *>();
-                        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-                    }
-                };
-                QTimer::singleShot(20, answer);
+                QTimer::singleShot(20, &guard, answer);
                 preview->findChild<QAction *>(QStringLiteral("ExportPdf"))->trigger();
                 preview->reject();
             });
