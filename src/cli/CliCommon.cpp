@@ -68,6 +68,12 @@ void CliOut::writeBytes(const QByteArray &bytes)
     write(bytes.constData(), size_t(bytes.size()));
 }
 
+void CliOut::flush()
+{
+    if (std::fflush(stdout) != 0 && !outputError)
+        outputError = errno ? errno : EIO;
+}
+
 CliOut &out()
 {
     static CliOut stream;

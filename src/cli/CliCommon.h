@@ -60,6 +60,8 @@ public:
     CliOut &operator<<(const char *text);
     CliOut &operator<<(char c);
     void writeBytes(const QByteArray &bytes);
+    // Hands what is buffered to the reader now (a line per radio as each ends).
+    void flush();
 
 private:
     void write(const char *data, size_t size);

@@ -1,6 +1,8 @@
 #include "cli/RadioVerbs.h"
 #include "cli/CliCommon.h"
 #include "core/files/SafeFile.h"
+#include "core/fleet/FleetRun.h"
+#include "core/fleet/SerialNumber.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
 #include "core/image/ImageDiff.h"
@@ -9,6 +11,7 @@
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
 #include "core/session/DataModule.h"
+#include "core/session/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +55,13 @@ struct Options {
     bool force = false;
     bool noBackup = false;
     bool noVerify = false;
+    // write only
+    QString serial; // keep, file or from:START; empty: the default
+    bool line = false;
+    QString count; // --count N
+    QString log; // --log FILE
+    bool noLog = false;
+    bool writeOnly = false; // one of the write-only options was given
     QString error; // a malformed option
 };
 
@@ -84,6 +94,19 @@ Options takeOptions(QStringList &args)
             args.removeAt(i);
         } else if (a == QLatin1String("--no-verify")) {
             o.noVerify = true;
+            args.removeAt(i);
+        } else if (a == QLatin1String("--serial")) {
+            value(o.serial);
+            o.writeOnly = true;
+        } else if (a == QLatin1String("--count")) {
+            value(o.count);
+            o.writeOnly = true;
+        } else if (a == QLatin1String("--log")) {
+            value(o.log);
+            o.writeOnly = true;
+        } else if (a == QLatin1String("--line") || a == QLatin1String("--no-log")) {
+            (a == QLatin1String("--line") ? o.line : o.noLog) = true;
+            o.writeOnly = true;
             args.removeAt(i);
         } else {
             ++i;
@@ -244,18 +267,6 @@ int runAll(
     return stoppedBy;
 }
 
-// The status a radio's job ended with.
-int statusOf(const Link::Job &job)
-{
-    switch (job.outcome()) {
-    case Link::Job::Done: return Exit::Ok;
-    case Link::Job::Mismatch: return Exit::Mismatch;
-    case Link::Job::BackupFailed:
-    case Link::Job::Refused: return Exit::File;
-    default: return Exit::Link;
-    }
-}
-
 Link::Job::Saver saverFor(const TALL &like, const QString &folder)
 {
     const QString dir = Backup::FolderOr(folder);
@@ -273,7 +284,7 @@ int verbRead(QStringList args, DataModule &dm)
     const Options o = takeOptions(args);
     if (!o.error.isEmpty())
         return UsageError(o.error);
-    if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify)
+    if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify || o.writeOnly)
         return UsageError(
             CliText("CliReadArgs", "read takes --port PORT, one output file, maybe --no-backup or --backup-dir DIR"));
     if (const int rc = CheckFileArguments(QStringLiteral("read"), {}, args))
@@ -313,16 +324,56 @@ int checkPorts(const QStringList &ports)
 }
 
 // The result column of write's line per radio; English, for scripts.
-const char *resultWord(const Link::Job &job, bool verified)
+const char *resultWord(const Fleet::Row &row, const ProgrammingLog::Entry &entry, bool verified)
 {
-    switch (job.outcome()) {
-    case Link::Job::Done: return verified ? "written and checked" : "written";
-    case Link::Job::Mismatch: return "written, but the radio differs";
-    case Link::Job::CheckFailed: return "written, check failed";
-    case Link::Job::BackupFailed: return "not written: no backup";
-    case Link::Job::Refused: return "not written: other model";
-    default: return "failed";
+    switch (row.state) {
+    case Fleet::State::Done: return verified ? "written and checked" : "written";
+    case Fleet::State::Refused: return "not written: other model";
+    default: break;
     }
+    if (row.checkFailed)
+        return row.differs ? "written, but the radio differs" : "written, check failed";
+    if (entry.result == QLatin1String(ProgrammingLog::Result::NoBackup))
+        return "not written: no backup";
+    return "failed";
+}
+
+// The status a radio ended with.
+int statusOf(const Fleet::Row &row, const ProgrammingLog::Entry &entry)
+{
+    if (row.state == Fleet::State::Done)
+        return Exit::Ok;
+    if (row.checkFailed)
+        return row.differs ? Exit::Mismatch : Exit::Link;
+    if (row.state == Fleet::State::Refused || entry.result == QLatin1String(ProgrammingLog::Result::NoBackup))
+        return Exit::File;
+    return Exit::Link;
+}
+
+// --serial keep|file|from:START into the plan; false with a usage error's text.
+bool takeSerialOption(const QString &text, bool several, Fleet::Plan &plan, const QString &appFolder, QString *error)
+{
+    if (text.isEmpty() || text == QLatin1String("keep") || text == QLatin1String("file")) {
+        const bool keep = text.isEmpty() ? several : text == QLatin1String("keep");
+        plan.serial = keep ? Fleet::SerialChoice::Keep : Fleet::SerialChoice::File;
+        return true;
+    }
+    if (!text.startsWith(QLatin1String("from:"))) {
+        *error = CliText("CliSerialArg", "--serial takes keep, file or from:START (such as from:A0001)");
+        return false;
+    }
+    const QString start = text.mid(5);
+    if (SerialNumber::CheckStart(start) != SerialNumber::StartProblem::None) {
+        *error = CliText("CliSerialStart",
+            "the serial numbers cannot start at \"%1\": use up to 16 letters and "
+            "digits ending in a digit, such as A0001")
+                     .arg(start);
+        return false;
+    }
+    plan.serial = Fleet::SerialChoice::Numbered;
+    plan.firstSerial = SerialNumber::Continue(start, LoadNextSerial(appFolder));
+    plan.rememberNext = [appFolder](const QString &next, QString *why) { return SaveNextSerial(appFolder, next, why); };
+    return true;
 }
 
 int verbWrite(QStringList args, DataModule &dm)
@@ -332,36 +383,100 @@ int verbWrite(QStringList args, DataModule &dm)
         return UsageError(o.error);
     if (o.ports.isEmpty() || args.size() != 1)
         return UsageError(CliText("CliWriteArgs", "write takes --port PORT (once for each radio) and one data file"));
+    if (o.noLog && !o.log.isEmpty())
+        return UsageError(CliText("CliLogArgs", "--log and --no-log exclude each other"));
+    int count = 0;
+    if (!o.count.isEmpty()) {
+        bool ok = false;
+        count = o.count.toInt(&ok);
+        if (!ok || count < 1 || !o.line)
+            return UsageError(CliText("CliCountArg", "--count takes a number of radios from 1, with --line"));
+    }
     if (const int rc = checkPorts(o.ports))
         return rc;
     if (const int rc = CheckFileArguments(QStringLiteral("write"), args, {}))
         return rc;
+    if (!o.log.isEmpty())
+        if (const int rc = CheckFileArguments(QStringLiteral("write"), args, { o.log }))
+            return rc;
     if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
         return rc;
-    const DiffNames names = diffNames(dm);
-    const bool several = o.ports.size() > 1;
-    std::vector<std::unique_ptr<Radio>> radios;
-    for (const QString &port : o.ports) {
-        auto radio = std::make_unique<Radio>(port, dm.All, o.force, several);
-        radio->job = std::make_unique<Link::Job>(Link::Job::Write, radio->all, dm.Texts, names,
-            o.noBackup ? Link::Job::Saver() : saverFor(radio->all, o.backupDir));
-        radio->job->setBackup(!o.noBackup);
-        radio->job->setVerify(!o.noVerify);
-        radios.push_back(std::move(radio));
-    }
-    int status = Exit::Ok;
-    const int signal = runAll(radios, dm.Texts, [&](Radio &radio) {
-        const Link::Job &job = *radio.job;
-        status = std::max(status, statusOf(job));
-        const TMacType *model = job.radioModel();
-        endProgress();
-        if (!job.backupPath().isEmpty())
-            out() << radio.port << "\tbackup\t" << QDir::toNativeSeparators(job.backupPath()) << '\n';
-        out() << radio.port << '\t' << (model ? model->Name : QStringLiteral("-")) << '\t'
-              << resultWord(job, !o.noVerify) << '\t' << QString::number(radio.clock.elapsed() / 1000.0, 'f', 1)
-              << " s\n";
+    const bool several = o.ports.size() > 1 || o.line;
+    Fleet::Plan plan;
+    QString why;
+    if (!takeSerialOption(o.serial, several, plan, dm.All.AppFolder, &why))
+        return UsageError(why);
+    plan.mode = o.line ? Fleet::Mode::Line : Fleet::Mode::OneRound;
+    plan.backup = !o.noBackup;
+    plan.verify = !o.noVerify;
+    plan.backupFolder = o.backupDir;
+    plan.dataFile = args[0];
+    plan.logPath = o.noLog ? QString() : o.log.isEmpty() ? ProgrammingLog::DefaultPath() : o.log;
+    plan.count = count;
+    // A line never stops to ask: a radio of the other model is refused unless --force.
+    plan.askOtherModel = !o.line || o.force;
+
+    Fleet::Run run(dm.All, dm.Texts, diffNames(dm), plan);
+    std::vector<std::unique_ptr<CliPrompter>> prompters;
+    run.setPrompterFor([&](const QString &port) {
+        prompters.push_back(std::make_unique<CliPrompter>(o.force, several ? port : QString(),
+            o.force ? QString() : CliText("CliForceHint", "tl5960s-cli: --force answers Yes to this question.")));
+        return prompters.back().get();
     });
-    return signal ? Exit::Signal + signal : status;
+    QEventLoop loop;
+    int status = Exit::Ok;
+    int stoppedBy = 0;
+    QObject::connect(&run, &Fleet::Run::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&run, &Fleet::Run::problemFound, &loop, [](const QString &text) { printError(text); });
+    if (!several)
+        QObject::connect(&run, &Fleet::Run::rowChanged, &loop, [&run](int row) {
+            const Fleet::Row &r = run.rows()[size_t(row)];
+            if (r.busy && r.progress > 0)
+                printProgress(stepLabel(r.state == Fleet::State::BackingUp ? Link::Job::BackupStep
+                                      : r.state == Fleet::State::Checking  ? Link::Job::VerifyStep
+                                                                           : Link::Job::WriteStep),
+                    r.progress, 100);
+        });
+    QObject::connect(&run, &Fleet::Run::radioEnded, &loop, [&](int row, const ProgrammingLog::Entry &entry) {
+        const Fleet::Row &r = run.rows()[size_t(row)];
+        status = std::max(status, statusOf(r, entry));
+        endProgress();
+        auto orDash = [](const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; };
+        if (!r.backupPath.isEmpty())
+            out() << r.port << "\tbackup\t" << QDir::toNativeSeparators(r.backupPath) << '\n';
+        out() << r.port << '\t' << orDash(r.model) << '\t' << resultWord(r, entry, !o.noVerify) << '\t'
+              << QString::number(r.elapsedMs / 1000.0, 'f', 1) << " s\t" << orDash(r.serialBefore) << '\t'
+              << orDash(r.serialAfter) << '\n';
+        out().flush();
+    });
+    Interruption interruption([&](int signal) {
+        // A line ends with Ctrl+C: the radios being written finish first; a
+        // second Ctrl+C, or SIGTERM, stops them at once.
+        if (o.line && signal == SIGINT && !run.stopping()) {
+            printError(CliText("CliLineStopping",
+                "tl5960s-cli: no further radio is started; the radios being written finish (Ctrl+C again stops "
+                "them now)"));
+            run.stop();
+            return;
+        }
+        stoppedBy = signal;
+        const QStringList notes = run.interruptionNotes();
+        run.stopNow();
+        for (const QString &note : notes)
+            printError(note);
+        printError(CliText("CliInterrupted", "tl5960s-cli: interrupted"));
+        loop.quit();
+    });
+    if (!run.start(o.ports, &why)) {
+        printError(why);
+        return Exit::File;
+    }
+    if (run.running())
+        loop.exec();
+    interruption.deliverPending();
+    if (!run.problem().isEmpty())
+        status = std::max(status, Exit::File);
+    return stoppedBy ? Exit::Signal + stoppedBy : status;
 }
 
 // The file as a write would put it into the radio: the identification
@@ -377,7 +492,8 @@ int verbVerify(QStringList args, DataModule &dm)
     const Options o = takeOptions(args);
     if (!o.error.isEmpty())
         return UsageError(o.error);
-    if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify || o.noBackup || !o.backupDir.isEmpty())
+    if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify || o.noBackup || !o.backupDir.isEmpty()
+        || o.writeOnly)
         return UsageError(CliText("CliVerifyArgs", "verify takes --port PORT and one data file"));
     if (const int rc = CheckFileArguments(QStringLiteral("verify"), args, {}))
         return rc;

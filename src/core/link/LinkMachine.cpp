@@ -439,6 +439,7 @@ void WriteMachine::ok()
     m_identified = nullptr;
     m_blockCount = 0;
     m_sent = QByteArray(RadioBytes, char(0xFF));
+    m_image.clear();
     setProgress(0);
     act(Action::Flush);
     act(Action::EnableOk, 0);
@@ -453,6 +454,9 @@ void WriteMachine::ok()
 void WriteMachine::go()
 {
     WriteTimeStamp(m_all, m_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_image.clear();
+    for (int address = 0; address < RadioBytes; address += BlockSize)
+        m_image += frame(m_all, address).mid(4);
     m_state = State::Blocks;
     m_nextAddress = -8;
     m_blockCount = 0;

@@ -245,6 +245,9 @@ public:
     int blockCount() const { return m_blockCount; }
     // The data bytes of every write frame sent, at their radio addresses.
     QByteArray sentMemory() const { return m_sent; }
+    // All 46 blocks' data as this write puts them into the radio (radio
+    // addresses 0..367), fixed once the radio has been accepted; empty before.
+    QByteArray imageToSend() const { return m_image; }
     // No was the answer to the other model's question: nothing was written.
     bool declined() const { return m_declined; }
     // For a write stopped from outside while frames have gone out: where it
@@ -269,6 +272,7 @@ private:
     bool m_asking = false;
     bool m_declined = false;
     QByteArray m_sent;
+    QByteArray m_image;
 };
 
 } // namespace Link

@@ -133,6 +133,12 @@ void Session::cancel()
         else if (a.kind == Action::Drain)
             drainNow(a.value);
     }
+    reset();
+    close();
+}
+
+void Session::reset()
+{
     m_queue.clear();
     m_deferred.clear();
     m_pause.stop();
@@ -142,7 +148,6 @@ void Session::cancel()
     for (QTimer &t : m_timers)
         t.stop();
     m_busy = false;
-    close();
 }
 
 bool Session::ask(const QString &text)

@@ -37,6 +37,9 @@ public:
     // programming mode still needs has left it.
     void ok();
     void cancel();
+    // Forgets what the last transfer left behind (its timers, pauses and
+    // events not yet handled), so the next Ok on the open port starts clean.
+    void reset();
     // Asks a Yes/No question (No the default) while the transfer holds still:
     // nothing is handled and no guard runs out meanwhile. True for Yes.
     bool ask(const QString &text);

@@ -84,10 +84,32 @@ void Job::ok()
     m_backupPath.clear();
     m_memory.clear();
     m_differences.clear();
-    Step first = ReadStep;
-    if (m_kind == Write)
-        first = m_backupOn && m_saver ? BackupStep : WriteStep;
-    startStep(first, m_pending);
+    m_memoryBefore.clear();
+    if (m_kind != Write)
+        startStep(ReadStep, m_pending);
+    else if ((m_backupOn && m_saver) || m_readFirst)
+        startStep(BackupStep, m_pending);
+    else
+        startWrite(m_pending, m_pending);
+}
+
+void Job::startWrite(QList<Action> &out, QList<Action> &in)
+{
+    if (m_beforeWrite) {
+        const Veto veto = m_beforeWrite(m_memoryBefore, radioModel());
+        if (veto.outcome != NotDone) {
+            m_step = WriteStep;
+            if (!veto.message.isEmpty())
+                out.append(messageAction(veto.message));
+            out.append({ Action::Progress, 0, {}, {} });
+            out.append({ Action::EnableOk, 1, {}, {} });
+            out.append({ Action::Finished, 0, {}, {} });
+            m_outcome = veto.outcome;
+            m_running = false;
+            return;
+        }
+    }
+    startStep(WriteStep, in);
 }
 
 void Job::startStep(Step step, QList<Action> &in)
@@ -162,7 +184,8 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
     }
     case BackupStep: {
         m_memory = m_backup.memory();
-        const Backup::Result saved = m_saver(m_memory);
+        m_memoryBefore = m_memory;
+        const Backup::Result saved = m_backupOn && m_saver ? m_saver(m_memory) : Backup::Result { true, {}, {} };
         if (!saved.ok) {
             // Nothing has been written yet, and nothing will be without a backup.
             out.append(messageAction(
@@ -179,7 +202,7 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
             return;
         }
         m_backupPath = saved.path;
-        startStep(WriteStep, in);
+        startWrite(out, in);
         return;
     }
     case WriteStep:

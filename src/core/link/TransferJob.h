@@ -43,6 +43,20 @@ public:
     // For a write: back the radio up first; read it back and compare afterwards.
     void setBackup(bool on) { m_backupOn = on; }
     void setVerify(bool on) { m_verifyOn = on; }
+    // For a write: read the radio first even when no backup is kept (what it
+    // holds decides what is written to it, e.g. its own serial number).
+    void setReadFirst(bool on) { m_readFirst = on; }
+
+    // Asked once the radio is known, just before the write step: may change
+    // the image for this radio, or stop the job without writing anything.
+    struct Veto {
+        Outcome outcome = NotDone; // NotDone: go on and write
+        QString message; // shown when the job stops
+    };
+    // memoryBefore: what the radio held (empty when it was not read first);
+    // radioModel: the model the radio named, or none yet.
+    using BeforeWrite = std::function<Veto(const QByteArray &memoryBefore, const TMacType *radioModel)>;
+    void setBeforeWrite(BeforeWrite hook) { m_beforeWrite = std::move(hook); }
 
     QList<Action> takeActions() override;
     void portOpenFailed(const QString &detail) override;
@@ -70,6 +84,15 @@ public:
     const QList<ImageDifference> &differences() const { return m_differences; }
     // The model the radio named, once it has answered.
     const TMacType *radioModel() const;
+    // Write frames the radio took in the last write step.
+    int blocksWritten() const { return m_write.blockCount(); }
+    // The radio holds part of the new data: the write stopped after frames went out.
+    bool partial() const { return m_write.blockCount() > 0 && m_outcome == Failed; }
+    // The radio memory the write put (or was putting) into the radio; empty
+    // when the write never began.
+    QByteArray imageSent() const { return m_write.imageToSend(); }
+    // What the radio held before the write, when it was read first; empty otherwise.
+    QByteArray memoryBefore() const { return m_memoryBefore; }
     // While frames of a write are out: where the write stands and what
     // stopping it now leaves in the radio; otherwise empty. Ask before cancel().
     QString interruptionNote() const;
@@ -80,6 +103,8 @@ private:
     // the job is over.
     void stepDone(QList<Action> &out, QList<Action> &in);
     void startStep(Step step, QList<Action> &in);
+    // The write step, unless the hook stops the job first.
+    void startWrite(QList<Action> &out, QList<Action> &in);
 
     Kind m_kind;
     TALL &m_all;
@@ -92,6 +117,9 @@ private:
     ReadMachine m_verify;
     bool m_backupOn = false;
     bool m_verifyOn = false;
+    bool m_readFirst = false;
+    BeforeWrite m_beforeWrite;
+    QByteArray m_memoryBefore;
     Step m_step;
     bool m_running = false;
     Outcome m_outcome = NotDone;

@@ -169,13 +169,39 @@ TransferSettings LoadTransferSettings(const QString &appFolder)
     return t;
 }
 
-bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error)
+namespace
+{
+
+// Writes values into the settings file at once, the others kept as they are.
+bool saveValues(const QString &appFolder, const QList<std::pair<QString, QString>> &values, QString *error)
 {
     const QString target = Settings::WritePath(appFolder);
     IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(appFolder));
     const QString section = QLatin1String(Settings::Section);
-    ini.writeString(section, QStringLiteral("BackupBeforeWrite"), backup ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.writeString(section, QStringLiteral("VerifyAfterWrite"), verify ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const auto &[key, value] : values)
+        ini.writeString(section, key, value);
     QDir().mkpath(QFileInfo(target).absolutePath());
     return ini.save(target, error);
+}
+
+} // namespace
+
+bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error)
+{
+    return saveValues(appFolder,
+        { { QStringLiteral("BackupBeforeWrite"), backup ? QStringLiteral("1") : QStringLiteral("0") },
+            { QStringLiteral("VerifyAfterWrite"), verify ? QStringLiteral("1") : QStringLiteral("0") } },
+        error);
+}
+
+QString LoadNextSerial(const QString &appFolder)
+{
+    return IniFile(Settings::ReadPath(appFolder))
+        .readString(QLatin1String(Settings::Section), QStringLiteral("NextSerialNumber"), QString())
+        .trimmed();
+}
+
+bool SaveNextSerial(const QString &appFolder, const QString &next, QString *error)
+{
+    return saveValues(appFolder, { { QStringLiteral("NextSerialNumber"), next } }, error);
 }

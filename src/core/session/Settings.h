@@ -44,6 +44,11 @@ TransferSettings LoadTransferSettings(const QString &appFolder);
 // program does not end normally. Returns false with a reason on failure.
 bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error = nullptr);
 
+// The serial number the next numbered radio gets (NextSerialNumber), kept
+// at once whenever a number is given, so none is given twice.
+QString LoadNextSerial(const QString &appFolder);
+bool SaveNextSerial(const QString &appFolder, const QString &next, QString *error = nullptr);
+
 // Splits a "|" list: entries untrimmed, empty entries kept, a final "|" adds none.
 QStringList SplitList(const QString &value);
 

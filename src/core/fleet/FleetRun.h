@@ -1,0 +1,177 @@
+#pragma once
+// Several radios written with one data file: a write job per port, all in one
+// event loop, each port with its own copy of the file, its own backup, check
+// and serial number. As a production line, a port that is done waits until
+// its radio is taken off the cable, then for the next one to answer, and
+// programs that. Every radio ends as one line of the programming log.
+
+#include "core/fleet/ProgrammingLog.h"
+#include "core/image/ImageDiff.h"
+#include "core/image/WorkingState.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TLanguage;
+class TMacType;
+class TPrompter;
+
+namespace Fleet
+{
+
+enum class Mode {
+    OneRound, // each port writes the radio on it now, once
+    Line, // radio after radio on every port, until stopped or counted out
+};
+
+enum class SerialChoice {
+    Keep, // each radio keeps its own (read before the write)
+    File, // the data file's, in every radio
+    Numbered, // one number each, counting up from a start value
+};
+
+struct Plan {
+    Mode mode = Mode::OneRound;
+    SerialChoice serial = SerialChoice::File;
+    QString firstSerial; // Numbered: the first number, or where the remembered series goes on
+    // Numbered: remembers the number after the one just given (the settings
+    // file), before the radio is written; false with the reason stops the run.
+    std::function<bool(const QString &next, QString *error)> rememberNext;
+    bool backup = true;
+    bool verify = true;
+    QString backupFolder; // empty: the user's data folder
+    QString dataFile; // the file written, as the log names it
+    QString logPath; // empty: nothing is logged
+    int count = 0; // Line: radios to program in all; 0 until stopped
+    // A radio of the other model: false refuses it unwritten; true lets the
+    // port's prompter answer the question the write asks.
+    bool askOtherModel = false;
+};
+
+// Where a port stands; the last radio's end stays shown until the next begins.
+enum class State {
+    Idle, // not started
+    Waiting, // no radio answers yet (a line waits for the next one)
+    BackingUp,
+    Writing,
+    Checking,
+    Done, // written (and checked)
+    Failed, // see reason and partial
+    Refused, // another model: nothing written
+    Stopped, // the port takes no more radios
+};
+
+struct Row {
+    QString port; // as given
+    State state = State::Idle;
+    int progress = 0; // 0..100 over this radio's steps
+    QString model; // the model the radio named
+    QString serialBefore; // what the radio held, once read
+    QString serialAfter; // what it is given, once known
+    QString reason; // why the radio failed or was refused (the messages shown)
+    bool partial = false; // the radio holds part of the new data
+    bool checkFailed = false; // written, but the check failed or found differences
+    bool differs = false; // the check found the radio holding something else
+    bool awaitingRemoval = false; // a line waits for this radio to be taken off
+    bool busy = false; // a radio's job is under way (stopping now interrupts it)
+    QString backupPath;
+    qint64 elapsedMs = 0; // the radio's time, once ended
+    QElapsedTimer clock; // runs while the radio's job does
+    int written = 0; // radios written on this port
+    int failed = 0; // and not (refused included)
+};
+
+class Run : public QObject
+{
+    Q_OBJECT
+
+public:
+    // file: the working state with the data file's image; copied for each radio.
+    Run(const TALL &file, const TLanguage &texts, const DiffNames &names, Plan plan, QObject *parent = nullptr);
+    ~Run() override;
+
+    // The prompter a port's messages and questions also go to (the tool
+    // prints them); none by default. Set before start.
+    void setPrompterFor(std::function<TPrompter *(const QString &port)> prompterFor)
+    {
+        m_prompterFor = std::move(prompterFor);
+    }
+
+    // Starts every port (names as the user gives them). false, with the
+    // reason in the user's language, when the run cannot begin: the log or
+    // the serial numbers are unusable. Nothing is sent then.
+    bool start(const QStringList &ports, QString *error);
+    // No new radio begins; ports that wait stop now, radios being written finish.
+    void stop();
+    // Stops everything now: a radio being written is left as the write
+    // stopped (ask the user first: see interruptionNotes).
+    void stopNow();
+
+    bool running() const { return m_running; }
+    bool stopping() const { return m_stopping; }
+    // Radios whose job is under way.
+    int busyCount() const;
+    // What stopping now would leave in each radio being written, one note a radio.
+    QStringList interruptionNotes() const;
+    const std::vector<Row> &rows() const { return m_rows; }
+    int written() const;
+    int failed() const;
+    // Why the run stopped of itself (the log could not be written, the
+    // serial numbers ran out ...), or empty.
+    QString problem() const { return m_problem; }
+    // The number the next radio gets (Numbered).
+    QString nextSerial() const { return m_nextSerial; }
+
+    // How long a line waits between two looks at a port, from the start of one to the next.
+    static constexpr int PollIntervalMs = 1000;
+
+signals:
+    void rowChanged(int row);
+    // A radio has ended, its line logged (or not: see problem()).
+    void radioEnded(int row, const ProgrammingLog::Entry &entry);
+    // The run stopped taking radios of itself: problem() says why.
+    void problemFound(const QString &text);
+    void finished();
+
+private:
+    struct Port;
+    void startProbe(Port &p);
+    void schedule(Port &p);
+    void startJob(Port &p);
+    void onFinished(Port &p, unsigned generation);
+    void probeEnded(Port &p);
+    void jobEnded(Port &p);
+    void refuseOnProbe(Port &p);
+    // The row made ready for the next radio, counted as begun.
+    Row &beginRadio(Port &p);
+    QString otherModelText(const TMacType *radio) const;
+    void record(Port &p, const ProgrammingLog::Entry &entry);
+    void stopPort(Port &p);
+    void checkAllStopped();
+    bool mayStartRadio() const;
+    void fail(const QString &text);
+    // The number for the next radio, remembered before it is used; empty with *error on failure.
+    QString takeSerial(QString *error);
+    void setState(Port &p, State state);
+
+    TALL m_file;
+    const TLanguage &m_texts;
+    DiffNames m_names;
+    Plan m_plan;
+    std::function<TPrompter *(const QString &port)> m_prompterFor;
+    std::vector<Row> m_rows;
+    std::vector<std::unique_ptr<Port>> m_ports;
+    bool m_running = false;
+    bool m_stopping = false;
+    int m_started = 0; // radios begun, for Plan::count
+    QString m_problem;
+    QString m_nextSerial;
+};
+
+// The word for a state, in the user's language.
+QString StateText(State state, const TLanguage &texts);
+
+} // namespace Fleet
