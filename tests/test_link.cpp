@@ -2,6 +2,7 @@
 // and line events the way a radio and the port deliver them.
 
 #include "CoreFixture.h"
+#include "LinkWire.h"
 #include "core/image/ChannelCodec.h"
 #include "core/link/LinkMachine.h"
 #include "core/link/LinkSession.h"
@@ -21,64 +22,6 @@ using namespace Link;
 namespace
 {
 
-// Collects what the machine asks for: bytes sent, messages, questions and timers.
-struct Wire {
-    QByteArray sent;
-    QStringList messages;
-    QStringList questions;
-    QList<bool> questionDefaultsNo;
-    int settles = 0;
-    QSet<int> running;
-    QList<int> pauses;
-    bool closed = false;
-    int finished = -1;
-    bool okEnabled = true;
-    int progress = 0;
-
-    QList<int> steps;
-    QList<Action> all; // every action in order
-
-    void take(Transfer &m) { record(m.takeActions()); }
-    void record(const QList<Action> &actions)
-    {
-        all += actions;
-        for (const Action &a : actions) {
-            switch (a.kind) {
-            case Action::Send: sent += a.bytes; break;
-            case Action::Pause: pauses << a.value; break;
-            case Action::StartTimer: running.insert(a.value); break;
-            case Action::StopTimer: running.remove(a.value); break;
-            case Action::Message: messages << a.text; break;
-            case Action::Ask:
-                questions << a.text;
-                questionDefaultsNo << (a.value == 1);
-                break;
-            case Action::Settle: ++settles; break;
-            case Action::Progress: progress = a.value; break;
-            case Action::EnableOk: okEnabled = a.value != 0; break;
-            case Action::Close: closed = true; break;
-            case Action::Finished: finished = a.value; break;
-            case Action::Step: steps << a.value; break;
-            default: break;
-            }
-        }
-    }
-    QByteArray takeSent()
-    {
-        QByteArray s;
-        s.swap(sent);
-        return s;
-    }
-};
-
-QByteArray identification(const char *code)
-{
-    QByteArray id(16, char(0));
-    id[0] = 'P';
-    id.replace(1, 4, code);
-    return id;
-}
-
 // A radio memory of 368 bytes with a recognisable pattern and a band code.
 QByteArray radioMemory(uint8_t band)
 {
@@ -88,8 +31,6 @@ QByteArray radioMemory(uint8_t band)
     m.replace(320, 8, QByteArray("P5960", 5) + char(band) + QByteArray(2, char(0)));
     return m;
 }
-
-const QByteArray ack(1, char(0x06));
 
 std::unique_ptr<Machine> makeMachine(bool write, BoundModule &dm)
 {

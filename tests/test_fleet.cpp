@@ -1,0 +1,300 @@
+// The pieces a fleet is programmed with: serial numbers per radio, the
+// programming log, the presence probe and the hook before a write.
+
+#include "CoreFixture.h"
+#include "LinkWire.h"
+#include "core/fleet/ProgrammingLog.h"
+#include "core/fleet/SerialNumber.h"
+#include "core/image/CsvText.h"
+#include "core/image/WorkingState.h"
+#include "core/link/PresenceProbe.h"
+#include "core/link/TransferJob.h"
+#include "core/models/Catalogue.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Link;
+
+namespace
+{
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile f(path);
+    QVERIFY(f.open(mode));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+ProgrammingLog::Entry entry(const QString &port, const QString &result)
+{
+    ProgrammingLog::Entry e;
+    e.time = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
+    e.port = port;
+    e.model = QStringLiteral("TL-5960s(UHF)");
+    e.serialBefore = QStringLiteral("R1");
+    e.serialAfter = QStringLiteral("A0001");
+    e.dataFile = QStringLiteral("/plans/fleet, north.dat");
+    e.imageSha256 = QStringLiteral("ab12");
+    e.result = result;
+    return e;
+}
+
+} // namespace
+
+class TestFleet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nextNumber_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("counts up") << "A0001" << "A0002";
+        QTest::newRow("carries") << "A0099" << "A0100";
+        QTest::newRow("letters inside stay") << "X12Y099" << "X12Y100";
+        QTest::newRow("digits only") << "7" << "8";
+        QTest::newRow("all nines run out, width kept") << "A9999" << "";
+        QTest::newRow("no trailing digits") << "ABC" << "";
+    }
+    void nextNumber()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, next);
+        QCOMPARE(SerialNumber::Next(number), next);
+    }
+
+    void startValues_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("problem");
+        using P = SerialNumber::StartProblem;
+        QTest::newRow("fine") << "A0001" << int(P::None);
+        QTest::newRow("sixteen") << "ABCDEFGHIJKLMN01" << int(P::None);
+        QTest::newRow("empty") << "" << int(P::Empty);
+        QTest::newRow("seventeen") << "ABCDEFGHIJKLMNO01" << int(P::TooLong);
+        QTest::newRow("dash") << "A-0001" << int(P::NotLettersAndDigits);
+        QTest::newRow("blank") << "A 0001" << int(P::NotLettersAndDigits);
+        QTest::newRow("not ASCII") << QString::fromUtf8("Ä0001") << int(P::NotLettersAndDigits);
+        QTest::newRow("no digits to count") << "ABC" << int(P::NoTrailingDigits);
+    }
+    void startValues()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, problem);
+        QCOMPARE(int(SerialNumber::CheckStart(start)), problem);
+    }
+
+    // A restart of the line never gives a number twice.
+    void seriesGoesOn_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("later number remembered") << "A0001" << "A0004" << "A0004";
+        QTest::newRow("case of the letters") << "a0001" << "A0004" << "A0004";
+        QTest::newRow("start beyond it") << "A0007" << "A0004" << "A0007";
+        QTest::newRow("another prefix") << "B0001" << "A0004" << "B0001";
+        QTest::newRow("another width") << "A001" << "A0004" << "A001";
+        QTest::newRow("nothing remembered") << "A0001" << "" << "A0001";
+        QTest::newRow("series ran out") << "A9998" << "" << "A9998";
+    }
+    void seriesGoesOn()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, remembered);
+        QFETCH(QString, first);
+        QCOMPARE(SerialNumber::Continue(start, remembered), first);
+    }
+
+    void numbersInTheImage()
+    {
+        BoundModule dm;
+        SerialNumber::SetInImage(dm.All, QStringLiteral("A0001"));
+        QCOMPARE(bytesAt(dm.All.RadioImage, Image::Serial, 16), QByteArray("A0001           "));
+        QCOMPARE(SerialNumber::OfImage(dm.All), QStringLiteral("A0001"));
+        // Keeping a radio's own number keeps its bytes, whatever they are.
+        QByteArray memory(368, char(0x11));
+        memory.replace(336, 16, QByteArray("R-77\0\0\0\0\0\0\0\0\0\0\0\xff", 16));
+        SerialNumber::CopyFromMemory(dm.All, memory);
+        QCOMPARE(bytesAt(dm.All.RadioImage, Image::Serial, 16), memory.mid(336, 16));
+        QCOMPARE(SerialNumber::OfMemory(memory), SerialNumber::OfImage(dm.All));
+        QVERIFY(SerialNumber::OfMemory(QByteArray(100, 'x')).isEmpty());
+    }
+
+    void logAppendsWholeLines()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new/folder/programming-log.csv"));
+        QString error;
+        QVERIFY2(ProgrammingLog::Append(path, entry(QStringLiteral("COM1"), QStringLiteral("written and checked")), &error),
+            qPrintable(error));
+        QVERIFY2(ProgrammingLog::Append(path, entry(QStringLiteral("COM2"), QStringLiteral("refused")), &error),
+            qPrintable(error));
+        const QList<QByteArray> lines = readAll(path).split('\n');
+        QCOMPARE(lines.size(), 4); // the column line, two entries, nothing after the last line end
+        QVERIFY(lines[0].startsWith("Date and time,Port,Model,Serial before,Serial after,Data file,"));
+        QCOMPARE(lines[1],
+            QByteArray("2026-12-13T09:30:00,COM1,TL-5960s(UHF),R1,A0001,\"/plans/fleet, north.dat\",ab12,"
+                       "written and checked,\r"));
+        QVERIFY(lines[2].startsWith("2026-12-13T09:30:00,COM2,"));
+        QVERIFY(lines[3].isEmpty());
+        // Every line has the columns of the first.
+        const CsvDocument doc = ReadCsv(readAll(path));
+        for (const CsvRecord &r : doc.records)
+            QCOMPARE(r.fields.size(), ProgrammingLog::Columns().size());
+    }
+
+    // A line a crash tore off is cut, so the log holds whole lines only.
+    void tornLastLineIsCut_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("lines");
+        const QByteArray header = CsvLine(ProgrammingLog::Columns()).toUtf8();
+        QTest::newRow("half a line after whole ones") << header + "2026-12-13T09:00:00,COM1,TL-59" << 2;
+        QTest::newRow("half the column line") << QByteArray("Date and ti") << 2;
+        QTest::newRow("whole lines only") << header + "2026-12-13T09:00:00,COM1,x,,,,,refused,\r\n" << 3;
+    }
+    void tornLastLineIsCut()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        writeAll(path, before);
+        QString error;
+        QVERIFY2(ProgrammingLog::Append(path, entry(QStringLiteral("COM3"), QStringLiteral("written")), &error),
+            qPrintable(error));
+        const CsvDocument doc = ReadCsv(readAll(path));
+        QCOMPARE(doc.records.size(), lines);
+        QCOMPARE(doc.records.first().fields, ProgrammingLog::Columns());
+        QCOMPARE(doc.records.last().fields.value(1), QStringLiteral("COM3"));
+        QVERIFY(readAll(path).endsWith("\r\n"));
+    }
+
+    void unusableLogIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder in the way") << "log.csv";
+        QTest::newRow("a file where the folder goes") << "plain/log.csv";
+    }
+    void unusableLogIsReported()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("log.csv")));
+        writeAll(dir.filePath(QStringLiteral("plain")), "x");
+        QString error;
+        QVERIFY(!ProgrammingLog::Check(dir.filePath(name), &error));
+        QVERIFY(!error.isEmpty());
+        error.clear();
+        QVERIFY(!ProgrammingLog::Append(dir.filePath(name), entry(QStringLiteral("COM1"), QStringLiteral("x")), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
+    }
+
+    // The probe asks "who are you?" and lets the radio go at once, every time.
+    void probe_data()
+    {
+        QTest::addColumn<QString>("radio"); // "", "ack", or a model code after the acknowledgement
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("nothing on the cable") << "" << int(PresenceProbe::Absent) << 0;
+        QTest::newRow("a radio") << "5960" << int(PresenceProbe::Present) << 1;
+        QTest::newRow("a radio of no known model") << "1234" << int(PresenceProbe::Unidentified) << 1;
+        QTest::newRow("acknowledged, then silent") << "ack" << int(PresenceProbe::Unknown) << 0;
+    }
+    void probe()
+    {
+        QFETCH(QString, radio);
+        QFETCH(int, result);
+        QFETCH(int, finished);
+        BoundModule dm;
+        PresenceProbe p(dm.All, dm.Texts);
+        Wire w;
+        p.ok();
+        w.take(p);
+        QCOMPARE(w.takeSent(), QByteArray("PROGRAM"));
+        if (radio.isEmpty()) {
+            p.timerExpired(HeadTime);
+        } else {
+            p.received(ack);
+            w.take(p);
+            QCOMPARE(w.takeSent(), QByteArray(1, char(IdentRequest)));
+            if (radio == QLatin1String("ack"))
+                p.timerExpired(HeadTime);
+            else
+                p.received(identification(radio.toLatin1().constData()));
+        }
+        w.take(p);
+        QCOMPARE(w.takeSent(), QByteArray(1, 'E'));
+        QCOMPARE(w.finished, finished);
+        QCOMPARE(int(p.result()), result);
+        QVERIFY(w.messages.isEmpty());
+        QCOMPARE(p.identifiedModel() != nullptr, result == PresenceProbe::Present);
+        // Nothing after the end: a late byte or timer changes nothing.
+        p.received(ack);
+        p.timerExpired(HeadTime);
+        w.take(p);
+        QVERIFY(w.takeSent().isEmpty());
+    }
+
+    // The hook before a write sees the radio and decides: refused without a
+    // frame, or written with this radio's own serial number.
+    void hookBeforeWrite()
+    {
+        BoundModule dm;
+        DiffNames names;
+        for (const bool refuse : { true, false }) {
+            TALL all = dm.All;
+            Job job(Job::Write, all, dm.Texts, names);
+            const TMacType *seen = reinterpret_cast<const TMacType *>(1);
+            QByteArray seenBefore("unset");
+            job.setBeforeWrite([&](const QByteArray &before, const TMacType *radio) -> Job::Veto {
+                seen = radio;
+                seenBefore = before;
+                Job::Veto veto;
+                if (refuse) {
+                    veto.outcome = Job::Refused;
+                    veto.message = QStringLiteral("not this one");
+                } else {
+                    SerialNumber::SetInImage(all, QStringLiteral("Z0042"));
+                }
+                return veto;
+            });
+            Wire w;
+            job.ok();
+            w.take(job);
+            QCOMPARE(seen, nullptr); // no read first: the radio is not known yet
+            QVERIFY(seenBefore.isEmpty());
+            if (refuse) {
+                QVERIFY(w.takeSent().isEmpty());
+                QCOMPARE(w.finished, 0);
+                QCOMPARE(job.outcome(), Job::Refused);
+                QCOMPARE(w.messages, QStringList { QStringLiteral("not this one") });
+                QVERIFY(job.imageSent().isEmpty());
+                continue;
+            }
+            QCOMPARE(w.takeSent(), QByteArray("PROGRAM"));
+            job.received(ack);
+            job.received(identification("5960"));
+            for (int block = 0; block <= 46; ++block)
+                job.received(ack);
+            w.take(job);
+            QCOMPARE(job.outcome(), Job::Done);
+            QCOMPARE(job.imageSent().mid(336, 16), QByteArray("Z0042           "));
+            // Radio address 336 = 0x150: the frame that carries the number's first 8 bytes.
+            QVERIFY(w.sent.contains(QByteArray("W\x01\x50\x08", 4) + "Z0042   "));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFleet)
+#include "test_fleet.moc"
