@@ -58,6 +58,16 @@ Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
                                         path is printed) and read back afterwards to
                                         check it; one line per radio as each ends;
         --force answers Yes when the radio reports the other model
+        --serial keep|file|from:A0001
+                                        each radio keeps its own serial number
+                                        (default for several radios or a line), gets
+                                        the file's (default for one), or is numbered
+                                        A0001, A0002, ... (never a number twice)
+        --line [--count N]              production line: after each radio, wait until
+                                        it is taken off, then for the next one; until
+                                        Ctrl+C or N radios; other models refused
+        --log FILE | --no-log           every radio gets a line in the programming log
+                                        (default ~/.local/share/tl5960s/programming-log.csv)
   verify --port PORT FILE.dat           read the radio and compare it with the file
                                         (the write time aside), writing nothing
   --backup-dir DIR                      backup folder for read and write (default:
@@ -72,9 +82,9 @@ Other:
 
 No output file may be one of the files a verb reads (under any name); "-" stands
 for standard input or output only where this text says so. The tables that scripts
-read (info, channels, options, ports, read's "Copy:" line and write's line per
-radio) keep their English words in every language; messages on standard error,
-and diff's and verify's report, follow the language.
+read (info, channels, options, ports, read's "Copy:" line, write's line per
+radio and the programming log) keep their English words in every language;
+messages on standard error, and diff's and verify's report, follow the language.
 
 Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
 3 file unreadable, refused or not writable (a write-protected file, a full disk,
