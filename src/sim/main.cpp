@@ -51,6 +51,8 @@ line of its output; point the program or tl5960s-cli at that path.
   --fault-session N   the fault strikes in session N only (counted from 1)
   --needs-end         leave programming mode only on "E": a new "PROGRAM"
                       before it goes unanswered
+  --version           the version
+  --help              this text
 
 A production line, radio after radio on the one line:
   --radios SPEC,...   the radios in turn; SPEC is FILE.dat (its memory),
@@ -63,8 +65,6 @@ A production line, radio after radio on the one line:
   --exit-when-done    exit once the last radio has left
   --save-dir DIR      write each radio's memory to DIR/radio-K.dat after
                       each session (K: its place in the list, from 1)
-  --version           the version
-  --help              this text
 
 Faults: stray puts a byte before the program-mode acknowledgement; stray-block:N
 one byte before block N's read reply (once); no-echo answers reads with a header
