@@ -2,6 +2,8 @@
 
 #include "CoreFixture.h"
 #include "core/image/DataFile.h"
+#include "core/link/LinkSession.h"
+#include "core/link/TransferJob.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,13 +98,33 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
-    QString log() { return QString::fromLatin1(m_process.readAllStandardError()); }
+    QString log()
+    {
+        m_log += QString::fromLatin1(m_process.readAllStandardError());
+        return m_log;
+    }
+    // Waits until the log (--log) holds text; false when the time is up.
+    bool waitForLog(const QString &text, int timeoutMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        m_process.setReadChannel(QProcess::StandardError);
+        while (!log().contains(text)) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return true;
+    }
+    // What the radio printed after the device path.
+    QByteArray moreOutput() { return m_process.readAllStandardOutput(); }
 
     QString path;
     int fd = -1;
 
 private:
     QProcess m_process;
+    QString m_log;
 };
 
 QByteArray readFrame(int address)
@@ -119,6 +141,65 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sessions as a program holds them, each ended with "E"; each gives what the
+// radio answered (the identification, the memory read), empty when it failed.
+// A probe: the handshake and the identification, nothing more.
+QByteArray probe(const Radio &radio)
+{
+    const QByteArray id = radio.handshake();
+    radio.send("E");
+    return id;
+}
+
+// Reads blocks from address 0 on, each after the acknowledgement, as a read does.
+QByteArray readBlocks(const Radio &radio, int blocks = Protocol::BlockCount)
+{
+    QByteArray memory;
+    if (radio.handshake().size() != 16)
+        return {};
+    for (int address = 0; address < blocks * 8; address += 8) {
+        if (radio.exchange(hex("06"), 1) != hex("06"))
+            return {};
+        const QByteArray reply = radio.exchange(readFrame(address), 12);
+        if (reply.size() != 12)
+            return {};
+        memory += reply.mid(4);
+    }
+    radio.send("E");
+    return memory;
+}
+
+// Writes one block, as a write does after the handshake.
+QByteArray writeBlock(const Radio &radio, int address, const QByteArray &data)
+{
+    const QByteArray id = radio.handshake();
+    if (id.size() != 16 || radio.exchange(hex("06"), 1) != hex("06")
+        || radio.exchange(writeFrame(address, data), 1) != hex("06"))
+        return {};
+    radio.send("E");
+    return id;
+}
+
+// The 16 bytes of the serial number, radio addresses 336..351.
+QByteArray serialOf(const Radio &radio)
+{
+    if (radio.handshake().size() != 16)
+        return {};
+    QByteArray serial;
+    for (const int address : { 336, 344 }) {
+        if (radio.exchange(hex("06"), 1) != hex("06"))
+            return {};
+        serial += radio.exchange(readFrame(address), 12).mid(4);
+    }
+    radio.send("E");
+    return serial;
+}
+
+QByteArray paddedSerial(const char *serial)
+{
+    return QByteArray(serial).leftJustified(16, ' ');
 }
 
 } // namespace
@@ -377,6 +458,19 @@ private slots:
         QTest::newRow("memory missing") << QStringList { "--memory", "/nonexistent/a.dat" } << 3;
         QTest::newRow("fault session 0") << QStringList { "--fault-session", "0" } << 2;
         QTest::newRow("fault session missing") << QStringList { "--fault-session" } << 2;
+        QTest::newRow("line: empty radio") << QStringList { "--radios", "@S1,,@S3" } << 2;
+        QTest::newRow("line: serial too long") << QStringList { "--radios", "@ABCDEFGHIJKLMNOPQ" } << 2;
+        QTest::newRow("line: serial not ASCII") << QStringList { "--radios", "@S\u00E41" } << 2;
+        QTest::newRow("line: serial with a tab") << QStringList { "--radios", "@S\t1" } << 2;
+        QTest::newRow("line: nothing after @") << QStringList { "--radios", "a.dat@" } << 2;
+        QTest::newRow("line: --save") << QStringList { "--radios", "@S1", "--save", "a.dat" } << 2;
+        QTest::newRow("line: --memory") << QStringList { "--memory", "a.dat", "--radios", "@S1" } << 2;
+        QTest::newRow("--gap without a line") << QStringList { "--gap", "1" } << 2;
+        QTest::newRow("--save-dir without a line") << QStringList { "--save-dir", "d" } << 2;
+        QTest::newRow("line: negative gap") << QStringList { "--radios", "@S1", "--gap", "-1" } << 2;
+        QTest::newRow("line: gap not a number") << QStringList { "--radios", "@S1", "--gap", "2s" } << 2;
+        QTest::newRow("line: leave after 0") << QStringList { "--radios", "@S1", "--leave-after", "0" } << 2;
+        QTest::newRow("line: a radio's file missing") << QStringList { "--radios", "@S1,/nonexistent/b.dat" } << 3;
     }
     void usageErrors()
     {
@@ -401,6 +495,169 @@ private slots:
         p.start(QStringLiteral(SIM_PATH), { "--memory", f });
         QVERIFY(p.waitForFinished(5000));
         QCOMPARE(p.exitCode(), 3);
+    }
+
+    // When a radio of a line leaves the cable: after the program's check of
+    // what it wrote, or after --leave-after probes in a row. The sessions are
+    // what the program does with radio 1 (S1); radio 2 (S2) comes after the gap.
+    void leaveRules_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("sessions");
+        QTest::addColumn<bool>("leaves");
+        const QStringList none;
+        QTest::newRow("written, then checked") << none << QStringList { "write", "read" } << true;
+        QTest::newRow("backup, write, check") << none << QStringList { "read", "write", "read" } << true;
+        QTest::newRow("read twice, nothing written") << none << QStringList { "read", "read" } << false;
+        QTest::newRow("written, check cut short") << none << QStringList { "write", "read-part" } << false;
+        QTest::newRow("written, probed, read") << none << QStringList { "write", "probe", "read" } << false;
+        QTest::newRow("three probes") << none << QStringList { "probe", "probe", "probe" } << true;
+        QTest::newRow("two probes") << none << QStringList { "probe", "probe" } << false;
+        QTest::newRow("probes broken by a read")
+            << none << QStringList { "probe", "probe", "read-part", "probe", "probe" } << false;
+        QTest::newRow("a failed write, then probes")
+            << none << QStringList { "write", "probe", "probe", "probe" } << true;
+        QTest::newRow("leave after one probe")
+            << QStringList { "--leave-after", "1" } << QStringList { "probe" } << true;
+        QTest::newRow("leave after four probes, three given")
+            << QStringList { "--leave-after", "4" } << QStringList { "probe", "probe", "probe" } << false;
+    }
+    void leaveRules()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, sessions);
+        QFETCH(bool, leaves);
+        Radio radio(QStringList { "--radios", "@S1,@S2", "--gap", "0.3", "--log" } + args);
+        QVERIFY(radio.ok());
+        QVERIFY(radio.waitForLog(QStringLiteral("radio 1 attached")));
+        for (const QString &session : sessions) {
+            QByteArray answer;
+            if (session == QLatin1String("probe"))
+                answer = probe(radio);
+            else if (session == QLatin1String("write"))
+                answer = writeBlock(radio, 16, hex("00 50 46 45 FF FF FF FF"));
+            else if (session == QLatin1String("read"))
+                answer = readBlocks(radio);
+            else
+                answer = readBlocks(radio, 10);
+            QVERIFY2(!answer.isEmpty(), qPrintable(session));
+        }
+        QElapsedTimer gap;
+        gap.start();
+        if (!leaves) {
+            // Still radio 1: it answers at once, with its own serial number.
+            QCOMPARE(serialOf(radio), paddedSerial("S1"));
+            QVERIFY2(!radio.log().contains(QStringLiteral("left")), qPrintable(radio.log()));
+            return;
+        }
+        // Gone: the program's next request goes unanswered, the bytes are read and lost.
+        radio.send("PROGRAM");
+        QVERIFY(radio.waitForLog(QStringLiteral("radio 2 attached")));
+        QVERIFY2(gap.elapsed() >= 250, qPrintable(QString::number(gap.elapsed())));
+        QCOMPARE(radio.receive(1, 50), QByteArray());
+        QVERIFY2(radio.log().contains(QStringLiteral("<- 50 52 4F 47 52 41 4D (no radio)")), qPrintable(radio.log()));
+        QVERIFY(
+            radio.log().indexOf(QStringLiteral("radio 1 left")) < radio.log().indexOf(QStringLiteral("(no radio)")));
+        QCOMPARE(serialOf(radio), paddedSerial("S2"));
+    }
+
+    // Three radios, each with its own identity, memory and save file: a UHF
+    // radio written and checked, one probed off the line, a VHF radio from a
+    // data file written and checked; then the line falls silent and, with
+    // --exit-when-done, the radio program ends.
+    void lineOfThree()
+    {
+        BoundModule vhf(0xF0);
+        const QByteArray record = hex("00 25 46 45 00 25 46 45 FF FF FF FF 01 FF FF FF");
+        std::copy(record.begin(), record.end(), vhf.All.channelRecord(1));
+        const QString vhfFile = path("line-vhf.dat");
+        QVERIFY(WriteDataFile(vhf.All, vhfFile).ok());
+        const QString saves = path("line-saves");
+        Radio radio({ "--radios", "@S1,@ABCDEFGHIJKLMNOP," + vhfFile + "@V3", "--gap", "0.3", "--log", "--save-dir",
+            saves, "--exit-when-done" });
+        QVERIFY(radio.ok());
+
+        // Radio 1: a new UHF memory with serial S1, written and checked.
+        const QByteArray written = hex("00 50 46 45 FF FF FF FF");
+        QCOMPARE(writeBlock(radio, 32, written).left(8), hex("50 35 39 36 30 F4 00 00"));
+        const QByteArray one = readBlocks(radio);
+        QCOMPARE(one.mid(32, 8), written);
+        QCOMPARE(one.mid(336, 16), paddedSerial("S1"));
+        QVERIFY(radio.waitForLog(QStringLiteral("radio 2 attached")));
+
+        // Radio 2: its own new memory (nothing written into it), a serial of
+        // the full 16 characters; a read, then three probes take it off.
+        const QByteArray two = readBlocks(radio);
+        QCOMPARE(two.mid(32, 8), QByteArray(8, char(0xFF)));
+        QCOMPARE(two.mid(336, 16), QByteArray("ABCDEFGHIJKLMNOP"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(probe(radio).left(6), hex("50 35 39 36 30 F4"));
+        QVERIFY(radio.waitForLog(QStringLiteral("radio 3 attached")));
+
+        // Radio 3: the VHF model and memory of the file, serial V3.
+        QCOMPARE(writeBlock(radio, 48, written).left(8), hex("50 34 39 36 30 F0 00 00"));
+        const QByteArray three = readBlocks(radio);
+        QCOMPARE(three.mid(16, 16), record); // channel 1 of the file
+        QCOMPARE(three.mid(48, 8), written);
+        QCOMPARE(three.mid(336, 16), paddedSerial("V3"));
+        QCOMPARE(radio.finished(), 0);
+        QVERIFY(radio.log().contains(QStringLiteral("radio 3 left")));
+        QCOMPARE(radio.moreOutput(), QByteArray());
+
+        // Each save holds that radio's memory as it was last served.
+        const QByteArray files[] = { fileBytes(saves + "/radio-1.dat"), fileBytes(saves + "/radio-2.dat"),
+            fileBytes(saves + "/radio-3.dat") };
+        const QByteArray memories[] = { one, two, three };
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(files[k].size(), DataFile::Size);
+            QCOMPARE(files[k].mid(16, 368).toHex(' '), memories[k].toHex(' '));
+        }
+        QCOMPARE(files[0].left(5), QByteArray("P5960"));
+        QCOMPARE(files[2].left(5), QByteArray("P4960"));
+    }
+
+    // The program's own write with its check takes the radio off, whether
+    // the radio keeps to the wire's pace or not (paced, the end byte is
+    // taken in after the program has already closed the port).
+    void programsCheckTakesTheRadioOff_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unpaced") << QStringList();
+        QTest::newRow("paced") << QStringList { "--pace" };
+    }
+    void programsCheckTakesTheRadioOff()
+    {
+        QFETCH(QStringList, args);
+        Radio radio(QStringList { "--radios", "@S1,@S2", "--gap", "0.3", "--log" } + args);
+        QVERIFY(radio.ok());
+        {
+            BoundModule dm(0xF4);
+            RecordingPrompter prompter;
+            Link::Job job(Link::Job::Write, dm.All, dm.Texts, DiffNames {});
+            job.setVerify(true);
+            Link::Session session(job, prompter, dm.Texts);
+            QSignalSpy finished(&session, &Link::Session::finished);
+            QVERIFY(session.open(radio.path));
+            session.ok();
+            QVERIFY(finished.wait(60000));
+            QCOMPARE(job.outcome(), Link::Job::Done);
+            session.close();
+        }
+        QVERIFY2(radio.waitForLog(QStringLiteral("radio 1 left")), qPrintable(radio.log()));
+        QVERIFY(radio.waitForLog(QStringLiteral("radio 2 attached")));
+        QCOMPARE(serialOf(radio), paddedSerial("S2"));
+    }
+
+    // The fault and its session are each radio's own: sessions count per radio.
+    void faultsCountPerRadio()
+    {
+        Radio radio({ "--radios", "@S1,@S2", "--gap", "0", "--leave-after", "1", "--fault", "no-reply:3",
+            "--fault-session", "2", "--log" });
+        QVERIFY(radio.ok());
+        QCOMPARE(probe(radio).size(), 16); // radio 1's first session: it leaves
+        QVERIFY(radio.waitForLog(QStringLiteral("radio 2 attached")));
+        QCOMPARE(readBlocks(radio, 3).size(), 24); // radio 2's first session
+        QCOMPARE(readBlocks(radio, 3), QByteArray()); // its second: block 3 unanswered
     }
 
     void pace()

@@ -303,6 +303,41 @@ void RadioSim::drop(std::vector<SimEvent> &events, int count)
     m_frame.remove(0, count);
 }
 
+bool LeaveRule::Take(const SimEvent &event)
+{
+    if (event.kind != SimEvent::Received || event.bytes.isEmpty())
+        return false;
+    const uint8_t first = uint8_t(event.bytes[0]);
+    if (first == 'P') {
+        // A session given up without "E" still counts as the one before.
+        if (m_open)
+            m_lastWrote = m_wrote;
+        m_open = true;
+        m_exchanged = m_wrote = false;
+        m_read.reset();
+        return false;
+    }
+    if (!m_open)
+        return false;
+    if (first == Link::Ack) {
+        m_exchanged = true;
+    } else if (first == Protocol::ReadCommand || first == Protocol::WriteCommand) {
+        m_exchanged = true;
+        const int address = uint8_t(event.bytes[1]) * 256 + uint8_t(event.bytes[2]);
+        if (first == Protocol::WriteCommand)
+            m_wrote = true;
+        else if (address % Link::BlockSize == 0)
+            m_read.set(size_t(address / Link::BlockSize));
+    } else if (first == Protocol::End) {
+        m_open = false;
+        const bool checked = m_lastWrote && !m_wrote && m_read.all();
+        m_probes = m_exchanged ? 0 : m_probes + 1;
+        m_lastWrote = m_wrote;
+        return checked || m_probes >= m_leaveAfter;
+    }
+    return false;
+}
+
 QByteArray UnscramblePassword(const uint8_t *block)
 {
     QByteArray password(8, 0);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -126,6 +127,33 @@ private:
     int m_faultSession = 0;
     int m_sessions = 0; // "PROGRAM" requests taken
     SimFault m_ownFault; // the fault as given, for the session it strikes in
+};
+
+// When the operator takes a radio off the cable of a production line, judged
+// from the frames the radio took in: after the program's check of what it
+// wrote (a session reading every block, after a session that wrote), or once
+// the program has probed it leaveAfter times in a row (sessions ended by "E"
+// before any block, as a program does while it waits for the radio to go).
+class LeaveRule
+{
+public:
+    explicit LeaveRule(int leaveAfter)
+        : m_leaveAfter(leaveAfter)
+    {
+    }
+
+    // Takes one event of the radio; true when it ended a session after which
+    // the radio leaves.
+    bool Take(const SimEvent &event);
+
+private:
+    int m_leaveAfter;
+    bool m_open = false; // "PROGRAM" taken, no "E" since
+    bool m_exchanged = false; // an acknowledgement or a frame after the identification
+    bool m_wrote = false;
+    std::bitset<Link::BlockCount> m_read;
+    bool m_lastWrote = false; // the session before this one wrote
+    int m_probes = 0; // sessions in a row that ended before any block
 };
 
 // The new password carried by a scrambled password block (undoes ScramblePassword).

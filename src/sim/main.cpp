@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +22,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -51,12 +54,30 @@ line of its output; point the program or tl5960s-cli at that path.
   --version           the version
   --help              this text
 
+A production line, radio after radio on the one line:
+  --radios SPEC,...   the radios in turn; SPEC is FILE.dat (its memory),
+                      @SERIAL (a new memory of --band) or FILE.dat@SERIAL;
+                      SERIAL (up to 16 printable ASCII characters, padded
+                      with blanks) replaces the serial number of the memory
+  --gap SECONDS       nothing answers this long between two radios (default 2)
+  --leave-after N     a radio leaves after N sessions in a row that ended
+                      before any block (default 3)
+  --exit-when-done    exit once the last radio has left
+  --save-dir DIR      write each radio's memory to DIR/radio-K.dat after
+                      each session (K: its place in the list, from 1)
+
 Faults: stray puts a byte before the program-mode acknowledgement; stray-block:N
 one byte before block N's read reply (once); no-echo answers reads with a header
 that does not repeat the request; altered:N stores block N with bit 2 of its
 fifth byte flipped and acknowledges it all the same; keeps-talking reports an
 unknown model and answers the end byte with its identification again; refuse:N
 answers block N's write frame with NAK (0x15) and does not store it.
+
+On a line, a radio leaves the cable once a session that read every block ends
+after a session that wrote (the program's check), or after --leave-after
+sessions that ended before any block (the program probing for it to go).
+After the last radio the line stays silent. --fault, --fault-session and
+--needs-end apply to each radio; --sessions counts the sessions of them all.
 
 Exit status: 0 done, 2 usage error, 3 memory file unusable, 4 line closed by a fault,
 5 pseudo-terminal unavailable.
@@ -92,6 +113,12 @@ QString hexText(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
+// One radio of a line: the memory of a file or of --band, and its serial number.
+struct RadioSpec {
+    QString file; // empty: a new memory of --band
+    QByteArray serial; // empty: the memory's own
+};
+
 struct Options {
     QString memory;
     QString band;
@@ -103,12 +130,46 @@ struct Options {
     bool needsEnd = false;
     int faultSession = 0; // 0: every session
     SimFault fault;
+    QList<RadioSpec> radios; // empty: one radio, never taken off
+    qint64 gapMs = 2000;
+    int leaveAfter = 3;
+    bool exitWhenDone = false;
+    QString saveDir;
+    QString lineOption; // the first option given that only a line takes
 };
 
 int usageError(const QString &why)
 {
     printError(QStringLiteral("tl5960s-sim: %1 (see tl5960s-sim --help)").arg(why));
     return Exit::Usage;
+}
+
+// FILE.dat, @SERIAL or FILE.dat@SERIAL; a file name may hold "@" itself,
+// so the serial number is what follows the last one.
+bool parseRadioSpec(const QString &text, RadioSpec &spec, QString &why)
+{
+    if (text.isEmpty()) {
+        why = QStringLiteral("--radios holds an empty radio (radios are FILE.dat, @SERIAL or FILE.dat@SERIAL, "
+                             "separated by commas)");
+        return false;
+    }
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    spec.file = at < 0 ? text : text.left(at);
+    spec.serial.clear();
+    if (at < 0)
+        return true;
+    const QString serial = text.mid(at + 1);
+    bool printable = !serial.isEmpty() && serial.size() <= Image::SerialSize;
+    for (const QChar c : serial)
+        printable = printable && c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+    if (!printable) {
+        why = QStringLiteral("radio \"%1\": a serial number is 1 to %2 printable ASCII characters")
+                  .arg(text)
+                  .arg(Image::SerialSize);
+        return false;
+    }
+    spec.serial = serial.toLatin1();
+    return true;
 }
 
 // Returns -1 when the options are fine, otherwise the exit status.
@@ -121,6 +182,11 @@ int parseOptions(const QStringList &args, Options &o)
                 return false;
             into = args[++i];
             return true;
+        };
+        // Options that only a line takes; the first one given is named if there is no line.
+        auto lineOnly = [&] {
+            if (o.lineOption.isEmpty())
+                o.lineOption = a;
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(Usage, stdout);
@@ -164,40 +230,81 @@ int parseOptions(const QStringList &args, Options &o)
                 return usageError(QStringLiteral("--fault-session needs a session number from 1"));
         } else if (a == QLatin1String("--log")) {
             o.log = true;
+        } else if (a == QLatin1String("--radios")) {
+            QString text, why;
+            if (!value(text))
+                return usageError(QStringLiteral("--radios needs radios such as a.dat,@A0002,b.dat@A0003"));
+            o.radios.clear();
+            for (const QString &spec : text.split(QLatin1Char(','))) {
+                RadioSpec r;
+                if (!parseRadioSpec(spec, r, why))
+                    return usageError(why);
+                o.radios.append(r);
+            }
+        } else if (a == QLatin1String("--gap")) {
+            QString text;
+            bool ok = false;
+            double seconds = 0;
+            // Up to an hour: no line waits longer for the next radio.
+            if (!value(text) || (seconds = text.toDouble(&ok), !ok) || !(seconds >= 0 && seconds <= 3600))
+                return usageError(QStringLiteral("--gap needs a time in seconds from 0 to 3600, such as 2 or 0.5"));
+            o.gapMs = qRound64(seconds * 1000);
+            lineOnly();
+        } else if (a == QLatin1String("--leave-after")) {
+            QString text;
+            bool ok = false;
+            if (!value(text) || (o.leaveAfter = text.toInt(&ok), !ok) || o.leaveAfter < 1)
+                return usageError(QStringLiteral("--leave-after needs a number of sessions from 1"));
+            lineOnly();
+        } else if (a == QLatin1String("--exit-when-done")) {
+            o.exitWhenDone = true;
+            lineOnly();
+        } else if (a == QLatin1String("--save-dir")) {
+            if (!value(o.saveDir))
+                return usageError(QStringLiteral("--save-dir needs a folder"));
+            lineOnly();
         } else {
             return usageError(QStringLiteral("unknown option \"%1\"").arg(a));
         }
     }
     if (!o.memory.isEmpty() && !o.band.isEmpty())
         return usageError(QStringLiteral("--memory and --band exclude each other"));
+    if (o.radios.isEmpty() && !o.lineOption.isEmpty())
+        return usageError(QStringLiteral("%1 needs --radios").arg(o.lineOption));
+    if (!o.radios.isEmpty() && !o.memory.isEmpty())
+        return usageError(
+            QStringLiteral("--memory and --radios exclude each other: name each radio's file in --radios"));
+    if (!o.radios.isEmpty() && !o.save.isEmpty())
+        return usageError(QStringLiteral("--save and --radios exclude each other: --save-dir saves each radio"));
     return -1;
 }
 
-// Fills the working state with the radio's memory and identity; -1 when done.
-int loadMemory(DataModule &dm, const Options &o)
+// Fills the working state with the radio's memory (a data file's, or a new
+// one of the band) and identity; -1 when done.
+int loadMemory(DataModule &dm, const QString &file, const QString &bandText)
 {
-    if (!o.memory.isEmpty()) {
-        const FileResult r = ReadDataFile(dm.All, o.memory);
+    if (!file.isEmpty()) {
+        const FileResult r = ReadDataFile(dm.All, file);
         if (!r.ok()) {
-            printError(QStringLiteral("tl5960s-sim: cannot use %1").arg(DescribeFileResult(r, o.memory, dm.Texts)));
+            printError(QStringLiteral("tl5960s-sim: cannot use %1").arg(DescribeFileResult(r, file, dm.Texts)));
             return Exit::File;
         }
         // A radio holds its bytes as they are: take them unsanitised from the file.
-        QFile f(o.memory);
+        QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
-            printError(QStringLiteral("tl5960s-sim: cannot use %1: %2").arg(o.memory, f.errorString()));
+            printError(QStringLiteral("tl5960s-sim: cannot use %1: %2").arg(file, f.errorString()));
             return Exit::File;
         }
         const QByteArray bytes = f.read(DataFile::Size);
         if (bytes.size() < DataFile::Size) {
-            printError(QStringLiteral("tl5960s-sim: cannot use %1: file too short").arg(o.memory));
+            printError(QStringLiteral("tl5960s-sim: cannot use %1: file too short").arg(file));
             return Exit::File;
         }
         std::memcpy(dm.All.RadioImage.data() + Image::RadioOffset, bytes.constData() + Image::RadioOffset,
             Image::Size - Image::RadioOffset);
         return -1;
     }
-    const QString band = o.band.isEmpty() ? QStringLiteral("450 - 470MHz") : o.band;
+    const QString band = bandText.isEmpty() ? QStringLiteral("450 - 470MHz") : bandText;
     switch (BindBandText(dm.All, band)) {
     case BandTextBinding::UnknownBand: return usageError(QStringLiteral("unknown band \"%1\"").arg(band));
     case BandTextBinding::NoModel: return usageError(QStringLiteral("no model is made for the band \"%1\"").arg(band));
@@ -220,6 +327,67 @@ bool saveMemory(DataModule &dm, RadioSim &radio, const QString &path)
     }
     radio.MarkSaved();
     return true;
+}
+
+// One radio: its own working state (its identity, and the bytes around its
+// memory that a save writes) and its side of the link.
+struct Radio {
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<RadioSim> sim;
+    QString save; // where its memory goes after each session; empty: nowhere
+};
+
+// Makes a radio from a data file or a new memory of --band, with serial as
+// its serial number when given; -1 when done, otherwise the exit status.
+int makeRadio(const QString &file, const QByteArray &serial, const Options &o, Radio &radio)
+{
+    radio.dm = std::make_unique<DataModule>(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
+    DataModule &dm = *radio.dm;
+    dm.Texts.LoadTexts(dm.All.AppFolder, QStringLiteral("English"));
+    dm.BindStartModel();
+    if (const int rc = loadMemory(dm, file, o.band); rc >= 0)
+        return rc;
+
+    // The radio's identity is its own: the model and band it was bound to at start.
+    const TMacType *own = dm.All.CurrentModel;
+    const TMacType *other = nullptr;
+    for (int i = 0; i < dm.Models.Count() && !other; ++i)
+        if (dm.Models.Item(i)->Code != own->Code)
+            other = dm.Models.Item(i);
+    RadioMemory memory {};
+    std::memcpy(memory.data(), dm.All.RadioImage.data() + Image::RadioOffset, Link::MemorySize);
+    if (!serial.isEmpty()) {
+        const auto at = memory.begin() + (Image::Serial - Image::RadioOffset);
+        std::fill(at, at + Image::SerialSize, uint8_t(' '));
+        std::copy(serial.begin(), serial.end(), at);
+    }
+    radio.sim = std::make_unique<RadioSim>(own->Code, dm.Bands.CodeOf(dm.All.BandText), memory, o.fault,
+        other ? other->Code : QString(), other ? dm.Bands.CodeOf(other->DefaultBand) : 0xFF);
+    radio.sim->SetNeedsEnd(o.needsEnd);
+    radio.sim->SetFaultSession(o.faultSession);
+    return -1;
+}
+
+// The radios in the order they come to the cable: the one radio, or a line's.
+int makeRadios(const Options &o, std::vector<Radio> &radios)
+{
+    if (o.radios.isEmpty()) {
+        radios.resize(1);
+        radios[0].save = o.save;
+        return makeRadio(o.memory, QByteArray(), o, radios[0]);
+    }
+    if (!o.saveDir.isEmpty() && !QDir().mkpath(o.saveDir)) {
+        printError(QStringLiteral("tl5960s-sim: cannot make the folder %1").arg(o.saveDir));
+        return Exit::File;
+    }
+    radios.resize(size_t(o.radios.size()));
+    for (int k = 0; k < o.radios.size(); ++k) {
+        if (const int rc = makeRadio(o.radios[k].file, o.radios[k].serial, o, radios[size_t(k)]); rc >= 0)
+            return rc;
+        if (!o.saveDir.isEmpty())
+            radios[size_t(k)].save = QDir(o.saveDir).filePath(QStringLiteral("radio-%1.dat").arg(k + 1));
+    }
+    return -1;
 }
 
 // The master side of a pseudo-terminal, its slave held open so the line
@@ -343,25 +511,9 @@ int main(int argc, char *argv[])
     Options o;
     if (const int rc = parseOptions(app.arguments(), o); rc >= 0)
         return rc;
-
-    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
-    dm.Texts.LoadTexts(dm.All.AppFolder, QStringLiteral("English"));
-    dm.BindStartModel();
-    if (const int rc = loadMemory(dm, o); rc >= 0)
+    std::vector<Radio> radios;
+    if (const int rc = makeRadios(o, radios); rc >= 0)
         return rc;
-
-    // The radio's identity is its own: the model and band it was bound to at start.
-    const TMacType *own = dm.All.CurrentModel;
-    const TMacType *other = nullptr;
-    for (int i = 0; i < dm.Models.Count() && !other; ++i)
-        if (dm.Models.Item(i)->Code != own->Code)
-            other = dm.Models.Item(i);
-    RadioMemory memory {};
-    std::memcpy(memory.data(), dm.All.RadioImage.data() + Image::RadioOffset, Link::MemorySize);
-    RadioSim radio(own->Code, dm.Bands.CodeOf(dm.All.BandText), memory, o.fault, other ? other->Code : QString(),
-        other ? dm.Bands.CodeOf(other->DefaultBand) : 0xFF);
-    radio.SetNeedsEnd(o.needsEnd);
-    radio.SetFaultSession(o.faultSession);
 
     Pty pty;
     if (!pty.open()) {
@@ -391,21 +543,53 @@ int main(int argc, char *argv[])
     sigaction(SIGHUP, &sa, nullptr);
 
     Wire wire(pty.master, o.pace);
+    // A line takes its radios off the cable; the one radio stays.
+    const bool line = !o.radios.isEmpty();
+    const int count = int(radios.size());
+    int current = 0; // the radio on the cable, or -1 between radios and after the last
+    int next = 1; // the radio that comes after the gap
+    qint64 attachNs = 0; // when it comes
+    LeaveRule rule(o.leaveAfter);
+    if (line && o.log)
+        logLine("  ", QStringLiteral("radio 1 attached"));
     int status = Exit::Ok;
     bool done = false;
     while (!done && !g_stop) {
+        int waitMs = 200;
+        if (current < 0 && next < count) {
+            const qint64 leftNs = attachNs - wire.nowNs();
+            if (leftNs <= 0) {
+                current = next++;
+                rule = LeaveRule(o.leaveAfter);
+                if (o.log)
+                    logLine("  ", QStringLiteral("radio %1 attached").arg(current + 1));
+                continue;
+            }
+            waitMs = int(std::min<qint64>(waitMs, (leftNs + 999999) / 1000000));
+        }
         pollfd p { pty.master, POLLIN, 0 };
-        const int ready = ::poll(&p, 1, 200);
+        const int ready = ::poll(&p, 1, waitMs);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0 || !(p.revents & POLLIN))
             continue;
+        if (current < 0) {
+            // No radio on the cable: what the program sends is lost.
+            char lost[64];
+            const ssize_t n = ::read(pty.master, lost, sizeof lost);
+            if (n > 0 && o.log)
+                logLine("<-", hexText(QByteArray(lost, int(n))) + QStringLiteral(" (no radio)"));
+            continue;
+        }
         // One byte at a time, so pacing and frame timing see each byte arrive.
         uint8_t byte = 0;
         const ssize_t n = ::read(pty.master, &byte, 1);
         if (n <= 0)
             continue;
-        for (const SimEvent &e : radio.Feed(byte, wire.arrive())) {
+        Radio &radio = radios[size_t(current)];
+        bool leaves = false;
+        for (const SimEvent &e : radio.sim->Feed(byte, wire.arrive())) {
+            leaves = (line && rule.Take(e)) || leaves;
             switch (e.kind) {
             case SimEvent::Received:
                 if (o.log)
@@ -427,9 +611,10 @@ int main(int argc, char *argv[])
             case SimEvent::SessionEnd:
                 if (o.log)
                     logLine("  ", QStringLiteral("session ended"));
-                if (!o.save.isEmpty() && !saveMemory(dm, radio, o.save))
+                if (!radio.save.isEmpty() && !saveMemory(*radio.dm, *radio.sim, radio.save))
                     status = Exit::File;
-                done = o.sessions > 0 && --o.sessions == 0;
+                if (o.sessions > 0 && --o.sessions == 0)
+                    done = true;
                 break;
             case SimEvent::Hangup:
                 if (o.log)
@@ -440,10 +625,21 @@ int main(int argc, char *argv[])
                 return Exit::Hangup;
             }
         }
+        if (leaves) {
+            if (o.log)
+                logLine("  ", QStringLiteral("radio %1 left").arg(current + 1));
+            current = -1;
+            attachNs = wire.nowNs() + o.gapMs * 1000000;
+            if (next >= count && o.exitWhenDone)
+                done = true;
+        }
     }
     // Blocks taken in a session that never ended are kept, as a radio keeps them.
-    if (g_stop && radio.Dirty() && !o.save.isEmpty() && !saveMemory(dm, radio, o.save))
-        status = Exit::File;
+    if (g_stop && current >= 0) {
+        Radio &radio = radios[size_t(current)];
+        if (radio.sim->Dirty() && !radio.save.isEmpty() && !saveMemory(*radio.dm, *radio.sim, radio.save))
+            status = Exit::File;
+    }
     pty.close();
     if (!o.link.isEmpty())
         QFile::remove(o.link);
