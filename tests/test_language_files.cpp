@@ -8,6 +8,7 @@
 #include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/CompareDialog.h"
+#include "gui/dialogs/FleetDialog.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
@@ -94,6 +95,8 @@ private slots:
         windows.emplace_back(new ModelDialog(data.All));
         windows.emplace_back(new ReadDialog(data, prompter));
         windows.emplace_back(new WriteDialog(data, prompter));
+        const QStringList devices { QStringLiteral("/dev/ttyUSB0") };
+        windows.emplace_back(new FleetDialog(data, prompter, QString(), nullptr, &devices));
         windows.emplace_back(new TestFrequencyDialog(data, prompter));
         windows.emplace_back(new EmbeddedMessageDialog(data));
         windows.emplace_back(new LanguageDialog(data.All));
@@ -114,7 +117,7 @@ private slots:
         for (const auto &w : windows)
             check(w.get());
         for (const char *form : { "fMainFrm", "fChInfo", "fBInfoEdit", "fToneOption", "fOptFun", "fKeyFun", "fVoxFun",
-                 "fInfoMsg", "fPassWord", "fSetPort", "fModel", "fReadRadio", "fWriteRadio", "fTestFrequency",
+                 "fInfoMsg", "fPassWord", "fSetPort", "fModel", "fReadRadio", "fWriteRadio", "fFleet", "fTestFrequency",
                  "fEmbeddedMessage", "fSetLanguage", "fFrmAbout", "fHelp", "fCompare" })
             QVERIFY2(seen.contains(QLatin1String(form)), form);
         windows.clear();

@@ -2,6 +2,7 @@
 
 #include "CoreFixture.h"
 #include "FakeHost.h"
+#include "VirtualRadio.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/text/ScriptedPrompter.h"
@@ -26,31 +27,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
-namespace
-{
-
-// A virtual radio for some sessions (a write with backup and check takes
-// three); its device path is the first line it prints.
-struct Sim {
-    QProcess process;
-    QString path;
-    explicit Sim(const QStringList &args, int sessions = 1)
-    {
-        process.start(
-            QStringLiteral(SIM_PATH), args + QStringList { QStringLiteral("--sessions"), QString::number(sessions) });
-        process.waitForStarted(5000);
-        while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
-        path = QString::fromLocal8Bit(process.readLine()).trimmed();
-    }
-    ~Sim()
-    {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-};
-
-} // namespace
 
 class TestLinkDialogs : public QObject
 {

@@ -13,6 +13,18 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+QStringList PortDetails(const QString &portName)
+{
+    const QString device = PortDevice(portName);
+    const QString description = SerialDeviceDescription(device);
+    QStringList lines;
+    if (device != portName)
+        lines << device;
+    if (!description.isEmpty())
+        lines << description;
+    return lines;
+}
+
 PortDialog::PortDialog(TALL &all, QWidget *parent, const QStringList *presentDevices)
     : QDialog(parent)
     , m_all(all)
@@ -109,13 +121,7 @@ void PortDialog::FormShow()
         QRadioButton *b = cxPorts[n - 1];
         b->setEnabled(true);
         // Which device and which cable sit behind the button, in the dialog itself.
-        const QString device = PortDevice(cbCom->itemText(i));
-        const QString description = SerialDeviceDescription(device);
-        QStringList lines;
-        if (device != cbCom->itemText(i))
-            lines << device;
-        if (!description.isEmpty())
-            lines << description;
+        const QStringList lines = PortDetails(cbCom->itemText(i));
         lbDevices[n - 1]->setText(lines.join(QLatin1Char('\n')));
         b->setToolTip(lines.join(QLatin1Char('\n')));
     }

@@ -3,6 +3,7 @@
 // their device, and a field for any other device path.
 
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
 class QGroupBox;
@@ -11,6 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TALL;
+
+// What sits behind a port name, one line each: the device when the name is
+// not the device itself, and the adapter as the system describes it.
+QStringList PortDetails(const QString &portName);
 
 class PortDialog : public QDialog
 {

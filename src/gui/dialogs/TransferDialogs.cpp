@@ -1,11 +1,14 @@
 #include "gui/dialogs/TransferDialogs.h"
+#include "core/fleet/ProgrammingLog.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
+#include "core/text/FileReasonText.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,15 +19,10 @@
 #include <QVBoxLayout>
 #include <utility>
 
-namespace
-{
-
-DiffNames diffNamesOf(const DataModule &dm)
+DiffNames WindowDiffNames(const DataModule &dm)
 {
     return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
 }
-
-} // namespace
 
 TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
     const QString &caption, QWidget *parent)
@@ -63,7 +61,7 @@ TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::K
     Link::Job::Saver saver;
     if (kind != Link::Job::Capture)
         saver = [this](const QByteArray &memory) { return Backup::Save(m_dm.All, memory, BackupFolder()); };
-    m_job = std::make_unique<Link::Job>(kind, dm.All, dm.Texts, diffNamesOf(dm), saver);
+    m_job = std::make_unique<Link::Job>(kind, dm.All, dm.Texts, WindowDiffNames(dm), saver);
     m_session = std::make_unique<Link::Session>(*m_job, m_prompter, dm.Texts);
     connect(m_session.get(), &Link::Session::progressChanged, pBar, &QProgressBar::setValue);
     connect(m_session.get(), &Link::Session::okEnabled, btnOk, &QWidget::setEnabled);
@@ -109,6 +107,7 @@ void TransferDialog::jobEnded(bool success)
 {
     setRunning(false);
     lbStep->setText(endText());
+    const QString after = jobOver();
     // A job that ends on the user's No says nothing of its own.
     const bool declined = !success && m_prompter.declined && m_prompter.gathered.isEmpty();
     showGathered();
@@ -120,6 +119,8 @@ void TransferDialog::jobEnded(bool success)
             Prompt::Info);
         btnOk->setEnabled(true);
     }
+    if (!after.isEmpty())
+        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation, after, Prompt::Info);
     // A read for a comparison has nothing to say: its dialog makes way for the comparison.
     if (success && m_job->kind() == Link::Job::Capture)
         QTimer::singleShot(Link::TimerInterval[Link::CloseTime], this, [this] {
@@ -192,10 +193,14 @@ void TransferDialog::done(int r)
 {
     // Cancel and the close box stop everything at once; a radio in programming
     // mode still gets its end byte.
+    const bool stopped = m_job->running();
     m_session->cancel();
+    const QString after = stopped ? jobOver() : QString();
     // What a step already said (the write completed, before its check was
     // cancelled) is not lost.
     showGathered();
+    if (!after.isEmpty())
+        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation, after, Prompt::Info);
     QDialog::done(r);
 }
 
@@ -252,6 +257,23 @@ void WriteDialog::prepare()
 {
     m_job->setBackup(chBackup->isChecked());
     m_job->setVerify(chVerify->isChecked());
+    m_verify = chVerify->isChecked();
+    m_begun = true;
+}
+
+QString WriteDialog::jobOver()
+{
+    if (!std::exchange(m_begun, false))
+        return QString();
+    const QString path = ProgrammingLog::DefaultPath();
+    QString why;
+    if (ProgrammingLog::Append(path, ProgrammingLog::EntryOf(*m_job, m_dm.All.PortName, m_dataFile, m_verify), &why))
+        return QString();
+    // The radio is as the write left it; only its record is missing.
+    const TLanguage &t = m_dm.Texts;
+    return t.Text("WriteNotLogged", "The programming log could not be written, so this write is not recorded:")
+        + QLatin1Char('\n')
+        + t.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), LocalFileReason(why, t));
 }
 
 void WriteDialog::setRunning(bool running)

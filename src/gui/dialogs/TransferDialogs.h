@@ -21,6 +21,9 @@ namespace Link
 class Session;
 }
 
+// Field names and values as the windows show them, in the user's language.
+DiffNames WindowDiffNames(const DataModule &dm);
+
 // Shared by both dialogs: opens the port when shown, runs the job on Ok,
 // closes the port when it closes. While a transfer runs no key ends it: Enter,
 // Space and Escape do nothing, Cancel takes no focus, and stopping a write
@@ -55,6 +58,9 @@ protected:
     virtual void setRunning(bool running);
     // The last line under the bar once the job has ended.
     virtual QString endText() const;
+    // Once a job begun with Ok is over (ended, or stopped with the dialog):
+    // what to say after its result, or empty.
+    virtual QString jobOver() { return QString(); }
     QVBoxLayout *body() const { return m_body; }
 
     DataModule &m_dm;
@@ -104,16 +110,25 @@ public:
 
 // "Write data to radio": backs the radio up first and reads it back
 // afterwards when the boxes say so; stays open after a write so the next
-// radio can follow.
+// radio can follow. Every write leaves a line in the programming log.
 class WriteDialog : public TransferDialog
 {
     Q_OBJECT
 public:
     WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
     QCheckBox *chBackup, *chVerify;
+    // The open document's file, as the programming log names it; empty when unsaved.
+    void SetDataFile(const QString &path) { m_dataFile = path; }
 
 protected:
     void prepare() override;
     void setRunning(bool running) override;
     QString endText() const override;
+    // Each write goes into the programming log, whatever its end.
+    QString jobOver() override;
+
+private:
+    QString m_dataFile;
+    bool m_begun = false; // Ok was pressed and the write's line is not logged yet
+    bool m_verify = false; // as the box was at Ok
 };

@@ -1,5 +1,6 @@
-// The main window's backup and comparison commands.
+// The main window's backup, programming-log and comparison commands.
 
+#include "core/fleet/ProgrammingLog.h"
 #include "core/image/DataFile.h"
 #include "core/image/ImageDiff.h"
 #include "core/link/Backup.h"
@@ -7,6 +8,7 @@
 #include "core/session/Settings.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/HelpWindow.h"
+#include "gui/dialogs/TransferDialogs.h"
 #include "gui/mainwindow/MainWindow.h"
 
 #include <QDesktopServices>
@@ -14,21 +16,42 @@
 #include <QFileInfo>
 #include <QUrl>
 
+bool MainWindow::showOnDesktop(const QString &path, const QString &mimeType)
+{
+    const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    // The desktop takes a path even when no program is there to show it:
+    // without one the caller gives the user the path to go to.
+    return HasDesktopApplication({ mimeType }) && opener(QUrl::fromLocalFile(path));
+}
+
 void MainWindow::OpenBackupFolder()
 {
     const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.All.AppFolder).backupFolder);
-    const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QDir().mkpath(folder)) {
         showFileError(m_data.Texts.Text("BackupFolderNotMade", "The backup folder %1 cannot be made.").arg(shown));
         return;
     }
-    // The desktop takes a folder even when no program is there to show it:
-    // without a file manager the user gets the path to go to.
-    if (!HasDesktopApplication({ QStringLiteral("inode/directory") }) || !opener(QUrl::fromLocalFile(folder)))
+    if (!showOnDesktop(folder, QStringLiteral("inode/directory")))
         showFileError(
             m_data.Texts
                 .Text("BackupFolderError", "The backup folder %1 could not be shown; open it yourself with this path.")
+                .arg(shown));
+}
+
+void MainWindow::OpenProgrammingLog()
+{
+    const QString path = ProgrammingLog::DefaultPath();
+    const QString shown = QDir::toNativeSeparators(path);
+    const TLanguage &t = m_data.Texts;
+    if (!QFileInfo::exists(path)) {
+        showFileError(t.Text("LogMissing", "There is no programming log yet: the first write to a radio makes it (%1).")
+                          .arg(shown));
+        return;
+    }
+    if (!showOnDesktop(path, QStringLiteral("text/csv")))
+        showFileError(
+            t.Text("LogNotShown", "The programming log %1 could not be shown; open it yourself with this path.")
                 .arg(shown));
 }
 
@@ -46,7 +69,7 @@ void MainWindow::CompareWithFile()
     }
     const TALL &all = m_data.All;
     const TLanguage &t = m_data.Texts;
-    const DiffNames names = DiffNames::Load(all.AppFolder, all.LanguageIndex > 0 ? all.LanguageName : QString(), t);
+    const DiffNames names = WindowDiffNames(m_data);
     const auto diffs
         = DiffMemories(RadioMemoryOf(all.RadioImage.data()), RadioMemoryOf(other.RadioImage.data()), *all.Bands, names);
     const QString summary = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path),

@@ -2,6 +2,7 @@
 #include "core/image/ImageDiff.h"
 #include "core/session/DataModule.h"
 #include "gui/dialogs/CompareDialog.h"
+#include "gui/dialogs/FleetDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/editors/ChannelForm.h"
@@ -57,6 +58,12 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
     }
     case 21: { // Write To Radio
         WriteDialog dialog(host.Data(), host.Prompter(), parent);
+        dialog.SetDataFile(host.DataFileName());
+        dialog.exec();
+        return false;
+    }
+    case 23: { // Program Several Radios: the open image as it stands, never changed
+        FleetDialog dialog(host.Data(), host.Prompter(), host.DataFileName(), parent);
         dialog.exec();
         return false;
     }
@@ -67,8 +74,7 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
             return false;
         DataModule &dm = host.Data();
         const TLanguage &t = dm.Texts;
-        const DiffNames names
-            = DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), t);
+        const DiffNames names = WindowDiffNames(dm);
         const auto diffs = DiffMemories(RadioMemoryOf(dm.All.RadioImage.data()), dialog.Memory(), dm.Bands, names);
         const QString summary
             = diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size());

@@ -8,7 +8,7 @@ class QWidget;
 // of tags 10 to 16; nullptr for a tag without a window.
 QWidget *CreateEditor(int tag, EditorHost &host, QWidget *parent);
 
-// Runs the modal dialog of tags 17, 18, 20, 21, 31 and 72 (Compare With Radio:
+// Runs the modal dialog of tags 17, 18, 20, 21, 23 (Program Several Radios), 31 and 72 (Compare With Radio:
 // the read, then the comparison window). Returns true when the
 // dialog reports completion (a finished read for tag 20).
 bool RunModalCommand(int tag, EditorHost &host, QWidget *parent);

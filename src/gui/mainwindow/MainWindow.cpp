@@ -259,7 +259,7 @@ namespace
 // The part of the manual each modal window belongs to, by its name.
 QString helpSectionOf(const QWidget *window)
 {
-    static const std::pair<const char *, const char *> sections[] = { { "fWriteRadio", "write" },
+    static const std::pair<const char *, const char *> sections[] = { { "fWriteRadio", "write" }, { "fFleet", "fleet" },
         { "fReadRadio", "read" }, { "fSetPort", "connect" }, { "fModel", "model" }, { "fSetLanguage", "language" },
         { "fToneOption", "tones" }, { "fCompare", "write" }, { "fImportReport", "files" } };
     for (const auto &[name, section] : sections)
@@ -345,6 +345,8 @@ void MainWindow::RunCommand(int tag)
             ImageLoadedFromRadio();
         break;
     case Cmd::TestOnline: break;
+    // Each radio gets a copy of the open image: nothing of it changes.
+    case Cmd::Fleet: runModal(tag); break;
     case Cmd::Model: ChangeModel(); break;
     case Cmd::Port:
         runModal(tag);
@@ -401,6 +403,7 @@ void MainWindow::RunCommand(int tag)
         break;
     }
     case Cmd::OpenBackupFolder: OpenBackupFolder(); break;
+    case Cmd::OpenProgrammingLog: OpenProgrammingLog(); break;
     case Cmd::CompareWithFile: CompareWithFile(); break;
     case Cmd::CompareWithRadio: runModal(tag); break;
     case Cmd::HelpTopics: OpenHelp(); break;

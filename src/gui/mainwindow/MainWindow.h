@@ -53,6 +53,7 @@ enum Command : int {
     Read = 20,
     Write = 21,
     TestOnline = 22,
+    Fleet = 23, // Program Several Radios
     Model = 30,
     Port = 31,
     Language = 32,
@@ -79,7 +80,8 @@ enum Command : int {
     About = 61,
     OpenBackupFolder = 70,
     CompareWithFile = 71,
-    CompareWithRadio = 72
+    CompareWithRadio = 72,
+    OpenProgrammingLog = 73
 };
 }
 
@@ -130,6 +132,8 @@ public:
     void ChangeLanguage();
     // The backup folder in the desktop's file manager (made when missing).
     void OpenBackupFolder();
+    // The programming log in the desktop's program for CSV files.
+    void OpenProgrammingLog();
     // The differences of the open data and a chosen data file, in a window.
     void CompareWithFile();
     // The model change once the dialog is confirmed with a band text.
@@ -199,6 +203,9 @@ private:
     void loadNewImage();
     void showAbout();
     void showFileError(const QString &text);
+    // Shows path with the desktop's program for its type; false when there is
+    // none or it did not take the path.
+    bool showOnDesktop(const QString &path, const QString &mimeType);
     bool writeDataFileTo(const QString &path);
     // Modified and the title's mark as the history knows the image now.
     // What the windows show anew after a change of the document.

@@ -1,0 +1,475 @@
+// "Program Several Radios" against virtual radios, offscreen: opened from the
+// menu by keys, one round and a production line, serial numbers per radio,
+// Stop and its question, and a line in the programming log for every radio.
+
+#include "CoreFixture.h"
+#include "VirtualRadio.h"
+#include "core/fleet/ProgrammingLog.h"
+#include "core/fleet/SerialNumber.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/DataFile.h"
+#include "core/session/Settings.h"
+#include "core/text/ScriptedPrompter.h"
+#include "gui/dialogs/FleetDialog.h"
+#include "gui/mainwindow/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace
+{
+
+// Runs script on the modal window named form once it is up (the command
+// that opens it waits in the window's own loop), then sees that it goes.
+struct WhenUp {
+    QTimer poll;
+    bool ran = false;
+    WhenUp(const char *form, std::function<void(QDialog *)> script)
+    {
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [this, form, script] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!window || window->objectName() != QLatin1String(form) || !window->isVisible())
+                return;
+            poll.stop();
+            ran = true;
+            script(window);
+            if (window->isVisible()) // the script failed half-way
+                window->done(QDialog::Rejected);
+        });
+        poll.start();
+    }
+};
+
+QStringList column(const QTableWidget *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+// The radio's memory as the virtual radio saved it: its serial number.
+QString savedSerial(const QString &path)
+{
+    BoundModule radio(0xF4);
+    return ReadDataFile(radio.All, path).ok() ? SerialNumber::OfImage(radio.All) : QStringLiteral("(unreadable)");
+}
+
+// The log's lines after its column line, each split at its commas (the test's
+// paths have none).
+QList<QStringList> logRows()
+{
+    QFile f(ProgrammingLog::DefaultPath());
+    QList<QStringList> rows;
+    if (!f.open(QIODevice::ReadOnly))
+        return rows;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (int i = 1; i < lines.size(); ++i)
+        rows << lines[i].split(QLatin1Char(','));
+    return rows;
+}
+
+enum LogColumn { LogPort = 1, LogModel, LogBefore, LogAfter, LogDataFile, LogSha, LogResult };
+
+} // namespace
+
+class TestFleetWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_folders = 0;
+
+    // A program folder of its own for each test: the check boxes and the
+    // next serial number are remembered there.
+    QString newAppFolder()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("app%1/").arg(++m_folders));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // A click on a check box or radio button where its box is (a wide one
+    // takes no click far right of its text).
+    static void click(QAbstractButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+
+    static void addDevice(FleetDialog &dialog, const QString &path)
+    {
+        QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier); // "Other &device:"
+        QVERIFY(dialog.edDevice->hasFocus());
+        QTest::keyClicks(dialog.edDevice, path);
+        QTest::keyClick(dialog.edDevice, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Backups and the programming log go below the test's folder, never the user's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    }
+
+    void init() { QFile::remove(ProgrammingLog::DefaultPath()); }
+
+    // Program > Program Several Radios by keys; two ports typed in and ticked;
+    // one round: both radios written and checked, the counters, a log line a
+    // radio, and the open data as it was.
+    void oneRoundFromTheMenu()
+    {
+        DataModule data(newAppFolder());
+        data.LoadSettingsAndTexts();
+        ScriptedPrompter prompter;
+        MainWindow main(data, &prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        BoundModule plan(0xF4);
+        EncodeChannelField(plan.All, 1, Field::RxFreq, QStringLiteral("451.125"));
+        const QString file = m_dir.filePath(QStringLiteral("fleet.dat"));
+        QVERIFY(WriteDataFile(plan.All, file).ok());
+        QVERIFY(main.OpenDataFile(file, false));
+        const RadioImageBytes before = data.All.RadioImage;
+        QVERIFY(!main.isWindowModified());
+
+        const QString saved1 = m_dir.filePath(QStringLiteral("round-1.dat"));
+        const QString saved2 = m_dir.filePath(QStringLiteral("round-2.dat"));
+        Sim sim1({ QStringLiteral("--save"), saved1 }, 3);
+        Sim sim2({ QStringLiteral("--save"), saved2 }, 3);
+        QStringList states, counters;
+        QString shownFile;
+        WhenUp fleet("fFleet", [&](QDialog *window) {
+            auto *dialog = qobject_cast<FleetDialog *>(window);
+            QVERIFY(dialog);
+            // As a desktop does with a window that opens (the offscreen one does not).
+            dialog->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), dialog);
+            shownFile = dialog->lbFileName->text();
+            addDevice(*dialog, sim1.path);
+            addDevice(*dialog, sim2.path);
+            QCOMPARE(dialog->CheckedPorts(), (QStringList { sim1.path, sim2.path }));
+            // Space toggles the port that has the focus.
+            QCheckBox *last = dialog->chPorts.last();
+            last->setFocus();
+            QTest::keyClick(last, Qt::Key_Space);
+            QVERIFY(!last->isChecked());
+            QTest::keyClick(last, Qt::Key_Space);
+            QVERIFY(last->isChecked());
+            QTest::keyClick(dialog, Qt::Key_S, Qt::AltModifier); // "&Start", pressed a moment later
+            QTRY_VERIFY(!dialog->btnStart->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
+            states = column(dialog->gvRadios, FleetDialog::ColState);
+            counters << dialog->lbCounters->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+        });
+        QTest::keyClick(&main, Qt::Key_P, Qt::AltModifier);
+        auto *menu = main.findChild<QMenu *>(QStringLiteral("nProgram"));
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_S); // "Program &Several Radios..."
+        QVERIFY(fleet.ran);
+        QCOMPARE(shownFile, QStringLiteral("fleet.dat"));
+        QCOMPARE(states, (QStringList { "Done", "Done" }));
+        QCOMPARE(counters, QStringList { "Written: 2  Failed: 0" });
+        QVERIFY(prompter.shown.isEmpty());
+
+        // The radios hold the plan; the open data is as it was, and unchanged.
+        BoundModule radio(0xF4);
+        QVERIFY(ReadDataFile(radio.All, saved1).ok());
+        QCOMPARE(bytesAt(radio.All.RadioImage, 32, 16), bytesAt(before, 32, 16));
+        QCOMPARE(data.All.RadioImage, before);
+        QVERIFY(!main.isWindowModified());
+        QVERIFY(!main.OpenDocument().isModified());
+        QVERIFY(main.History().undoName().isEmpty());
+
+        const QList<QStringList> log = logRows();
+        QCOMPARE(log.size(), 2);
+        QStringList ports;
+        for (const QStringList &row : log) {
+            ports << row.value(LogPort);
+            QCOMPARE(row.value(LogDataFile), QDir::toNativeSeparators(file));
+            QCOMPARE(row.value(LogResult), QStringLiteral("written and checked"));
+            QCOMPARE(row.value(LogModel), QStringLiteral("TL-5960s(UHF)"));
+            QCOMPARE(row.value(LogSha).size(), 64);
+        }
+        ports.sort();
+        QStringList expected { sim1.path, sim2.path };
+        expected.sort();
+        QCOMPARE(ports, expected);
+    }
+
+    // Numbered from A0001: each radio its own number, in the radio and on its
+    // row; a radio of the other model is refused on its row without a number;
+    // the next number is remembered and offered the next time.
+    void numberedSerials()
+    {
+        BoundModule dm(0xF4, newAppFolder());
+        const QString saved1 = m_dir.filePath(QStringLiteral("numbered-1.dat"));
+        const QString saved2 = m_dir.filePath(QStringLiteral("numbered-2.dat"));
+        Sim sim1({ QStringLiteral("--save"), saved1 }, 3);
+        Sim sim2({ QStringLiteral("--save"), saved2 }, 3);
+        Sim other({ QStringLiteral("--fault"), QStringLiteral("other-model") });
+        ScriptedPrompter prompter;
+        const QStringList none;
+        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.lbFileName->text(), QStringLiteral("(unsaved image)"));
+        QVERIFY(dialog.rbKeep->isChecked()); // several radios keep their numbers unless told
+        QVERIFY(dialog.edStart->text().isEmpty());
+        for (const QString &path : { sim1.path, sim2.path, other.path })
+            addDevice(dialog, path);
+        QTest::mouseClick(dialog.edStart, Qt::LeftButton);
+        QTest::keyClicks(dialog.edStart, QStringLiteral("A0001"));
+        QVERIFY(dialog.rbNumbered->isChecked());
+        QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+
+        QCOMPARE(
+            column(dialog.gvRadios, FleetDialog::ColState), (QStringList { "Done", "Done", "Refused: other model" }));
+        QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 1"));
+        QStringList given
+            = { savedSerial(saved1), savedSerial(saved2) }; // which radio asked first decides which it got
+        given.sort();
+        QCOMPARE(given, (QStringList { "A0001", "A0002" }));
+        const QStringList serials = column(dialog.gvRadios, FleetDialog::ColSerial);
+        QCOMPARE(serials[0], savedSerial(saved1));
+        QCOMPARE(serials[1], savedSerial(saved2));
+        QVERIFY(!serials[2].contains(QStringLiteral("A000")));
+        // The ends look different, and the words say it as well.
+        const QBrush done = dialog.gvRadios->item(0, FleetDialog::ColState)->background();
+        const QBrush refused = dialog.gvRadios->item(2, FleetDialog::ColState)->background();
+        QVERIFY(done.style() != Qt::NoBrush && refused.style() != Qt::NoBrush);
+        QVERIFY(done.color() != refused.color());
+        QCOMPARE(dialog.gvRadios->item(1, FleetDialog::ColState)->background(), done);
+        // The refused row says why when it is chosen.
+        dialog.gvRadios->setFocus();
+        dialog.gvRadios->setCurrentCell(2, FleetDialog::ColPort);
+        QVERIFY2(
+            dialog.lbDetail->text().contains(QStringLiteral("TL-5960s(VHF)")), qPrintable(dialog.lbDetail->text()));
+
+        QCOMPARE(LoadNextSerial(dm.All.AppFolder), QStringLiteral("A0003"));
+        FleetDialog again(dm, prompter, QString(), nullptr, &none);
+        QCOMPARE(again.edStart->text(), QStringLiteral("A0003"));
+        QVERIFY(prompter.shown.isEmpty());
+        const QList<QStringList> log = logRows();
+        QCOMPARE(log.size(), 3);
+        QStringList results;
+        for (const QStringList &row : log)
+            results << row.value(LogResult);
+        results.sort();
+        QCOMPARE(results, (QStringList { "refused", "written and checked", "written and checked" }));
+    }
+
+    // A start that cannot begin says why, in a message and in the window,
+    // and nothing is sent.
+    void startRefused_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("start"); // numbered from this; empty: each keeps its own
+        QTest::addColumn<bool>("logIsFolder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no port ticked") << false << "" << false << "Tick the ports of the radios to write first.";
+        QTest::newRow("no trailing digits")
+            << true << "A00X" << false
+            << "\"A00X\" cannot start the serial numbers: use up to 16 letters and digits ending in a digit, such as "
+               "A0001.";
+        QTest::newRow("the log cannot be written")
+            << true << "" << true << "The programming log cannot be written, so no radio is written:\n";
+    }
+
+    void startRefused()
+    {
+        QFETCH(bool, tick);
+        QFETCH(QString, start);
+        QFETCH(bool, logIsFolder);
+        QFETCH(QString, message);
+        if (logIsFolder)
+            QVERIFY(QDir().mkpath(ProgrammingLog::DefaultPath()));
+        BoundModule dm(0xF4, newAppFolder());
+        Sim sim({ QStringLiteral("--log") });
+        ScriptedPrompter prompter;
+        const QStringList none;
+        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        addDevice(dialog, sim.path);
+        if (!tick)
+            click(dialog.chPorts[0]);
+        if (!start.isEmpty()) {
+            QTest::mouseClick(dialog.edStart, Qt::LeftButton);
+            QTest::keyClicks(dialog.edStart, start);
+        }
+        QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
+        QDir().rmdir(ProgrammingLog::DefaultPath());
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY2(prompter.shown[0].text.startsWith(message), qPrintable(prompter.shown[0].text));
+        QCOMPARE(dialog.lbStatus->text(), prompter.shown[0].text);
+        QVERIFY(!dialog.Running());
+        QVERIFY(dialog.btnStart->isEnabled());
+        QCOMPARE(dialog.gvRadios->rowCount(), 0);
+        QTest::qWait(300);
+        QVERIFY2(sim.process.readAllStandardError().isEmpty(), "a frame went to the radio");
+    }
+
+    // While a radio is written: Enter does nothing; Stop (or Escape) starts no
+    // further radio and offers Stop Now, which asks first with No as the
+    // default. No lets the write finish; Yes stops it, and the radio's line
+    // says where. Escape also closes the window once the radio is over.
+    void stopWhileWriting_data()
+    {
+        QTest::addColumn<bool>("escape"); // Escape instead of the buttons
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("Stop, then No") << false << int(Prompt::No) << "Done"
+                                       << "written";
+        QTest::newRow("Escape, then No") << true << int(Prompt::No) << "Done"
+                                         << "written";
+        QTest::newRow("Stop, then Yes") << false << int(Prompt::Yes) << "Failed: the radio holds part of the new data"
+                                        << "failed at block";
+    }
+
+    void stopWhileWriting()
+    {
+        QFETCH(bool, escape);
+        QFETCH(int, answer);
+        QFETCH(QString, state);
+        QFETCH(QString, logged);
+        BoundModule dm(0xF4, newAppFolder());
+        Sim sim({ QStringLiteral("--pace") });
+        ScriptedPrompter prompter;
+        const QStringList none;
+        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        addDevice(dialog, sim.path);
+        // The write alone: one session of the radio (keeping its own number would read it first).
+        for (QAbstractButton *box :
+            std::initializer_list<QAbstractButton *> { dialog.rbFile, dialog.chBackup, dialog.chVerify })
+            click(box);
+        QVERIFY(dialog.rbFile->isChecked() && !dialog.chBackup->isChecked() && !dialog.chVerify->isChecked());
+        QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
+        auto *bar = qobject_cast<QProgressBar *>(dialog.gvRadios->cellWidget(0, FleetDialog::ColProgress));
+        QVERIFY(bar);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 10, 20000);
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), QStringLiteral("Writing"));
+        for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
+            QWidget *target = dialog.focusWidget() ? dialog.focusWidget() : static_cast<QWidget *>(&dialog);
+            QTest::keyClick(target, Qt::Key(key));
+        }
+        QVERIFY(dialog.Running());
+        QVERIFY(prompter.shown.isEmpty());
+
+        auto press = [&](QPushButton *button) {
+            if (escape)
+                QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(button, Qt::LeftButton);
+        };
+        press(dialog.btnStop);
+        QVERIFY(dialog.Running());
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.btnStop->isVisible());
+        QVERIFY(dialog.btnStopNow->isVisible());
+        QVERIFY2(dialog.lbStatus->text().startsWith(QStringLiteral("No further radio is started")),
+            qPrintable(dialog.lbStatus->text()));
+        QVERIFY(prompter.shown.isEmpty());
+        prompter.answer({ answer });
+        press(dialog.btnStopNow);
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown[0].kind, int(Prompt::YesNoDefaultNo));
+        QVERIFY2(prompter.shown[0].text.startsWith(
+                     QStringLiteral("Stop the radios being programmed now?\n%1: ").arg(sim.path)),
+            qPrintable(prompter.shown[0].text));
+        if (answer == Prompt::No)
+            QVERIFY(dialog.Running());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 20000);
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), state);
+        QCOMPARE(dialog.isVisible(), !escape);
+        QCOMPARE(prompter.shown.size(), 1);
+        const QList<QStringList> log = logRows();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].value(LogResult).startsWith(logged), qPrintable(log[0].join(',')));
+    }
+
+    // A production line on one port: two radios come one after the other,
+    // each is written and keeps its own serial number; Stop ends the waiting.
+    void productionLine()
+    {
+        BoundModule dm(0xF4, newAppFolder());
+        // The gap is longer than a look at the port takes (about a second), as
+        // taking one radio off and putting the next on is.
+        Sim line(
+            { QStringLiteral("--radios"), QStringLiteral("@S1,@S2"), QStringLiteral("--gap"), QStringLiteral("2") }, 0);
+        ScriptedPrompter prompter;
+        const QStringList none;
+        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        addDevice(dialog, line.path);
+        dialog.chLine->setFocus();
+        QTest::keyClick(dialog.chLine, Qt::Key_Space);
+        QVERIFY(dialog.chLine->isChecked());
+        QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 0"), 60000);
+        // The second radio is taken off; the port waits for a third.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dialog.gvRadios->item(0, FleetDialog::ColState)->text(), QStringLiteral("Waiting for a radio"), 20000);
+        QVERIFY(dialog.Running());
+        QTest::mouseClick(dialog.btnStop, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 5000);
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), QStringLiteral("Stopped"));
+        QVERIFY(prompter.shown.isEmpty()); // nothing was being written: no question
+        QVERIFY(dialog.isVisible());
+        const QList<QStringList> log = logRows();
+        QCOMPARE(log.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString serial = QStringLiteral("S%1").arg(i + 1);
+            QCOMPARE(log[i].value(LogBefore), serial);
+            QCOMPARE(log[i].value(LogAfter), serial);
+            QCOMPARE(log[i].value(LogResult), QStringLiteral("written and checked"));
+        }
+    }
+
+    // The Tab key goes from port to port, to the typed device, the choices,
+    // then the buttons and the table.
+    void tabOrder()
+    {
+        BoundModule dm(0xF4, newAppFolder());
+        ScriptedPrompter prompter;
+        const QStringList devices { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB1") };
+        FleetDialog dialog(dm, prompter, QString(), nullptr, &devices);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.chPorts.size(), 2);
+        // The USB adapter first.
+        QVERIFY2(dialog.chPorts[0]->text().startsWith(QStringLiteral("COM")), qPrintable(dialog.chPorts[0]->text()));
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.chPorts[0]);
+        QList<QWidget *> order;
+        for (int i = 0; i < 12; ++i) {
+            order << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QList<QWidget *> expected { dialog.chPorts[0], dialog.chPorts[1], dialog.edDevice, dialog.btnAdd,
+            dialog.rbKeep, dialog.edStart, dialog.chLine, dialog.chBackup, dialog.chVerify, dialog.btnStart };
+        QCOMPARE(order.mid(0, expected.size()), expected);
+        QVERIFY(order.contains(dialog.btnClose) || order.contains(dialog.gvRadios));
+    }
+};
+
+QTEST_MAIN(TestFleetWindow)
+#include "test_fleet_window.moc"
