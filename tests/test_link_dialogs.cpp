@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 #include "FakeHost.h"
 #include "VirtualRadio.h"
+#include "core/fleet/ProgrammingLog.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/text/ScriptedPrompter.h"
@@ -261,6 +262,72 @@ private slots:
         QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(prompt.texts().size(), 3);
+    }
+
+    // Every write from the dialog leaves its line in the programming log, also
+    // one stopped half-way; a log that cannot be written is said after the
+    // result (the radio is written all the same).
+    void writeIsLogged_data()
+    {
+        QTest::addColumn<bool>("stop"); // Cancel while it writes, and Yes
+        QTest::addColumn<bool>("logIsFolder");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("written") << false << false << "written";
+        QTest::newRow("stopped") << true << false << "failed at block";
+        QTest::newRow("log cannot be written") << false << true << "";
+    }
+
+    void writeIsLogged()
+    {
+        QFETCH(bool, stop);
+        QFETCH(bool, logIsFolder);
+        QFETCH(QString, result);
+        const QString log = ProgrammingLog::DefaultPath();
+        QVERIFY2(log.startsWith(m_dir.path()), qPrintable(log));
+        QFile::remove(log);
+        QDir().rmdir(log);
+        if (logIsFolder)
+            QVERIFY(QDir().mkpath(log));
+        Sim sim(stop ? QStringList { QStringLiteral("--pace") } : QStringList {});
+        BoundModule dm(0xF4, appFolder());
+        dm.All.PortName = sim.path;
+        ScriptedPrompter prompt;
+        WriteDialog dialog(dm, prompt);
+        const QString plan = m_dir.filePath(QStringLiteral("plan.dat"));
+        dialog.SetDataFile(plan);
+        dialog.chBackup->setChecked(false); // the write alone: one session
+        dialog.chVerify->setChecked(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        if (stop) {
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
+            prompt.answer({ Prompt::Yes });
+            QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty() && !dialog.Running(), 20000);
+            QCOMPARE(prompt.shown[0].text, QStringLiteral("Writing Completed."));
+        }
+        if (logIsFolder) {
+            QCOMPARE(prompt.shown.size(), 2);
+            // The log's path, then the system's reason.
+            const QString head
+                = QStringLiteral("The programming log could not be written, so this write is not recorded:\n%1: ")
+                      .arg(log);
+            QVERIFY2(prompt.shown[1].text.startsWith(head) && prompt.shown[1].text.size() > head.size(),
+                qPrintable(prompt.shown[1].text));
+            QVERIFY(QDir().rmdir(log));
+            return;
+        }
+        QCOMPARE(prompt.shown.size(), 1);
+        const QStringList lines = QString::fromUtf8(fileBytes(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2); // the column line and the write's
+        const QStringList fields = lines[1].split(QLatin1Char(','));
+        QCOMPARE(fields.value(1), sim.path);
+        QCOMPARE(fields.value(2), QStringLiteral("TL-5960s(UHF)"));
+        QCOMPARE(fields.value(5), plan);
+        QVERIFY2(fields.value(7).startsWith(result), qPrintable(lines[1]));
     }
 
     // The question for the other model names both, No is its default, and

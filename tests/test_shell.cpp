@@ -4,6 +4,7 @@
 
 #include "BoxKeys.h"
 #include "core/files/SafeFile.h"
+#include "core/fleet/ProgrammingLog.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/image/ModelBinding.h"
@@ -195,6 +196,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The programming log and backups go below the test's folder, never the user's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder() + "data"));
         writeFile(folder() + "SysInfo.Ini", SysInfo);
         writeFile(folder() + "English.Ini",
             "[Language]\r\n[fMainFrm]\r\nnFile.Caption=&File\r\nN1.Caption=&New\r\n"
@@ -272,6 +275,7 @@ private slots:
         row("E11", "Embedded &Message", "", 18, false);
         row("R1", "&Read From Radio", "Ctrl+R", 20, true);
         row("W2", "&Write To Radio", "Ctrl+W", 21, true);
+        row("nFleet", "Program &Several Radios...", "", 23, true);
         row("T1", "&Test Online", "", 22, false);
         row("N4", "&Model Information", "", 30, true);
         row("C2", "&Communication Port", "", 31, true);
@@ -281,6 +285,7 @@ private slots:
         row("nBar", "&Status bar", "", 42, true);
         row("nCloseAll", "Close All &Windows", "", 54, true);
         row("nBackupFolder", "Open &Backup Folder", "", 70, true);
+        row("nProgrammingLog", "Open Programming &Log", "", 73, true);
         row("nCompareFile", "Compare With &File...", "", 71, true);
         row("nCompareRadio", "Compare With &Radio", "", 72, true);
         row("nHelpTopics", "&Help Topics", "F1", 60, true);
@@ -826,6 +831,55 @@ private slots:
         QVERIFY(QFileInfo(backups).isDir());
     }
 
+    // File > Open Programming Log, by keys: no log yet says so; the log opens
+    // in the desktop's program for CSV files, and without one the message
+    // gives its path.
+    void openProgrammingLog_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("handler"); // what the desktop names for CSV files
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no log yet") << false << QByteArray("org.example.Sheets.desktop\n") << false
+                                    << "There is no programming log yet: the first write to a radio makes it (%1).";
+        QTest::newRow("a program for CSV") << true << QByteArray("org.example.Sheets.desktop\n") << true << "";
+        QTest::newRow("no program for CSV")
+            << true << QByteArray() << false
+            << "The programming log %1 could not be shown; open it yourself with this path.";
+    }
+
+    void openProgrammingLog()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, handler);
+        QFETCH(bool, opened);
+        QFETCH(QString, message);
+        const QString log = ProgrammingLog::DefaultPath();
+        QVERIFY2(log.startsWith(folder()), qPrintable(log));
+        QFile::remove(log);
+        if (exists) {
+            QVERIFY(QDir().mkpath(QFileInfo(log).path()));
+            writeFile(log, "Date and time,Port\r\n");
+        }
+        Run r(folder());
+        QList<QUrl> shown;
+        r.main.OpenUrl = [&](const QUrl &url) {
+            shown << url;
+            return true;
+        };
+        FakeDesktop desktop(handler);
+        r.main.activateWindow();
+        QTRY_VERIFY(r.main.isActiveWindow());
+        auto *menu = r.main.findChild<QMenu *>(QStringLiteral("nFile"));
+        QTest::keyClick(&r.main, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_L); // "Open Programming &Log"
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(shown, opened ? QList<QUrl> { QUrl::fromLocalFile(log) } : QList<QUrl> {});
+        QCOMPARE(r.prompter.texts(), message.isEmpty() ? QStringList() : QStringList { message.arg(log) });
+        QCOMPARE(QFileInfo::exists(log), exists); // looking makes no log
+    }
+
     void newAsksToSave_data()
     {
         QTest::addColumn<bool>("modified");
@@ -1325,6 +1379,9 @@ private slots:
         QTest::newRow("Model Information") << "N4"
                                            << "fModel"
                                            << "model";
+        QTest::newRow("Program Several Radios") << "nFleet"
+                                                << "fFleet"
+                                                << "fleet";
     }
 
     void f1InModalDialogs()
