@@ -412,8 +412,9 @@ void Run::jobEnded(Port &p)
         r.awaitingRemoval = true;
         setState(p, state);
         record(p, entry);
-        p.probeClock.start();
-        schedule(p);
+        // Looked at again at once: a radio taken off right away must not be
+        // missed when the next one comes within the second.
+        startProbe(p);
     } else {
         setState(p, state);
         record(p, entry);
