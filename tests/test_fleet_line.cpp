@@ -375,6 +375,44 @@ private slots:
         QVERIFY(!radio.log().contains(QLatin1String("50 52 4F 47 52 41 4D"))); // not even a "PROGRAM"
     }
 
+    // A log that cannot take the next line stops the line before the next
+    // radio is written.
+    void logLostMidLine()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("lost.dat"), QStringLiteral("450 - 470MHz"), "L1");
+        const QString log = path(QStringLiteral("lost.csv"));
+        const QString saved = path(QStringLiteral("lost"));
+        Line line(
+            { QStringLiteral("@M1"), QStringLiteral("@M2") }, saved, { QStringLiteral("--gap"), QStringLiteral("2") });
+        QProcess p;
+        tool.start(p, { "write", "--port", line.path, "--line", "--serial", "from:Q01", "--log", log, plan });
+        QVERIFY(p.waitForStarted(5000));
+        QString out;
+        QElapsedTimer clock;
+        clock.start();
+        while (radioLines(out).isEmpty() && clock.elapsed() < 60000) {
+            p.waitForReadyRead(200);
+            out += QString::fromUtf8(p.readAllStandardOutput());
+        }
+        QCOMPARE(radioLines(out).value(0).after, QStringLiteral("Q01"));
+        // The log becomes a folder while radio 1 is being taken off.
+        QVERIFY(QFile::remove(log));
+        QVERIFY(QDir().mkdir(log));
+        QVERIFY(p.waitForFinished(30000));
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY2(
+            QString::fromUtf8(p.readAllStandardError())
+                .contains(QLatin1String("The programming log could not be written, so no further radio is written:")),
+            qPrintable(out));
+        QCOMPARE(radioLines(out).size(), 1);
+        // Radio 2 answered the line's look for it and was let be.
+        QVERIFY(line.log().contains(QLatin1String("radio 2 attached")));
+        QCOMPARE(serialOf(tool, saved + QStringLiteral("/radio-2.dat")), QStringLiteral("M2"));
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("options");
