@@ -3,7 +3,8 @@
 // the protocol puts on the line at 11 bits a byte and 2400 baud, plus the
 // program's fixed pauses. Then a write with backup and check against the
 // floor of read + write + read, and four radios written at once against one
-// radio written alone, both measured in this run.
+// radio written alone, both measured in this run; and a production line of
+// four cables with five radios each, against five times one radio plus the gap.
 
 #include "core/link/Protocol.h"
 #include "sim/RadioSim.h"
@@ -311,6 +312,8 @@ int main(int argc, char *argv[])
     const QString image = dir.filePath(QStringLiteral("read.dat"));
     const QString backups = dir.filePath(QStringLiteral("backups"));
     const QString marker = QStringLiteral("@PORT@");
+    // Writes keep their programming log here, not in the user's.
+    const QString log = dir.filePath(QStringLiteral("programming-log.csv"));
     struct Case {
         const char *name;
         QStringList args;
@@ -321,7 +324,7 @@ int main(int argc, char *argv[])
             read },
         { "write",
             { QStringLiteral("write"), QStringLiteral("--port"), marker, image, QStringLiteral("--force"),
-                QStringLiteral("--no-backup"), QStringLiteral("--no-verify") },
+                QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), QStringLiteral("--log"), log },
             write },
     };
     out() << "\nThrough tl5960s-cli (floor with the fixed pauses):\n"
@@ -343,7 +346,7 @@ int main(int argc, char *argv[])
 
     // The write as the program does it by default: back up, write, read back.
     const QStringList full { QStringLiteral("write"), QStringLiteral("--port"), marker, image,
-        QStringLiteral("--force"), QStringLiteral("--backup-dir"), backups };
+        QStringLiteral("--force"), QStringLiteral("--backup-dir"), backups, QStringLiteral("--log"), log };
     auto timeFull = [&](int radios, const char *name) {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
@@ -372,5 +375,58 @@ int main(int argc, char *argv[])
     if (four < 0)
         return 1;
     out() << row("4 radios", four, one);
+    out().flush();
+
+    // A production line: four cables, five radios each, put on one after
+    // another with a gap in which nothing answers. The floor is five times
+    // (one radio's backup, write and check as measured above, plus the gap).
+    constexpr int Cables = 4, RadiosPerCable = 5;
+    constexpr double GapMs = 2000;
+    out() << "\nProduction line: " << Cables << " cables, " << RadiosPerCable << " radios each, " << GapMs / 1000
+          << " s between radios (target 1.10 or less):\n"
+          << "transfer  wall ms  floor ms  ratio\n";
+    std::vector<std::unique_ptr<QProcess>> lines;
+    QStringList lineArgs { QStringLiteral("write") };
+    for (int cable = 0; cable < Cables; ++cable) {
+        QStringList radios;
+        for (int radio = 0; radio < RadiosPerCable; ++radio)
+            radios << QStringLiteral("@L%1R%2").arg(cable).arg(radio);
+        lines.push_back(std::make_unique<QProcess>());
+        QProcess &sim = *lines.back();
+        sim.start(QStringLiteral(SIM_PATH),
+            { QStringLiteral("--pace"), QStringLiteral("--radios"), radios.join(QLatin1Char(',')),
+                QStringLiteral("--gap"), QString::number(GapMs / 1000), QStringLiteral("--exit-when-done") });
+        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+            out() << "line: tl5960s-sim did not start\n";
+            return 1;
+        }
+        while (!sim.canReadLine() && sim.waitForReadyRead(2000)) { }
+        lineArgs << QStringLiteral("--port") << QString::fromLocal8Bit(sim.readLine()).trimmed();
+    }
+    lineArgs << QStringLiteral("--line") << QStringLiteral("--count") << QString::number(Cables * RadiosPerCable)
+             << QStringLiteral("--backup-dir") << backups << QStringLiteral("--log") << log << image;
+    QProcess cli;
+    QElapsedTimer t;
+    t.start();
+    cli.start(QStringLiteral(CLI_PATH), lineArgs);
+    const bool lineEnded = cli.waitForFinished(600000);
+    const double lineMs = t.nsecsElapsed() / 1e6;
+    const int written
+        = int(QString::fromLocal8Bit(cli.readAllStandardOutput()).count(QLatin1String("\twritten and checked\t")));
+    for (auto &sim : lines) {
+        sim->terminate();
+        sim->waitForFinished(5000);
+    }
+    if (!lineEnded || cli.exitCode() != 0 || written != Cables * RadiosPerCable) {
+        out() << "line: tl5960s-cli failed (exit " << QString::number(cli.exitCode()) << ", "
+              << QString::number(written)
+              << " radios written): " << QString::fromLocal8Bit(cli.readAllStandardError()).trimmed() << '\n';
+        return 1;
+    }
+    const double rateFloor = RadiosPerCable * (2 * floorMs(read) + floorMs(write) + GapMs);
+    out() << row("line", lineMs, RadiosPerCable * (one + GapMs));
+    out() << QStringLiteral("(against the line-rate floor of five radios and gaps, %1 ms: ratio %2)\n")
+                 .arg(rateFloor, 0, 'f', 0)
+                 .arg(lineMs / rateFloor, 0, 'f', 2);
     return 0;
 }

@@ -57,12 +57,18 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("next");
-        QTest::newRow("counts up") << "A0001" << "A0002";
-        QTest::newRow("carries") << "A0099" << "A0100";
-        QTest::newRow("letters inside stay") << "X12Y099" << "X12Y100";
-        QTest::newRow("digits only") << "7" << "8";
-        QTest::newRow("all nines run out, width kept") << "A9999" << "";
-        QTest::newRow("no trailing digits") << "ABC" << "";
+        QTest::newRow("counts up") << "A0001"
+                                   << "A0002";
+        QTest::newRow("carries") << "A0099"
+                                 << "A0100";
+        QTest::newRow("letters inside stay") << "X12Y099"
+                                             << "X12Y100";
+        QTest::newRow("digits only") << "7"
+                                     << "8";
+        QTest::newRow("all nines run out, width kept") << "A9999"
+                                                       << "";
+        QTest::newRow("no trailing digits") << "ABC"
+                                            << "";
     }
     void nextNumber()
     {
@@ -98,13 +104,27 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<QString>("first");
-        QTest::newRow("later number remembered") << "A0001" << "A0004" << "A0004";
-        QTest::newRow("case of the letters") << "a0001" << "A0004" << "A0004";
-        QTest::newRow("start beyond it") << "A0007" << "A0004" << "A0007";
-        QTest::newRow("another prefix") << "B0001" << "A0004" << "B0001";
-        QTest::newRow("another width") << "A001" << "A0004" << "A001";
-        QTest::newRow("nothing remembered") << "A0001" << "" << "A0001";
-        QTest::newRow("series ran out") << "A9998" << "" << "A9998";
+        QTest::newRow("later number remembered") << "A0001"
+                                                 << "A0004"
+                                                 << "A0004";
+        QTest::newRow("case of the letters") << "a0001"
+                                             << "A0004"
+                                             << "A0004";
+        QTest::newRow("start beyond it") << "A0007"
+                                         << "A0004"
+                                         << "A0007";
+        QTest::newRow("another prefix") << "B0001"
+                                        << "A0004"
+                                        << "B0001";
+        QTest::newRow("another width") << "A001"
+                                       << "A0004"
+                                       << "A001";
+        QTest::newRow("nothing remembered") << "A0001"
+                                            << ""
+                                            << "A0001";
+        QTest::newRow("series ran out") << "A9998"
+                                        << ""
+                                        << "A9998";
     }
     void seriesGoesOn()
     {
@@ -134,7 +154,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("new/folder/programming-log.csv"));
         QString error;
-        QVERIFY2(ProgrammingLog::Append(path, entry(QStringLiteral("COM1"), QStringLiteral("written and checked")), &error),
+        QVERIFY2(
+            ProgrammingLog::Append(path, entry(QStringLiteral("COM1"), QStringLiteral("written and checked")), &error),
             qPrintable(error));
         QVERIFY2(ProgrammingLog::Append(path, entry(QStringLiteral("COM2"), QStringLiteral("refused")), &error),
             qPrintable(error));
@@ -195,7 +216,8 @@ private slots:
         QVERIFY(!ProgrammingLog::Check(dir.filePath(name), &error));
         QVERIFY(!error.isEmpty());
         error.clear();
-        QVERIFY(!ProgrammingLog::Append(dir.filePath(name), entry(QStringLiteral("COM1"), QStringLiteral("x")), &error));
+        QVERIFY(
+            !ProgrammingLog::Append(dir.filePath(name), entry(QStringLiteral("COM1"), QStringLiteral("x")), &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readAll(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
     }

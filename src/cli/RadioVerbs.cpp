@@ -392,20 +392,18 @@ int verbWrite(QStringList args, DataModule &dm)
         if (!ok || count < 1 || !o.line)
             return UsageError(CliText("CliCountArg", "--count takes a number of radios from 1, with --line"));
     }
-    if (const int rc = checkPorts(o.ports))
-        return rc;
-    if (const int rc = CheckFileArguments(QStringLiteral("write"), args, {}))
-        return rc;
-    if (!o.log.isEmpty())
-        if (const int rc = CheckFileArguments(QStringLiteral("write"), args, { o.log }))
-            return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
-        return rc;
     const bool several = o.ports.size() > 1 || o.line;
     Fleet::Plan plan;
     QString why;
     if (!takeSerialOption(o.serial, several, plan, dm.All.AppFolder, &why))
         return UsageError(why);
+    if (const int rc = checkPorts(o.ports))
+        return rc;
+    if (const int rc
+        = CheckFileArguments(QStringLiteral("write"), args, o.log.isEmpty() ? QStringList() : QStringList { o.log }))
+        return rc;
+    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+        return rc;
     plan.mode = o.line ? Fleet::Mode::Line : Fleet::Mode::OneRound;
     plan.backup = !o.noBackup;
     plan.verify = !o.noVerify;

@@ -329,6 +329,11 @@ void Run::probeEnded(Port &p)
             refuseOnProbe(p);
             return;
         }
+        // No radio is written that the log could not record.
+        if (!logUsable()) {
+            stopPort(p);
+            return;
+        }
         startJob(p);
         return;
     }
@@ -412,8 +417,9 @@ void Run::jobEnded(Port &p)
         r.awaitingRemoval = true;
         setState(p, state);
         record(p, entry);
-        p.probeClock.start();
-        schedule(p);
+        // Looked at again at once: a radio taken off right away must not be
+        // missed when the next one comes within the second.
+        startProbe(p);
     } else {
         setState(p, state);
         record(p, entry);
@@ -427,16 +433,27 @@ void Run::jobEnded(Port &p)
 
 void Run::record(Port &p, const ProgrammingLog::Entry &entry)
 {
-    if (!m_plan.logPath.isEmpty()) {
-        QString why;
-        if (!ProgrammingLog::Append(m_plan.logPath, entry, &why))
-            fail(m_texts.Text(
-                     "FleetLogFailed", "The programming log could not be written, so no further radio is written:")
-                + QLatin1Char('\n')
-                + m_texts.Text("FileError", "%1: %2")
-                      .arg(QDir::toNativeSeparators(m_plan.logPath), LocalFileReason(why, m_texts)));
-    }
+    QString why;
+    if (!m_plan.logPath.isEmpty() && !ProgrammingLog::Append(m_plan.logPath, entry, &why))
+        logFailed(why);
     emit radioEnded(p.row, entry);
+}
+
+bool Run::logUsable()
+{
+    QString why;
+    if (m_plan.logPath.isEmpty() || ProgrammingLog::Check(m_plan.logPath, &why))
+        return true;
+    logFailed(why);
+    return false;
+}
+
+void Run::logFailed(const QString &why)
+{
+    fail(m_texts.Text("FleetLogFailed", "The programming log could not be written, so no further radio is written:")
+        + QLatin1Char('\n')
+        + m_texts.Text("FileError", "%1: %2")
+              .arg(QDir::toNativeSeparators(m_plan.logPath), LocalFileReason(why, m_texts)));
 }
 
 QString Run::takeSerial(QString *error)

@@ -149,6 +149,9 @@ private:
     Row &beginRadio(Port &p);
     QString otherModelText(const TMacType *radio) const;
     void record(Port &p, const ProgrammingLog::Entry &entry);
+    // Whether the log takes a line now; a log that does not stops the run.
+    bool logUsable();
+    void logFailed(const QString &why);
     void stopPort(Port &p);
     void checkAllStopped();
     bool mayStartRadio() const;

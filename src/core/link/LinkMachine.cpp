@@ -159,6 +159,11 @@ void ReadMachine::ok()
     m_errorShown = false;
     setProgress(0);
     act(Action::EnableOk, 0);
+    beginHandshake();
+}
+
+void Machine::beginHandshake()
+{
     act(Action::Pause, Protocol::SettleBeforeStart);
     m_held = 0;
     act(Action::Flush);
@@ -166,7 +171,6 @@ void ReadMachine::ok()
     act(Action::StartTimer, HeadTime);
     m_state = State::AwaitingProgramAck;
     m_expected = 1;
-    m_held = 0;
     sendProgramRequest();
 }
 

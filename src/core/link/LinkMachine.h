@@ -148,6 +148,9 @@ protected:
     // A line saying where the block exchange stopped, or empty.
     virtual QString whereStopped() const { return QString(); }
     void sendProgramRequest();
+    // The start of every exchange: the radio's settling time, a clean line,
+    // then "PROGRAM" under the handshake guard.
+    void beginHandshake();
     // The catalogue model of the code in the identification held, or none.
     const TMacType *radioModel() const;
     // Ends the transfer with "E" and ModError.

@@ -9,14 +9,7 @@ void PresenceProbe::ok()
     m_active = true;
     m_identified = nullptr;
     // The same start as every transfer: a radio just put on the cable needs it.
-    act(Action::Pause, Protocol::SettleBeforeStart);
-    act(Action::Flush);
-    act(Action::Pause, Protocol::SettleAfterFlush);
-    act(Action::StartTimer, HeadTime);
-    m_state = State::AwaitingProgramAck;
-    m_expected = 1;
-    m_held = 0;
-    sendProgramRequest();
+    beginHandshake();
 }
 
 void PresenceProbe::handleReply()
