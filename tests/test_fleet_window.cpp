@@ -414,7 +414,8 @@ private slots:
         // The gap is longer than a look at the port takes (about a second), as
         // taking one radio off and putting the next on is.
         Sim line(
-            { QStringLiteral("--radios"), QStringLiteral("@S1,@S2"), QStringLiteral("--gap"), QStringLiteral("1.5") }, 0);
+            { QStringLiteral("--radios"), QStringLiteral("@S1,@S2"), QStringLiteral("--gap"), QStringLiteral("1.5") },
+            0);
         ScriptedPrompter prompter;
         const QStringList none;
         FleetDialog dialog(dm, prompter, QString(), nullptr, &none);

@@ -145,6 +145,8 @@ FleetDialog::FleetDialog(
     lbNoPorts->setWordWrap(true);
     m_portGrid->addWidget(lbNoPorts, 0, 0, 1, 2);
     scroll->setWidget(portList);
+    // Four ports or so in view; more scroll.
+    scroll->setMinimumHeight(4 * (QCheckBox(QStringLiteral("COM1")).sizeHint().height() + 6));
     portsLayout->addWidget(scroll, 1);
     lbOther = new QLabel(QStringLiteral("Other &device:"), gbPorts);
     lbOther->setObjectName(QStringLiteral("lbOther"));
@@ -293,7 +295,7 @@ FleetDialog::FleetDialog(
     });
 
     setRunning(false);
-    resize(760, 620);
+    resize(780, 680);
 }
 
 FleetDialog::~FleetDialog() = default;

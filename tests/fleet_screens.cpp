@@ -1,0 +1,194 @@
+// Saves pictures of "Program Several Radios", for a look under Xvfb:
+// fleet_screens <program folder> <language index> <out folder>.
+// The window before a start (the ports listed, USB adapters first); a
+// production line of five cables with its rows in different states (one
+// being written, one waiting for its next radio, one refused for the other
+// model, one whose check failed, one that failed part-way, the last three
+// waiting to be taken off); the window after Stop, offering Stop Now; its
+// question; the window once all has stopped.
+
+#include "ScreenSetup.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/Defaults.h"
+#include "core/session/DataModule.h"
+#include "gui/dialogs/FleetDialog.h"
+#include "gui/support/MessagePrompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+void settle(int ms = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void save(QWidget *w, const QString &file)
+{
+    settle();
+    w->grab().save(file);
+}
+
+// Waits until done says so, or the time is up.
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        settle(20);
+    return done();
+}
+
+// The message boxes, each pictured as it shows and then answered No (or Ok).
+struct PicturingPrompter : TPrompter {
+    MessageBoxPrompter boxes;
+    QString file;
+    int ShowPrompt(const QString &caption, const QString &text, int kind) override
+    {
+        const QString picture = file;
+        QTimer::singleShot(150, [picture] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!picture.isEmpty())
+                save(box, picture);
+            QAbstractButton *answer = box->button(QMessageBox::No);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+        });
+        return boxes.ShowPrompt(caption, text, kind);
+    }
+};
+
+// A virtual radio's line; its device path is the first line it prints.
+struct Radio {
+    QProcess process;
+    QString path;
+    explicit Radio(const QStringList &args)
+    {
+        process.start(QStringLiteral(SIM_PATH), args);
+        process.waitForStarted(5000);
+        while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
+        path = QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~Radio()
+    {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+};
+
+QString stateOf(const FleetDialog &dialog, int row)
+{
+    const QTableWidgetItem *item = dialog.gvRadios->item(row, FleetDialog::ColState);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    QTemporaryDir tmp;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.path()));
+    // The pictures' own settings: the next serial number is kept there.
+    const QString programFolder = tmp.filePath(QStringLiteral("program/"));
+    QDir().mkpath(programFolder);
+    for (const char *name : { "SysInfo.Ini", "English.Ini", "Chinese.Ini" })
+        QFile::copy(QString::fromLocal8Bit(argv[1]) + '/' + QLatin1String(name), programFolder + QLatin1String(name));
+    DataModule data(programFolder);
+    const QString out = SetUpScreens(data, argv[2], argv[3]);
+    const QString lang = data.All.LanguageName;
+    data.BindStartModel();
+    LoadDefaults(data.All);
+    const auto picture = [&](const char *name) { return out + QStringLiteral("fleet_%1_%2.png").arg(name, lang); };
+    const QString dataFile = QStringLiteral("/home/dealer/plans/north-site.dat");
+    PicturingPrompter prompter;
+
+    // Before a start: the ports as the system lists them, USB adapters first.
+    {
+        const QStringList devices { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
+            QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyACM0") };
+        FleetDialog dialog(data, prompter, dataFile, nullptr, &devices);
+        dialog.show();
+        settle(200);
+        dialog.chPorts[0]->setChecked(true);
+        dialog.chPorts[1]->setChecked(true);
+        save(&dialog, picture("setup"));
+    }
+
+    // A line of five cables, numbered from A0101.
+    std::vector<std::unique_ptr<Radio>> radios;
+    const auto line = [&](const QStringList &args) {
+        radios.push_back(std::make_unique<Radio>(args));
+        return radios.back()->path;
+    };
+    const QStringList ports {
+        // Slow: still being written when the others have ended.
+        line({ QStringLiteral("--pace"), QStringLiteral("--radios"), QStringLiteral("@R1,@R2"), QStringLiteral("--gap"),
+            QStringLiteral("3") }),
+        line({ QStringLiteral("--radios"), QStringLiteral("@R3,@R4"), QStringLiteral("--gap"), QStringLiteral("30"),
+            QStringLiteral("--leave-after"), QStringLiteral("1000") }),
+        line({ QStringLiteral("--radios"), QStringLiteral("@R5"), QStringLiteral("--fault"),
+            QStringLiteral("other-model"), QStringLiteral("--leave-after"), QStringLiteral("1000") }),
+        // The check (its fourth session, after the look, the backup and the
+        // write) stops answering: written, check failed, and the radio stays.
+        line({ QStringLiteral("--radios"), QStringLiteral("@R6"), QStringLiteral("--fault"),
+            QStringLiteral("no-reply:10"), QStringLiteral("--fault-session"), QStringLiteral("4"),
+            QStringLiteral("--leave-after"), QStringLiteral("1000") }),
+        line({ QStringLiteral("--radios"), QStringLiteral("@R7"), QStringLiteral("--fault"),
+            QStringLiteral("refuse:20"), QStringLiteral("--leave-after"), QStringLiteral("1000") }),
+    };
+    const QStringList none;
+    FleetDialog dialog(data, prompter, dataFile, nullptr, &none);
+    dialog.show();
+    settle(200);
+    for (const QString &port : ports) {
+        dialog.edDevice->setText(port);
+        dialog.btnAdd->click();
+    }
+    dialog.chLine->setChecked(true);
+    dialog.rbNumbered->setChecked(true);
+    dialog.edStart->setText(QStringLiteral("A0101"));
+    dialog.btnStart->click();
+    auto *slow = qobject_cast<QProgressBar *>(dialog.gvRadios->cellWidget(0, FleetDialog::ColProgress));
+    waitFor(
+        [&] {
+            return stateOf(dialog, 0) == data.Texts.Text("FleetWriting", "Writing") && slow && slow->value() >= 45
+                && dialog.gvRadios->item(4, FleetDialog::ColModel)->text().size() > 0
+                && !dialog.gvRadios->item(4, FleetDialog::ColTime)->text().isEmpty();
+        },
+        60000);
+    dialog.gvRadios->setCurrentCell(2, FleetDialog::ColPort);
+    save(&dialog, picture("line"));
+
+    // Stop: no further radio; the button offers Stop Now, which asks first.
+    dialog.btnStop->click();
+    save(&dialog, picture("stopping"));
+    prompter.file = picture("stop_now_question");
+    dialog.btnStopNow->click();
+    prompter.file.clear();
+    waitFor([&] { return !dialog.Running(); }, 60000);
+    dialog.gvRadios->setCurrentCell(4, FleetDialog::ColPort);
+    save(&dialog, picture("stopped"));
+    return 0;
+}
