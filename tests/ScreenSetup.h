@@ -6,7 +6,10 @@
 #include "core/session/Settings.h"
 #include "core/text/QtTranslations.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QWidget>
 
 // Loads the settings of the program folder, switches to the language of the
 // index and makes the out folder; the out folder, ending with "/".
@@ -22,4 +25,20 @@ inline QString SetUpScreens(DataModule &data, const char *languageIndex, const c
     const QString out = QString::fromLocal8Bit(outFolder) + '/';
     QDir().mkpath(out);
     return out;
+}
+
+// Lets the windows draw (and timers run) for a while.
+inline void SettleScreen(int ms = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The window as it looks once it has drawn, in a PNG file.
+inline void SavePicture(QWidget *w, const QString &file)
+{
+    SettleScreen();
+    w->grab().save(file);
 }

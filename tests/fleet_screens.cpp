@@ -8,6 +8,7 @@
 // question; the window once all has stopped.
 
 #include "ScreenSetup.h"
+#include "VirtualRadio.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
@@ -33,27 +34,13 @@
 namespace
 {
 
-void settle(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-void save(QWidget *w, const QString &file)
-{
-    settle();
-    w->grab().save(file);
-}
-
 // Waits until done says so, or the time is up.
 bool waitFor(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms)
-        settle(20);
+        SettleScreen(20);
     return done();
 }
 
@@ -69,29 +56,11 @@ struct PicturingPrompter : TPrompter {
             if (!box)
                 return;
             if (!picture.isEmpty())
-                save(box, picture);
+                SavePicture(box, picture);
             QAbstractButton *answer = box->button(QMessageBox::No);
             (answer ? answer : box->button(QMessageBox::Ok))->click();
         });
         return boxes.ShowPrompt(caption, text, kind);
-    }
-};
-
-// A virtual radio's line; its device path is the first line it prints.
-struct Radio {
-    QProcess process;
-    QString path;
-    explicit Radio(const QStringList &args)
-    {
-        process.start(QStringLiteral(SIM_PATH), args);
-        process.waitForStarted(5000);
-        while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
-        path = QString::fromLocal8Bit(process.readLine()).trimmed();
-    }
-    ~Radio()
-    {
-        process.kill();
-        process.waitForFinished(2000);
     }
 };
 
@@ -130,16 +99,16 @@ int main(int argc, char *argv[])
             QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyACM0") };
         FleetDialog dialog(data, prompter, dataFile, nullptr, &devices);
         dialog.show();
-        settle(200);
+        SettleScreen(200);
         dialog.chPorts[0]->setChecked(true);
         dialog.chPorts[1]->setChecked(true);
-        save(&dialog, picture("setup"));
+        SavePicture(&dialog, picture("setup"));
     }
 
     // A line of five cables, numbered from A0101.
-    std::vector<std::unique_ptr<Radio>> radios;
+    std::vector<std::unique_ptr<Sim>> radios;
     const auto line = [&](const QStringList &args) {
-        radios.push_back(std::make_unique<Radio>(args));
+        radios.push_back(std::make_unique<Sim>(args, 0));
         return radios.back()->path;
     };
     const QStringList ports {
@@ -161,7 +130,7 @@ int main(int argc, char *argv[])
     const QStringList none;
     FleetDialog dialog(data, prompter, dataFile, nullptr, &none);
     dialog.show();
-    settle(200);
+    SettleScreen(200);
     for (const QString &port : ports) {
         dialog.edDevice->setText(port);
         dialog.btnAdd->click();
@@ -179,16 +148,16 @@ int main(int argc, char *argv[])
         },
         60000);
     dialog.gvRadios->setCurrentCell(2, FleetDialog::ColPort);
-    save(&dialog, picture("line"));
+    SavePicture(&dialog, picture("line"));
 
     // Stop: no further radio; the button offers Stop Now, which asks first.
     dialog.btnStop->click();
-    save(&dialog, picture("stopping"));
+    SavePicture(&dialog, picture("stopping"));
     prompter.file = picture("stop_now_question");
     dialog.btnStopNow->click();
     prompter.file.clear();
     waitFor([&] { return !dialog.Running(); }, 60000);
     dialog.gvRadios->setCurrentCell(4, FleetDialog::ColPort);
-    save(&dialog, picture("stopped"));
+    SavePicture(&dialog, picture("stopped"));
     return 0;
 }

@@ -35,20 +35,6 @@
 namespace
 {
 
-void settle(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-void save(QWidget *w, const QString &file)
-{
-    settle();
-    w->grab().save(file);
-}
-
 // The program's own message boxes, each pictured as it shows and then
 // answered: No to a question, Ok to the rest.
 struct PicturingPrompter : TPrompter {
@@ -62,7 +48,7 @@ struct PicturingPrompter : TPrompter {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            save(box, file);
+            SavePicture(box, file);
             QAbstractButton *answer = box->button(QMessageBox::No);
             (answer ? answer : box->button(QMessageBox::Ok))->click();
         });
@@ -100,19 +86,19 @@ void write(DataModule &data, TPrompter &prompter, const QString &backups, bool c
     dialog.chVerify->setChecked(check);
     dialog.show();
     if (!pictures.value(0).isEmpty())
-        save(&dialog, pictures[0]);
+        SavePicture(&dialog, pictures[0]);
     dialog.btnOk->click();
     QElapsedTimer t;
     t.start();
     if (!pictures.value(1).isEmpty()) {
         while (t.elapsed() < 30000 && !(dialog.Job().step() == Link::Job::WriteStep && dialog.pBar->value() > 20))
-            settle(20);
-        save(&dialog, pictures[1]);
+            SettleScreen(20);
+        SavePicture(&dialog, pictures[1]);
     }
     while (t.elapsed() < 60000 && (dialog.Running() || !dialog.btnOk->isEnabled()))
-        settle(20);
+        SettleScreen(20);
     if (!pictures.value(2).isEmpty())
-        save(&dialog, pictures[2]);
+        SavePicture(&dialog, pictures[2]);
 }
 
 } // namespace
@@ -190,11 +176,11 @@ int main(int argc, char *argv[])
                     read->btnOk->click();
                 else if (!readPictured && read->pBar->value() == read->pBar->maximum()) {
                     readPictured = true;
-                    save(read, picture("compare_read"));
+                    SavePicture(read, picture("compare_read"));
                 }
             } else if (auto *compare = qobject_cast<CompareDialog *>(modal)) {
                 poll.stop();
-                save(compare, picture("compare_radio"));
+                SavePicture(compare, picture("compare_radio"));
                 compare->btnClose->click();
             }
         });
@@ -216,7 +202,7 @@ int main(int argc, char *argv[])
         MainWindow main(data, &prompter);
         main.OpenUrl = [](const QUrl &) { return true; };
         main.show();
-        settle(200);
+        SettleScreen(200);
         prompter.begin("backup_folder");
         main.RunCommand(Cmd::OpenBackupFolder);
     }

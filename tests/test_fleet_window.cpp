@@ -108,6 +108,21 @@ class TestFleetWindow : public QObject
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
 
+    // The window alone, over a program folder of its own, offering the devices given.
+    struct Window {
+        BoundModule dm;
+        ScriptedPrompter prompter;
+        QStringList devices;
+        FleetDialog dialog;
+        explicit Window(const QString &appFolder, const QStringList &present = {})
+            : dm(0xF4, appFolder)
+            , devices(present)
+            , dialog(dm, prompter, QString(), nullptr, &devices)
+        {
+            dialog.show();
+        }
+    };
+
     static void addDevice(FleetDialog &dialog, const QString &path)
     {
         QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier); // "Other &device:"
@@ -216,16 +231,14 @@ private slots:
     // the next number is remembered and offered the next time.
     void numberedSerials()
     {
-        BoundModule dm(0xF4, newAppFolder());
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        ScriptedPrompter &prompter = w.prompter;
         const QString saved1 = m_dir.filePath(QStringLiteral("numbered-1.dat"));
         const QString saved2 = m_dir.filePath(QStringLiteral("numbered-2.dat"));
         Sim sim1({ QStringLiteral("--save"), saved1 }, 3);
         Sim sim2({ QStringLiteral("--save"), saved2 }, 3);
         Sim other({ QStringLiteral("--fault"), QStringLiteral("other-model") });
-        ScriptedPrompter prompter;
-        const QStringList none;
-        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
-        dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.lbFileName->text(), QStringLiteral("(unsaved image)"));
         QVERIFY(dialog.rbKeep->isChecked()); // several radios keep their numbers unless told
@@ -261,8 +274,8 @@ private slots:
         QVERIFY2(
             dialog.lbDetail->text().contains(QStringLiteral("TL-5960s(VHF)")), qPrintable(dialog.lbDetail->text()));
 
-        QCOMPARE(LoadNextSerial(dm.All.AppFolder), QStringLiteral("A0003"));
-        FleetDialog again(dm, prompter, QString(), nullptr, &none);
+        QCOMPARE(LoadNextSerial(w.dm.All.AppFolder), QStringLiteral("A0003"));
+        FleetDialog again(w.dm, prompter, QString(), nullptr, &w.devices);
         QCOMPARE(again.edStart->text(), QStringLiteral("A0003"));
         QVERIFY(prompter.shown.isEmpty());
         const QList<QStringList> log = logRows();
@@ -299,12 +312,10 @@ private slots:
         QFETCH(QString, message);
         if (logIsFolder)
             QVERIFY(QDir().mkpath(ProgrammingLog::DefaultPath()));
-        BoundModule dm(0xF4, newAppFolder());
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        ScriptedPrompter &prompter = w.prompter;
         Sim sim({ QStringLiteral("--log") });
-        ScriptedPrompter prompter;
-        const QStringList none;
-        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
-        dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         addDevice(dialog, sim.path);
         if (!tick)
@@ -349,12 +360,10 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, state);
         QFETCH(QString, logged);
-        BoundModule dm(0xF4, newAppFolder());
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        ScriptedPrompter &prompter = w.prompter;
         Sim sim({ QStringLiteral("--pace") });
-        ScriptedPrompter prompter;
-        const QStringList none;
-        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
-        dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         addDevice(dialog, sim.path);
         // The write alone: one session of the radio (keeping its own number would read it first).
@@ -410,16 +419,14 @@ private slots:
     // each is written and keeps its own serial number; Stop ends the waiting.
     void productionLine()
     {
-        BoundModule dm(0xF4, newAppFolder());
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        ScriptedPrompter &prompter = w.prompter;
         // The gap is longer than a look at the port takes (about a second), as
         // taking one radio off and putting the next on is.
         Sim line(
             { QStringLiteral("--radios"), QStringLiteral("@S1,@S2"), QStringLiteral("--gap"), QStringLiteral("1.5") },
             0);
-        ScriptedPrompter prompter;
-        const QStringList none;
-        FleetDialog dialog(dm, prompter, QString(), nullptr, &none);
-        dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         addDevice(dialog, line.path);
         dialog.chLine->setFocus();
@@ -450,11 +457,8 @@ private slots:
     // then the buttons and the table.
     void tabOrder()
     {
-        BoundModule dm(0xF4, newAppFolder());
-        ScriptedPrompter prompter;
-        const QStringList devices { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB1") };
-        FleetDialog dialog(dm, prompter, QString(), nullptr, &devices);
-        dialog.show();
+        Window w(newAppFolder(), { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB1") });
+        FleetDialog &dialog = w.dialog;
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.chPorts.size(), 2);
         // The USB adapter first.

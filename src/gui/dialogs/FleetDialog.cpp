@@ -439,6 +439,8 @@ void FleetDialog::start()
     // The window shows the run as running before the first row can change:
     // a run whose ports all fail at once ends inside start.
     setRunning(true);
+    // Not the Stop button: a second Space must not stop what it has just started.
+    gvRadios->setFocus();
     m_clock->start();
     QString why;
     if (!m_run->start(ports, &why)) {
