@@ -428,7 +428,7 @@ void FleetDialog::start()
     }
     m_closeWhenDone = false;
     say(plan.mode == Fleet::Mode::Line ? t.Text("FleetLineRunning",
-            "Production line: put a radio on each port; when its row says to, take it off and put the next "
+            "Production line: put a radio on each port; when its row says so, take it off and put the next "
             "one on. Stop ends the line.")
                                        : t.Text("FleetRoundRunning", "The radios are being programmed."));
     if (plan.serial == Fleet::SerialChoice::Numbered && plan.firstSerial != typedStart
