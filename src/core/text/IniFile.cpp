@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <functional>
 
 namespace
 {
@@ -138,37 +139,49 @@ void IniFile::loadBytes(const QByteArray &bytes)
     m_exists = true;
 }
 
-std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+namespace
+{
+
+// Hands each key line of the section (every section of that name) to take,
+// key and raw value, until take returns true.
+void scanSection(const QStringList &lines, const QString &section,
+    const std::function<bool(const QString &key, const QString &value)> &take)
 {
     bool inSection = false;
-    for (const QString &line : m_lines) {
+    for (const QString &line : lines) {
         QString name;
         if (isSectionLine(bareLine(line), &name)) {
             inSection = sameName(name, section);
             continue;
         }
         QString k, v;
-        if (inSection && splitKeyLine(line, &k, &v) && sameName(k, key))
-            return unquote(v);
+        if (inSection && splitKeyLine(line, &k, &v) && take(k, v))
+            return;
     }
-    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+{
+    std::optional<QString> found;
+    scanSection(m_lines, section, [&](const QString &k, const QString &v) {
+        if (sameName(k, key))
+            found = unquote(v);
+        return found.has_value();
+    });
+    return found;
 }
 
 QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
 {
     QList<QPair<QString, QString>> out;
-    bool inSection = false;
-    for (const QString &line : m_lines) {
-        QString name;
-        if (isSectionLine(bareLine(line), &name)) {
-            inSection = sameName(name, section);
-            continue;
-        }
-        QString k, v;
-        if (inSection && splitKeyLine(line, &k, &v)
-            && std::none_of(out.cbegin(), out.cend(), [&](const auto &e) { return sameName(e.first, k); }))
+    // The first of a key's lines counts, as for value().
+    scanSection(m_lines, section, [&](const QString &k, const QString &v) {
+        if (std::none_of(out.cbegin(), out.cend(), [&](const auto &e) { return sameName(e.first, k); }))
             out.append({ k, unquote(v) });
-    }
+        return false;
+    });
     return out;
 }
 
