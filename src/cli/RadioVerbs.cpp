@@ -115,21 +115,16 @@ Options takeOptions(QStringList &args)
     return o;
 }
 
-// One radio's transfer: its own copy of the working state, prompter, job and port.
+// A read of one radio: its own copy of the working state, prompter and job.
 struct Radio {
     QString port;
     TALL all;
     CliPrompter prompt;
     std::unique_ptr<Link::Job> job;
-    std::unique_ptr<Link::Session> session;
-    QElapsedTimer clock;
-    bool finished = false;
 
-    Radio(const QString &p, const TALL &like, bool force, bool several)
+    Radio(const QString &p, const TALL &like)
         : port(p)
         , all(like)
-        , prompt(force, several ? p : QString(),
-              force ? QString() : CliText("CliForceHint", "tl5960s-cli: --force answers Yes to this question."))
     {
     }
 };
@@ -204,66 +199,39 @@ private:
     struct sigaction m_old[std::size(Signals)] {};
 };
 
-// Runs every radio's job at once in one event loop; ended is told of each
-// radio as its job ends. Returns the signal that stopped it all, or 0.
-int runAll(
-    std::vector<std::unique_ptr<Radio>> &radios, const TLanguage &texts, const std::function<void(Radio &)> &ended)
+// Runs the radio's job in an event loop, its progress on standard error.
+// Returns the signal that stopped it, or 0.
+int runJob(Radio &r, const TLanguage &texts)
 {
     QEventLoop loop;
-    int running = 0;
+    bool ended = false;
     int stoppedBy = 0;
-    const bool several = radios.size() > 1;
-    auto end = [&](Radio &r) {
-        if (r.finished)
-            return;
-        r.finished = true;
-        ended(r);
-        if (--running == 0)
-            loop.quit();
+    Link::Session session(*r.job, r.prompt, texts);
+    auto end = [&] {
+        ended = true;
+        loop.quit();
     };
+    QObject::connect(&session, &Link::Session::finished, &loop, end);
+    QObject::connect(&session, &Link::Session::closeRequested, &loop, end);
+    int step = Link::Job::ReadStep;
+    QObject::connect(&session, &Link::Session::stepChanged, &loop, [&step](int value) { step = value; });
+    QObject::connect(&session, &Link::Session::progressChanged, &loop, [&step](int value) {
+        if (value > 0)
+            printProgress(stepLabel(step), value, Link::ProgressMaximum);
+    });
     Interruption interruption([&](int signal) {
         stoppedBy = signal;
-        for (auto &rp : radios) {
-            Radio &r = *rp;
-            if (r.finished)
-                continue;
-            // Asked before the cancel ends the write; the cancel lets the radio go.
-            const QString note = r.job->interruptionNote();
-            r.session->cancel();
-            if (!note.isEmpty())
-                r.prompt.ShowPrompt(texts.Confirmation, note, Prompt::Info);
-        }
+        // Lets the radio go before the port closes.
+        session.cancel();
         printError(CliText("CliInterrupted", "tl5960s-cli: interrupted"));
-        loop.quit();
+        end();
     });
-    for (auto &rp : radios) {
-        Radio &r = *rp;
-        r.session = std::make_unique<Link::Session>(*r.job, r.prompt, texts);
-        QObject::connect(r.session.get(), &Link::Session::finished, &loop, [&end, &r](bool) { end(r); });
-        QObject::connect(r.session.get(), &Link::Session::closeRequested, &loop, [&end, &r] { end(r); });
-        if (!several) {
-            auto step = std::make_shared<int>(Link::Job::ReadStep);
-            QObject::connect(r.session.get(), &Link::Session::stepChanged, &loop, [step](int value) { *step = value; });
-            QObject::connect(r.session.get(), &Link::Session::progressChanged, &loop, [step](int value) {
-                if (value > 0)
-                    printProgress(stepLabel(*step), value, Link::ProgressMaximum);
-            });
-        }
-        ++running;
-    }
-    for (auto &rp : radios) {
-        Radio &r = *rp;
-        r.clock.start();
-        if (r.session->open(PortDevice(r.port)))
-            r.session->ok();
-        else
-            end(r);
-    }
-    if (running > 0)
+    if (session.open(PortDevice(r.port)))
+        session.ok();
+    if (!ended)
         loop.exec();
     interruption.deliverPending();
-    for (auto &rp : radios)
-        rp->session->close();
+    session.close();
     return stoppedBy;
 }
 
@@ -290,12 +258,10 @@ int verbRead(QStringList args, DataModule &dm)
     if (const int rc = CheckFileArguments(QStringLiteral("read"), {}, args))
         return rc;
     const DiffNames names = diffNames(dm);
-    std::vector<std::unique_ptr<Radio>> radios;
-    radios.push_back(std::make_unique<Radio>(o.ports[0], dm.All, false, false));
-    Radio &r = *radios[0];
+    Radio r(o.ports[0], dm.All);
     r.job = std::make_unique<Link::Job>(
         Link::Job::Read, r.all, dm.Texts, names, o.noBackup ? Link::Job::Saver() : saverFor(r.all, o.backupDir));
-    if (const int signal = runAll(radios, dm.Texts, [](Radio &) {}))
+    if (const int signal = runJob(r, dm.Texts))
         return Exit::Signal + signal;
     endProgress();
     if (r.job->outcome() != Link::Job::Done)
@@ -499,11 +465,9 @@ int verbVerify(QStringList args, DataModule &dm)
     if (const int rc = ReadDataFileOrSay(file, args[0], dm.Texts))
         return rc;
     const DiffNames names = diffNames(dm);
-    std::vector<std::unique_ptr<Radio>> radios;
-    radios.push_back(std::make_unique<Radio>(o.ports[0], dm.All, false, false));
-    Radio &radio = *radios[0];
+    Radio radio(o.ports[0], dm.All);
     radio.job = std::make_unique<Link::Job>(Link::Job::Capture, radio.all, dm.Texts, names);
-    if (const int signal = runAll(radios, dm.Texts, [](Radio &) {}))
+    if (const int signal = runJob(radio, dm.Texts))
         return Exit::Signal + signal;
     endProgress();
     if (radio.job->outcome() != Link::Job::Done)
