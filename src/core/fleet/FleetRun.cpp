@@ -378,13 +378,16 @@ void Run::refuseOnProbe(Port &p)
     r.model = radio ? radio->Name : QString();
     r.reason = otherModelText(radio);
     ++r.failed;
-    const ProgrammingLog::Entry entry = ProgrammingLog::Refusal(r.port, r.model, m_plan.dataFile);
-    if (TPrompter *outer = p.prompter.outer)
-        outer->ShowPrompt(m_texts.Confirmation, r.reason, Prompt::Info);
+    p.prompter.ShowPrompt(m_texts.Confirmation, r.reason, Prompt::Info);
+    setState(p, State::Refused);
+    record(p, ProgrammingLog::Refusal(r.port, r.model, m_plan.dataFile));
+    if (!mayStartRadio()) {
+        stopPort(p);
+        return;
+    }
     p.phase = Port::Removal;
     r.awaitingRemoval = true;
-    setState(p, State::Refused);
-    record(p, entry);
+    emit rowChanged(p.row);
     schedule(p);
 }
 
@@ -392,42 +395,38 @@ void Run::jobEnded(Port &p)
 {
     Row &r = m_rows[size_t(p.row)];
     const Link::Job &job = *p.job;
+    const ProgrammingLog::Entry entry = ProgrammingLog::EntryOf(job, r.port, m_plan.dataFile, m_plan.verify);
+    const bool written = job.outcome() == Link::Job::Done;
     r.busy = false;
     r.elapsedMs = r.clock.elapsed();
     r.backupPath = job.backupPath();
     r.partial = job.partial();
     r.checkFailed = job.outcome() == Link::Job::Mismatch || job.outcome() == Link::Job::CheckFailed;
     r.differs = job.outcome() == Link::Job::Mismatch;
-    if (const TMacType *radio = job.radioModel())
-        r.model = radio->Name;
-    r.serialBefore = SerialNumber::OfMemory(job.memoryBefore());
-    if (!job.imageSent().isEmpty())
-        r.serialAfter = SerialNumber::OfMemory(job.imageSent());
-    const bool written = job.outcome() == Link::Job::Done;
+    if (!entry.model.isEmpty())
+        r.model = entry.model;
+    r.serialBefore = entry.serialBefore;
+    if (!entry.serialAfter.isEmpty())
+        r.serialAfter = entry.serialAfter;
     r.reason = written ? QString() : p.prompter.messages.join(QLatin1Char('\n'));
-    r.progress = written ? 100 : r.progress;
-    if (written)
+    if (written) {
+        r.progress = 100;
         ++r.written;
-    else
+    } else {
         ++r.failed;
-    const ProgrammingLog::Entry entry = ProgrammingLog::EntryOf(job, r.port, m_plan.dataFile, m_plan.verify);
-    const State state = written ? State::Done : job.outcome() == Link::Job::Refused ? State::Refused : State::Failed;
-    if (m_plan.mode == Mode::Line && p.session->isOpen() && mayStartRadio()) {
+    }
+    setState(p, written ? State::Done : job.outcome() == Link::Job::Refused ? State::Refused : State::Failed);
+    // Logged before anything else: a log that fails stops the run.
+    record(p, entry);
+    if (m_plan.mode == Mode::Line && p.phase == Port::Working && p.session->isOpen() && mayStartRadio()) {
         p.phase = Port::Removal;
         r.awaitingRemoval = true;
-        setState(p, state);
-        record(p, entry);
+        emit rowChanged(p.row);
         // Looked at again at once: a radio taken off right away must not be
         // missed when the next one comes within the second.
         startProbe(p);
     } else {
-        setState(p, state);
-        record(p, entry);
-        stopPort(p);
-        // The row shows how the radio ended, not that the port stopped.
-        m_rows[size_t(p.row)].state = state;
-        emit rowChanged(p.row);
-        checkAllStopped();
+        stopPort(p); // the row keeps how the radio ended
     }
 }
 

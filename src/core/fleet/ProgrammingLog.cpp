@@ -108,80 +108,59 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Where the last whole line of the first size bytes ends: a line that does not
+// end in a line break was torn by a crash.
+off_t endOfLastLine(int fd, off_t size)
+{
+    char last = 0;
+    if (size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n'))
+        return size;
+    char chunk[512];
+    for (off_t end = size; end > 0;) {
+        const off_t from = std::max<off_t>(0, end - off_t(sizeof chunk));
+        const ssize_t n = ::pread(fd, chunk, size_t(end - from), from);
+        if (n <= 0)
+            return end;
+        if (const char *nl = static_cast<const char *>(::memrchr(chunk, '\n', size_t(n))))
+            return from + (nl - chunk) + 1;
+        end = from;
+    }
+    return 0;
+}
+
 // Opens the log for appending, locked against other programs appending at
 // the same time, with a torn last line cut off. -1 with the reason on failure;
 // *fresh tells that the file is empty (it needs its column line).
 int openForAppend(const QString &path, bool *fresh, QString *error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!MakeFolders(folder, error))
+    if (!MakeFolders(QFileInfo(path).absolutePath(), error))
         return -1;
     const QString notFile = NotRegularFileReason(path, true);
     if (!notFile.isEmpty()) {
         *error = notFile;
         return -1;
     }
-    const int fd
-        = ::open(EncodeFileName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd = ::open(EncodeFileName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         *error = systemReason(errno);
         return -1;
     }
+    auto failed = [&](const QString &reason) {
+        *error = reason;
+        ::close(fd);
+        return -1;
+    };
     struct stat st {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QLatin1String(FileReason::NotRegular);
-        ::close(fd);
-        return -1;
-    }
-    if (::flock(fd, LOCK_EX) != 0) {
-        *error = systemReason(errno);
-        ::close(fd);
-        return -1;
-    }
-    // The size once the lock is held: another program may have appended meanwhile.
-    if (::fstat(fd, &st) != 0) {
-        *error = systemReason(errno);
-        ::close(fd);
-        return -1;
-    }
-    off_t size = st.st_size;
-    if (size > 0) {
-        // A line that does not end in a line break was torn by a crash: it is
-        // cut off, so every line of the log is whole.
-        const int rfd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (rfd < 0) {
-            *error = systemReason(errno);
-            ::close(fd);
-            return -1;
-        }
-        off_t end = size;
-        char last = 0;
-        if (::pread(rfd, &last, 1, end - 1) == 1 && last != '\n') {
-            char chunk[512];
-            while (end > 0) {
-                const off_t from = std::max<off_t>(0, end - off_t(sizeof chunk));
-                const ssize_t n = ::pread(rfd, chunk, size_t(end - from), from);
-                if (n <= 0)
-                    break;
-                const char *nl = static_cast<const char *>(::memrchr(chunk, '\n', size_t(n)));
-                if (nl) {
-                    end = from + (nl - chunk) + 1;
-                    break;
-                }
-                end = from;
-            }
-            if (::ftruncate(fd, end) != 0) {
-                *error = systemReason(errno);
-                ::close(rfd);
-                ::close(fd);
-                return -1;
-            }
-            size = end;
-        }
-        ::close(rfd);
-    }
-    *fresh = size == 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return failed(QLatin1String(FileReason::NotRegular));
+    // The size is taken once the lock is held: another program may have appended meanwhile.
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0)
+        return failed(systemReason(errno));
+    const off_t whole = endOfLastLine(fd, st.st_size);
+    if (whole != st.st_size && ::ftruncate(fd, whole) != 0)
+        return failed(systemReason(errno));
+    *fresh = whole == 0;
     return fd;
 }
 
