@@ -292,7 +292,7 @@ void Run::onFinished(Port &p, unsigned generation)
     if (generation != p.generation)
         return;
     switch (p.phase) {
-    case Port::Working: jobEnded(p); break;
+    case Port::Working: radioJobEnded(p); break;
     case Port::Arrival:
     case Port::Removal: probeEnded(p); break;
     case Port::Off: break;
@@ -391,7 +391,7 @@ void Run::refuseOnProbe(Port &p)
     schedule(p);
 }
 
-void Run::jobEnded(Port &p)
+void Run::radioJobEnded(Port &p)
 {
     Row &r = m_rows[size_t(p.row)];
     const Link::Job &job = *p.job;
@@ -534,7 +534,7 @@ void Run::stopNow()
         ++p.generation;
         p.session->cancel();
         p.phase = Port::Off;
-        jobEnded(p);
+        radioJobEnded(p);
     }
     checkAllStopped();
 }

@@ -143,7 +143,7 @@ private:
     void startJob(Port &p);
     void onFinished(Port &p, unsigned generation);
     void probeEnded(Port &p);
-    void jobEnded(Port &p);
+    void radioJobEnded(Port &p);
     void refuseOnProbe(Port &p);
     // The row made ready for the next radio, counted as begun.
     Row &beginRadio(Port &p);

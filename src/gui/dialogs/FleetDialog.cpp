@@ -239,9 +239,9 @@ FleetDialog::FleetDialog(
     buttons->addWidget(lbCounters);
     buttons->addStretch();
     buttons->addWidget(btnClose);
-    connect(btnStart, &QPushButton::clicked, this, &FleetDialog::start);
-    connect(btnStop, &QPushButton::clicked, this, &FleetDialog::stop);
-    connect(btnStopNow, &QPushButton::clicked, this, &FleetDialog::stopNow);
+    connect(btnStart, &QPushButton::clicked, this, &FleetDialog::startRadios);
+    connect(btnStop, &QPushButton::clicked, this, &FleetDialog::stopTakingRadios);
+    connect(btnStopNow, &QPushButton::clicked, this, &FleetDialog::askStopNow);
     connect(btnClose, &QPushButton::clicked, this, &FleetDialog::reject);
 
     gvRadios = new QTableWidget(0, ColumnCount, this);
@@ -374,7 +374,7 @@ void FleetDialog::say(const QString &text)
     lbStatus->setText(text);
 }
 
-void FleetDialog::start()
+void FleetDialog::startRadios()
 {
     if (Running())
         return;
@@ -409,9 +409,9 @@ void FleetDialog::start()
 
     m_run = std::make_unique<Fleet::Run>(m_dm.All, t, WindowDiffNames(m_dm), plan);
     connect(m_run.get(), &Fleet::Run::rowChanged, this, &FleetDialog::showRow);
-    connect(m_run.get(), &Fleet::Run::radioEnded, this, [this](int row) { radioEnded(row); });
-    connect(m_run.get(), &Fleet::Run::problemFound, this, &FleetDialog::problemFound);
-    connect(m_run.get(), &Fleet::Run::finished, this, &FleetDialog::runFinished);
+    connect(m_run.get(), &Fleet::Run::radioEnded, this, [this](int row) { showRadioEnd(row); });
+    connect(m_run.get(), &Fleet::Run::problemFound, this, &FleetDialog::showProblem);
+    connect(m_run.get(), &Fleet::Run::finished, this, &FleetDialog::showRunEnd);
 
     gvRadios->clearContents();
     gvRadios->setRowCount(int(ports.size()));
@@ -457,7 +457,7 @@ void FleetDialog::start()
     showCounters();
 }
 
-void FleetDialog::stop()
+void FleetDialog::stopTakingRadios()
 {
     if (!Running() || m_run->stopping())
         return;
@@ -470,7 +470,7 @@ void FleetDialog::stop()
     btnStopNow->setFocus();
 }
 
-bool FleetDialog::stopNow()
+bool FleetDialog::askStopNow()
 {
     if (!Running())
         return true;
@@ -495,9 +495,9 @@ void FleetDialog::reject()
     // goes once the last radio is over.
     m_closeWhenDone = true;
     if (!m_run->stopping())
-        stop();
+        stopTakingRadios();
     else
-        stopNow();
+        askStopNow();
     if (Running())
         say(lbStatus->text() + QLatin1Char('\n')
             + m_dm.Texts.Text("FleetClosesWhenDone", "The window closes once the radios being programmed are done."));
@@ -582,7 +582,7 @@ void FleetDialog::showDetail()
     lbDetail->setText(lines.join(QLatin1Char('\n')));
 }
 
-void FleetDialog::radioEnded(int row)
+void FleetDialog::showRadioEnd(int row)
 {
     // Heard across the bench: the dealer need not watch the screen.
     QApplication::beep();
@@ -590,13 +590,13 @@ void FleetDialog::radioEnded(int row)
     showCounters();
 }
 
-void FleetDialog::problemFound(const QString &text)
+void FleetDialog::showProblem(const QString &text)
 {
     say(text);
     m_prompter.ShowPrompt(m_dm.Texts.Confirmation, text, Prompt::Info);
 }
 
-void FleetDialog::runFinished()
+void FleetDialog::showRunEnd()
 {
     m_clock->stop();
     for (int row = 0; m_run && row < int(m_run->rows().size()); ++row)

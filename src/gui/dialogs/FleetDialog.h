@@ -72,17 +72,17 @@ protected:
 private:
     void addPort(const QString &name, bool checked);
     void addTypedDevice();
-    void start();
-    void stop();
+    void startRadios();
+    void stopTakingRadios();
     // Asks first when a radio is being written; true when everything stopped.
-    bool stopNow();
+    bool askStopNow();
     void setRunning(bool running);
     void showRow(int row);
     void showCounters();
     void showDetail();
-    void radioEnded(int row);
-    void runFinished();
-    void problemFound(const QString &text);
+    void showRadioEnd(int row);
+    void showRunEnd();
+    void showProblem(const QString &text);
     void say(const QString &text);
 
     DataModule &m_dm;
