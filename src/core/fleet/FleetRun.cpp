@@ -9,7 +9,6 @@
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
 
-#include <QDir>
 #include <QTimer>
 
 namespace Fleet
@@ -117,10 +116,9 @@ bool Run::start(const QStringList &ports, QString *error)
     if (!m_plan.logPath.isEmpty()) {
         QString why;
         if (!ProgrammingLog::Check(m_plan.logPath, &why)) {
-            *error = m_texts.Text("FleetLogUnusable", "The programming log cannot be written, so no radio is written:")
-                + QLatin1Char('\n')
-                + m_texts.Text("FileError", "%1: %2")
-                      .arg(QDir::toNativeSeparators(m_plan.logPath), LocalFileReason(why, m_texts));
+            *error = ProgrammingLog::Failure(
+                m_texts.Text("FleetLogUnusable", "The programming log cannot be written, so no radio is written:"),
+                m_plan.logPath, why, m_texts);
             return false;
         }
     }
@@ -449,10 +447,9 @@ bool Run::logUsable()
 
 void Run::logFailed(const QString &why)
 {
-    fail(m_texts.Text("FleetLogFailed", "The programming log could not be written, so no further radio is written:")
-        + QLatin1Char('\n')
-        + m_texts.Text("FileError", "%1: %2")
-              .arg(QDir::toNativeSeparators(m_plan.logPath), LocalFileReason(why, m_texts)));
+    fail(ProgrammingLog::Failure(
+        m_texts.Text("FleetLogFailed", "The programming log could not be written, so no further radio is written:"),
+        m_plan.logPath, why, m_texts));
 }
 
 QString Run::takeSerial(QString *error)

@@ -4,6 +4,8 @@
 #include "core/image/CsvText.h"
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
+#include "core/text/FileReasonText.h"
+#include "core/text/Language.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -240,6 +242,12 @@ bool Append(const QString &path, const Entry &entry, QString *error)
 {
     const QString line = Line(entry);
     return append(path, &line, error);
+}
+
+QString Failure(const QString &lead, const QString &path, const QString &why, const TLanguage &texts)
+{
+    return lead + QLatin1Char('\n')
+        + texts.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), LocalFileReason(why, texts));
 }
 
 bool Check(const QString &path, QString *error)

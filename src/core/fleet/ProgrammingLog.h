@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class TLanguage;
+
 namespace Link
 {
 class Job;
@@ -63,6 +65,10 @@ QString Line(const Entry &entry);
 // line reaches the disk before true comes back. false with the system's
 // reason (English, see core/text/FileReasonText.h) in *error.
 bool Append(const QString &path, const Entry &entry, QString *error);
+// What a failed append or check means, for the user: lead (what it stops),
+// then the log's path and the reason in the user's language.
+QString Failure(const QString &lead, const QString &path, const QString &why, const TLanguage &texts);
+
 // Whether a line could be appended now (the log is made when missing, with
 // its column line); false with the reason in *error. Asked before a line of
 // radios starts, so no radio is written that could not be recorded.

@@ -4,11 +4,9 @@
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "core/text/FileReasonText.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -270,10 +268,9 @@ QString WriteDialog::jobOver()
     if (ProgrammingLog::Append(path, ProgrammingLog::EntryOf(*m_job, m_dm.All.PortName, m_dataFile, m_verify), &why))
         return QString();
     // The radio is as the write left it; only its record is missing.
-    const TLanguage &t = m_dm.Texts;
-    return t.Text("WriteNotLogged", "The programming log could not be written, so this write is not recorded:")
-        + QLatin1Char('\n')
-        + t.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), LocalFileReason(why, t));
+    return ProgrammingLog::Failure(
+        m_dm.Texts.Text("WriteNotLogged", "The programming log could not be written, so this write is not recorded:"),
+        path, why, m_dm.Texts);
 }
 
 void WriteDialog::setRunning(bool running)
