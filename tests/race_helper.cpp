@@ -1,0 +1,70 @@
+// A second (third, fourth ...) program for the tests of what several programs
+// share: it says "ready", waits for a line on its input so that all of them
+// start at once, then does its part and prints one line for each result.
+//
+//   race_helper take FILE START COUNT    takes COUNT serial numbers of START's series
+//   race_helper backup FOLDER COUNT      backs up the same memory COUNT times, at one time
+
+#include "CoreFixture.h"
+#include "core/files/SafeFile.h"
+#include "core/fleet/SerialSeries.h"
+#include "core/image/WorkingState.h"
+#include "core/link/Backup.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace
+{
+
+int take(const QString &path, const QString &start, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QString number, error;
+        SerialSeries::Problem problem = SerialSeries::Problem::None;
+        if (!SerialSeries::Take(path, start, &number, &problem, &error)) {
+            std::fprintf(stderr, "take failed (%d): %s\n", int(problem), qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(number));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int backup(const QString &folder, int count)
+{
+    const BoundModule dm;
+    const QByteArray memory = bytesAt(dm.All.RadioImage, Image::RadioOffset, Image::RadioBytes);
+    const QDateTime time(QDate(2024, 3, 5), QTime(14, 7, 9));
+    for (int i = 0; i < count; ++i) {
+        const Backup::Result r = Backup::Save(dm.All, memory, folder, time);
+        if (!r.ok) {
+            std::fprintf(stderr, "backup failed: %s\n", qPrintable(r.error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(r.path));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = DecodeArguments(argc, argv);
+    const bool isTake = args.size() == 4 && args[0] == QLatin1String("take");
+    const bool isBackup = args.size() == 3 && args[0] == QLatin1String("backup");
+    if (!isTake && !isBackup) {
+        std::fprintf(stderr, "usage: race_helper take FILE START COUNT | backup FOLDER COUNT\n");
+        return 2;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[16];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 2;
+    return isTake ? take(args[1], args[2], args[3].toInt()) : backup(args[1], args[2].toInt());
+}
