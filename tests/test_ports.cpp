@@ -1,6 +1,6 @@
 // Ports another program holds: lock files of every format naming a live
-// process, a program that has the device open, an exclusive lock; and a
-// device that hangs up in the middle of a transfer.
+// process, a program that has the device open, an exclusive lock; stale lock
+// files taken over; and a device that hangs up in the middle of a transfer.
 
 #include "CoreFixture.h"
 #include "core/link/LinkMachine.h"
@@ -9,6 +9,8 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,11 +45,11 @@ struct Pty {
 // Another program that runs until it is ended, with the device as its input when given.
 struct OtherProgram {
     QProcess process;
-    explicit OtherProgram(const QString &input = QString())
+    explicit OtherProgram(const QString &input = QString(), const QString &program = QStringLiteral("sleep"))
     {
         if (!input.isEmpty())
             process.setStandardInputFile(input);
-        process.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+        process.start(program, { QStringLiteral("60") });
         process.waitForStarted(5000);
     }
     ~OtherProgram() { end(); }
@@ -76,9 +78,74 @@ class TestPorts : public QObject
     Q_OBJECT
 
     QTemporaryDir m_locks;
+    QTemporaryDir m_programs;
 
 private slots:
     void initTestCase() { PortsTesting::setLockFolders({ m_locks.path() }); }
+
+    // A lock file a killed program left names that program: once its pid is
+    // another program's, or the system has started again since, it holds nothing.
+    void staleLockFiles_data()
+    {
+        QTest::addColumn<QString>("program"); // runs with the lock's pid: "sleep", or "long" for a longer name
+        QTest::addColumn<QByteArray>("layout"); // PID, HOST, MACHINE and BOOT stand for this system's
+        QTest::addColumn<bool>("held");
+        QTest::newRow("this program's lock, its pid now another program's")
+            << "sleep" << QByteArray("PID\ntl5960s\nHOST\nMACHINE\nBOOT\n") << false;
+        QTest::newRow("the lock names the program that has the pid")
+            << "sleep" << QByteArray("PID\nsleep\nHOST\nMACHINE\nBOOT\n") << true;
+        QTest::newRow("written before the system last started")
+            << "sleep" << QByteArray("PID\nsleep\nHOST\nMACHINE\n0b7c54c2-5a1e-4f0e-9d3b-7d2f6c1a9e40\n") << false;
+        QTest::newRow("an older Qt's lock: pid, program and host")
+            << "sleep" << QByteArray("PID\ntl5960s\nHOST\n") << false;
+        QTest::newRow("another machine's lock cannot be judged here")
+            << "sleep" << QByteArray("PID\ntl5960s\nother-host\n0123456789abcdef0123456789abcdef\nBOOT\n") << true;
+        QTest::newRow("a pid alone names no program") << "sleep" << QByteArray("PID\n") << true;
+        QTest::newRow("a name longer than the kernel keeps")
+            << "long" << QByteArray("PID\na-long-sleeping-program\nHOST\nMACHINE\nBOOT\n") << true;
+    }
+    void staleLockFiles()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, layout);
+        QFETCH(bool, held);
+        QString path = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        QVERIFY(!path.isEmpty());
+        if (program == QLatin1String("long")) {
+            // A copy, not a link: the kernel names a process after the file it runs.
+            const QString copy = m_programs.filePath(QStringLiteral("a-long-sleeping-program"));
+            QVERIFY(QFile::exists(copy) || QFile::copy(path, copy));
+            path = copy;
+        }
+        Pty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        OtherProgram other(QString(), path);
+        QVERIFY(other.pid() > 0);
+        const QByteArray lock = QByteArray(layout)
+                                    .replace("PID", QByteArray::number(other.pid()))
+                                    .replace("HOST", QSysInfo::machineHostName().toUtf8())
+                                    .replace("MACHINE", QSysInfo::machineUniqueId())
+                                    .replace("BOOT", QSysInfo::bootUniqueId());
+        const QString lockPath = m_locks.filePath(QStringLiteral("LCK..") + pty.slave.mid(5).replace('/', '_'));
+        QFile f(lockPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lock);
+        f.close();
+
+        QCOMPARE(FindPortHolder(pty.slave).found(), held);
+        {
+            Transfer t;
+            QCOMPARE(t.session.open(pty.slave), !held);
+        }
+        if (held) {
+            QFile kept(lockPath);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), lock);
+        } else {
+            QVERIFY(!QFile::exists(lockPath)); // taken over: the stale lock is gone
+        }
+        QFile::remove(lockPath);
+    }
 
     // Qt's own lock handling deleted some of these as stale while their program ran.
     void lockFileOfALiveProgram_data()

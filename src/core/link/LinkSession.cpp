@@ -81,6 +81,8 @@ bool Session::openPort()
         m_openErrorText.clear();
         return false;
     }
+    // A lock left by a killed program would still keep Qt from the port.
+    RemoveStalePortLocks(m_device);
     m_port.setPortName(m_device);
     const bool opened = m_port.open(QIODevice::ReadWrite) && LockPortExclusively(m_port.handle())
         && m_port.setBaudRate(Protocol::BaudRate) && m_port.setDataBits(QSerialPort::Data8)

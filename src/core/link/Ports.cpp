@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <climits>
@@ -203,38 +204,111 @@ QString programOf(qint64 pid)
     return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
 }
 
-// The pid and the name after it of a lock file's bytes; 0 when they name none.
-qint64 parseLock(const QByteArray &bytes, QString *program)
+// What a lock file says of the program that wrote it.
+struct LockInfo {
+    qint64 pid = 0;
+    QString program; // may be empty
+    // Qt's lock files (QSerialPort writes them) hold a line each: the pid,
+    // the program's file name, the host name and, since Qt 5.10, the
+    // machine and boot ids. Only these name the program exactly.
+    bool qtLines = false;
+    QByteArray name, host, machineId, bootId; // name: the program as the lock has it
+};
+
+// What a lock file's bytes say; no pid when they name none.
+LockInfo parseLock(const QByteArray &bytes)
 {
+    LockInfo info;
     // The binary pid of old uucp programs: four bytes, the highest of them 0
     // for any pid a system hands out, while a text lock holds no NUL. Its
     // first byte may look like a digit, so it is told apart first.
     if (bytes.size() == qsizetype(sizeof(qint32)) && bytes.contains('\0')) {
         qint32 pid = 0;
         std::memcpy(&pid, bytes.constData(), sizeof pid);
-        return pid > 0 ? pid : 0;
+        info.pid = pid > 0 ? pid : 0;
+        return info;
     }
     qsizetype i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
         ++i;
-    if (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
-        qint64 pid = 0;
-        for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-            pid = pid * 10 + (bytes[i] - '0');
-            if (pid > INT_MAX)
-                return 0;
-        }
-        // "pid\nprogram\nhost" (Qt) or "pid program user" (minicom).
-        const QList<QByteArray> words = bytes.mid(i).simplified().split(' ');
-        *program = QString::fromLocal8Bit(words.value(0));
-        return pid;
+    if (i >= bytes.size() || bytes[i] < '0' || bytes[i] > '9')
+        return info;
+    qint64 pid = 0;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        pid = pid * 10 + (bytes[i] - '0');
+        if (pid > INT_MAX)
+            return info;
     }
-    return 0;
+    info.pid = pid;
+    const QList<QByteArray> lines = bytes.mid(i).split('\n');
+    if (lines.size() >= 3 && lines[0].isEmpty() && !lines[1].isEmpty()) {
+        info.qtLines = true;
+        info.name = lines[1];
+        info.program = QString::fromUtf8(info.name);
+        info.host = lines.value(2);
+        info.machineId = lines.value(3);
+        info.bootId = lines.value(4);
+        return info;
+    }
+    // "pid program user" (minicom) and the like: the first word after the pid.
+    info.program = QString::fromLocal8Bit(bytes.mid(i).simplified().split(' ').value(0));
+    return info;
 }
 
-PortHolder lockFileHolder(const QString &device)
+// False when the live process pid is certainly not program: neither the file
+// it runs nor its name (the file's name cut to 15 bytes) is that. A process
+// whose name this user may not read counts as the program.
+bool runsProgram(qint64 pid, const QByteArray &program)
 {
-    // Locks name the device as it was given or as the device it leads to.
+    char target[4096];
+    const ssize_t n
+        = ::readlink(QByteArray("/proc/" + QByteArray::number(pid) + "/exe").constData(), target, sizeof target);
+    QByteArray exe = n > 0 ? QByteArray(target, n) : QByteArray();
+    if (exe.endsWith(" (deleted)"))
+        exe.chop(10); // the program was replaced while it ran
+    if (!exe.isEmpty() && exe.mid(exe.lastIndexOf('/') + 1) == program)
+        return true;
+    QFile commFile(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!commFile.open(QIODevice::ReadOnly))
+        return exe.isEmpty();
+    QByteArray comm = commFile.readAll();
+    if (comm.endsWith('\n'))
+        comm.chop(1);
+    // The kernel keeps 15 bytes of the name.
+    return comm == program.left(15);
+}
+
+enum class LockVerdict { Ours, Stale, Held };
+
+// Whether a lock file's program still holds the device. A lock is stale when
+// its process is gone, when it was written before the system last started,
+// or when its pid now belongs to another program than the one it names (a
+// program killed without removing its lock, its pid given to another since).
+// A lock that names no program exactly is held while its pid lives: we cannot tell.
+LockVerdict judgeLock(const LockInfo &info)
+{
+    if (info.pid == QCoreApplication::applicationPid())
+        return LockVerdict::Ours;
+    if (!processLives(info.pid))
+        return LockVerdict::Stale;
+    if (!info.qtLines)
+        return LockVerdict::Held;
+    // Pids and boots of another machine (a shared lock folder) say nothing here.
+    const QByteArray ourMachine = QSysInfo::machineUniqueId();
+    const bool sameMachine = !info.machineId.isEmpty() && !ourMachine.isEmpty()
+        ? info.machineId == ourMachine
+        : info.host.isEmpty() || info.host == QSysInfo::machineHostName().toUtf8();
+    if (!sameMachine)
+        return LockVerdict::Held;
+    if (!info.bootId.isEmpty() && info.bootId != QSysInfo::bootUniqueId())
+        return LockVerdict::Stale;
+    return runsProgram(info.pid, info.name) ? LockVerdict::Held : LockVerdict::Stale;
+}
+
+// The lock files that may name the device: as it was given and as the device
+// it leads to, in each lock folder.
+QStringList lockFiles(const QString &device)
+{
     QStringList names;
     for (QString name : { device, QFileInfo(device).canonicalFilePath() }) {
         if (name.startsWith(QLatin1String("/dev/")))
@@ -243,18 +317,24 @@ PortHolder lockFileHolder(const QString &device)
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
     }
-    for (const QString &dir : lockFolders()) {
-        for (const QString &name : names) {
-            QFile lock(dir + QLatin1String("/LCK..") + name);
-            if (!lock.open(QIODevice::ReadOnly))
-                continue;
-            QString program;
-            const qint64 pid = parseLock(lock.read(128), &program);
-            if (pid == QCoreApplication::applicationPid() || !processLives(pid))
-                continue;
-            const QString live = programOf(pid);
-            return { pid, live.isEmpty() ? program : live };
-        }
+    QStringList files;
+    for (const QString &dir : lockFolders())
+        for (const QString &name : names)
+            files.append(dir + QLatin1String("/LCK..") + name);
+    return files;
+}
+
+PortHolder lockFileHolder(const QString &device)
+{
+    for (const QString &path : lockFiles(device)) {
+        QFile lock(path);
+        if (!lock.open(QIODevice::ReadOnly))
+            continue;
+        const LockInfo info = parseLock(lock.read(256));
+        if (judgeLock(info) != LockVerdict::Held)
+            continue;
+        const QString live = programOf(info.pid);
+        return { info.pid, live.isEmpty() ? info.program : live };
     }
     return {};
 }
@@ -325,6 +405,33 @@ PortHolder openHolder(const QString &device)
 void PortsTesting::setLockFolders(const QStringList &folders)
 {
     g_lockFolders = folders;
+}
+
+void RemoveStalePortLocks(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    for (const QString &path : lockFiles(device)) {
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        // Qt holds an flock on the lock files it writes while their port is
+        // open, and takes one before it removes a stale lock itself: holding
+        // it, the lock is judged and removed while nobody else touches it.
+        struct stat opened {
+        }, named {};
+        char bytes[256];
+        ssize_t n = -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+            && (n = ::read(fd, bytes, sizeof bytes)) >= 0
+            && judgeLock(parseLock(QByteArray(bytes, n))) == LockVerdict::Stale
+            && ::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(name.constData());
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(device);
+#endif
 }
 
 PortHolder FindPortHolder(const QString &device)

@@ -46,12 +46,20 @@ QString PortDisplayName(const QString &portName);
 // newline and a name after it, or a binary int), or an open descriptor of the
 // device found in /proc. The program at the far end of a pseudo-terminal
 // (holding its master side) is the line, not a holder; this process is none.
+// A stale lock names none: its process is gone, or it is a Qt lock file
+// written before the system last started or naming another program than the
+// one that has its pid now (a killed program's lock, its pid reused).
 struct PortHolder {
     qint64 pid = 0;
     QString program; // from /proc, else from the lock file; may be empty
     bool found() const { return pid > 0; }
 };
 PortHolder FindPortHolder(const QString &device);
+
+// Removes the device's lock files that FindPortHolder judges stale, so the
+// port's own locking does not refuse the device for them; a lock file its
+// writer still holds (an flock on it, as Qt keeps) stays.
+void RemoveStalePortLocks(const QString &device);
 
 // True when path names something that can be opened but is no terminal
 // (/dev/null, a plain file): no serial port, whoever else has it open.
