@@ -3,16 +3,26 @@
 
 #include "CoreFixture.h"
 #include "LinkWire.h"
+#include "Racers.h"
+#include "core/fleet/SerialNumber.h"
 #include "core/image/ChannelCodec.h"
+#include "core/image/DataFile.h"
+#include "core/link/Backup.h"
 #include "core/link/LinkMachine.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
 
+#include <QCryptographicHash>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QtTest>
@@ -1011,6 +1021,136 @@ private slots:
         QCOMPARE(copy, radio.memory);
         QCOMPARE(int(dm.All.RadioImage[321]), 5); // the working image is sanitised as ever
         QCOMPARE(job.backupPath(), saveFails ? QString() : QStringLiteral("/backups/r.dat"));
+    }
+
+    // Backups made in the same second, by one program or by several at once,
+    // each get a name of their own: none replaces another.
+    void backupsInOneSecond()
+    {
+        QTemporaryDir dir;
+        const BoundModule dm;
+        const QByteArray memory = bytesAt(dm.All.RadioImage, Image::RadioOffset, Image::RadioBytes);
+        const QDateTime time(QDate(2024, 3, 5), QTime(14, 7, 9));
+        const Backup::Result first = Backup::Save(dm.All, memory, dir.path(), time);
+        const Backup::Result second = Backup::Save(dm.All, memory, dir.path(), time);
+        QVERIFY2(first.ok && second.ok, qPrintable(first.error + second.error));
+        QCOMPARE(QFileInfo(first.path).fileName(), QStringLiteral("2024-03-05_140709_5960_radio.dat"));
+        QCOMPARE(QFileInfo(second.path).fileName(), QStringLiteral("2024-03-05_140709_5960_radio_2.dat"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        QList<QStringList> argsEach;
+        constexpr int programs = 4, each = 10;
+        for (int p = 0; p < programs; ++p)
+            argsEach << QStringList { "backup", dir.path(), QString::number(each) };
+        QList<QStringList> lines;
+        QString why;
+        QVERIFY2(RunAtOnce(argsEach, &lines, &why), qPrintable(why));
+        QStringList paths { first.path, second.path };
+        for (const QStringList &saved : lines)
+            paths += saved;
+        QCOMPARE(QSet<QString>(paths.begin(), paths.end()).size(), 2 + programs * each);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 2 + programs * each);
+        QFile firstFile(first.path);
+        QVERIFY(firstFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = firstFile.readAll();
+        QCOMPARE(bytes.size(), DataFile::Size);
+        for (const QString &name : files) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(f.readAll() == bytes, qPrintable(name));
+        }
+    }
+
+    // The copy of what a radio received is the data file it was written from,
+    // with the memory as sent: the image past the radio's memory is kept, not
+    // emptied as in a backup, and the sum names the file's exact bytes.
+    void sentCopy()
+    {
+        QTemporaryDir dir;
+        BoundModule dm;
+        for (int i = Image::ReadZeroFirst; i < Image::Size; ++i)
+            dm.All.RadioImage[i] = uint8_t(i);
+        TALL sent = dm.All;
+        SerialNumber::SetInImage(sent, QStringLiteral("A0007"));
+        const QByteArray memory = bytesAt(sent.RadioImage, Image::RadioOffset, Image::RadioBytes);
+        const QDateTime time(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+        const Backup::Result r = Backup::SaveSent(dm.All, memory, dir.path(), time);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(QFileInfo(r.path).fileName(), QStringLiteral("2024-03-05_140709_5960_A0007_sent.dat"));
+        QFile f(r.path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(r.sha256, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(bytes, EncodeDataFile(sent, time));
+        QCOMPARE(bytes.mid(Image::RadioOffset, Image::RadioBytes), memory);
+        QCOMPARE(bytes.mid(Image::ReadZeroFirst),
+            bytesAt(dm.All.RadioImage, Image::ReadZeroFirst, Image::Size - Image::ReadZeroFirst));
+        BoundModule back;
+        QVERIFY(ReadDataFile(back.All, r.path).ok());
+        QCOMPARE(SerialNumber::OfImage(back.All), QStringLiteral("A0007"));
+
+        const Backup::Result again = Backup::SaveSent(dm.All, memory, dir.path(), time);
+        QVERIFY(again.ok);
+        QCOMPARE(QFileInfo(again.path).fileName(), QStringLiteral("2024-03-05_140709_5960_A0007_sent_2.dat"));
+        QCOMPARE(again.sha256, r.sha256);
+
+        // A backup of the same memory empties that part, as a read does.
+        const Backup::Result backup = Backup::Save(dm.All, memory, dir.path(), time);
+        QVERIFY(backup.ok);
+        QFile b(backup.path);
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        const QByteArray backupBytes = b.readAll();
+        QCOMPARE(backupBytes.mid(Image::ReadZeroFirst), QByteArray(Image::Size - Image::ReadZeroFirst, '\0'));
+        QCOMPARE(backup.sha256,
+            QString::fromLatin1(QCryptographicHash::hash(backupBytes, QCryptographicHash::Sha256).toHex()));
+    }
+
+    // A copy that cannot be written leaves no file behind, not even a part of one.
+    void failedCopies_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("folderIsAFile"); // else the disk takes the name but not the bytes
+        QTest::newRow("backup, the folder is a file") << false << true;
+        QTest::newRow("backup, the bytes do not fit") << false << false;
+        QTest::newRow("sent copy, the bytes do not fit") << true << false;
+    }
+    void failedCopies()
+    {
+        QFETCH(bool, sent);
+        QFETCH(bool, folderIsAFile);
+        QTemporaryDir dir;
+        const BoundModule dm;
+        const QByteArray memory = bytesAt(dm.All.RadioImage, Image::RadioOffset, Image::RadioBytes);
+        QString folder = dir.filePath(QStringLiteral("backups"));
+        if (folderIsAFile) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            folder += QStringLiteral("/inner");
+        }
+        // A file size limit fails the writes past it even for root, as a full disk would.
+        struct rlimit before {
+        };
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        if (!folderIsAFile) {
+            struct rlimit small = before;
+            small.rlim_cur = 100;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const Backup::Result r = sent ? Backup::SaveSent(dm.All, memory, folder) : Backup::Save(dm.All, memory, folder);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY(r.sha256.isEmpty());
+        if (folderIsAFile) {
+            QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("backups"))).size(), 0);
+        } else {
+            QCOMPARE(r.error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
     }
 
     // A write that stops part-way says how far it got; one whose radio took
