@@ -164,7 +164,7 @@ private slots:
         QVERIFY(lines[0].startsWith("Date and time,Port,Model,Serial before,Serial after,Data file,"));
         QCOMPARE(lines[1],
             QByteArray("2026-12-13T09:30:00,COM1,TL-5960s(UHF),R1,A0001,\"/plans/fleet, north.dat\",ab12,"
-                       "written and checked,\r"));
+                       "written and checked,,,\r"));
         QVERIFY(lines[2].startsWith("2026-12-13T09:30:00,COM2,"));
         QVERIFY(lines[3].isEmpty());
         // Every line has the columns of the first.
@@ -181,7 +181,7 @@ private slots:
         const QByteArray header = CsvLine(ProgrammingLog::Columns()).toUtf8();
         QTest::newRow("half a line after whole ones") << header + "2026-12-13T09:00:00,COM1,TL-59" << 2;
         QTest::newRow("half the column line") << QByteArray("Date and ti") << 2;
-        QTest::newRow("whole lines only") << header + "2026-12-13T09:00:00,COM1,x,,,,,refused,\r\n" << 3;
+        QTest::newRow("whole lines only") << header + "2026-12-13T09:00:00,COM1,x,,,,,refused,,,\r\n" << 3;
     }
     void tornLastLineIsCut()
     {
