@@ -46,6 +46,41 @@ ProgrammingLog::Entry entry(const QString &port, const QString &result)
     return e;
 }
 
+// A radio's answers to a read of the blocks at addresses, after its
+// identification: the acknowledgement, then a reply carrying each block.
+void answerReads(Transfer &t, const QByteArray &memory, const QList<int> &addresses)
+{
+    t.received(ack); // the acknowledgement after the identification
+    for (int address : addresses) {
+        QByteArray reply(1, 'R');
+        reply += char(address / 256);
+        reply += char(address % 256);
+        reply += char(8);
+        reply += memory.mid(address, 8);
+        t.received(reply);
+        t.received(ack);
+    }
+}
+
+// A memory whose every byte tells its address apart.
+QByteArray patternedMemory()
+{
+    QByteArray m(368, 0);
+    for (int i = 0; i < m.size(); ++i)
+        m[i] = char(i * 7 + 3);
+    return m;
+}
+
+// The read frames among bytes sent.
+QList<int> readAddresses(const QByteArray &sent)
+{
+    QList<int> out;
+    for (qsizetype i = sent.indexOf('R'); i >= 0 && i + 3 < sent.size(); i = sent.indexOf('R', i + 1))
+        if (uint8_t(sent[i + 3]) == 8)
+            out << uint8_t(sent[i + 1]) * 256 + uint8_t(sent[i + 2]);
+    return out;
+}
+
 } // namespace
 
 class TestFleet : public QObject
@@ -315,6 +350,123 @@ private slots:
             // Radio address 336 = 0x150: the frame that carries the number's first 8 bytes.
             QVERIFY(w.sent.contains(QByteArray("W\x01\x50\x08", 4) + "Z0042   "));
         }
+    }
+
+    // A write that keeps the radio's own serial number without a backup
+    // reads the three blocks of the serial number and write time, no more,
+    // and hands them to the hook.
+    void firstReadOfTheSerialNumberOnly()
+    {
+        BoundModule dm;
+        DiffNames names;
+        TALL all = dm.All;
+        Job job(Job::Write, all, dm.Texts, names);
+        job.setReadFirst(Job::FirstRead::SerialNumber);
+        QByteArray seen;
+        job.setBeforeWrite([&](const QByteArray &before, const TMacType *) {
+            seen = before;
+            return Job::Veto {};
+        });
+        const QByteArray memory = patternedMemory();
+        Wire w;
+        job.ok();
+        w.take(job);
+        QCOMPARE(w.takeSent(), QByteArray("PROGRAM"));
+        job.received(ack);
+        job.received(identification("5960"));
+        answerReads(job, memory, { 336, 344, 352 });
+        w.take(job);
+        const QByteArray sent = w.takeSent();
+        QCOMPARE(readAddresses(sent), (QList<int> { 336, 344, 352 }));
+        QVERIFY(sent.contains("EPROGRAM")); // the read ends, the write begins
+        QCOMPARE(seen.size(), 368);
+        QCOMPARE(seen.mid(336, 24), memory.mid(336, 24));
+        QCOMPARE(seen.mid(0, 336), QByteArray(336, char(0xFF))); // nothing else was read
+    }
+
+    // Stopped while the check reads the radio back, after every block was
+    // acknowledged: written, unchecked, not partly written.
+    void stopInTheCheck()
+    {
+        BoundModule dm;
+        DiffNames names;
+        TALL all = dm.All;
+        Job job(Job::Write, all, dm.Texts, names);
+        job.setVerify(true);
+        Wire w;
+        job.ok();
+        job.received(ack);
+        job.received(identification("5960"));
+        for (int block = 0; block <= 46; ++block)
+            job.received(ack);
+        w.take(job);
+        QCOMPARE(w.steps.last(), int(Job::VerifyStep));
+        job.cancel();
+        w.take(job);
+        QCOMPARE(job.outcome(), Job::Unchecked);
+        QVERIFY(job.writeCompleted());
+        QVERIFY(!job.partial());
+        QCOMPARE(job.blocksWritten(), 46);
+    }
+
+    // A job held by its hook waits with nothing sent until resumed, then writes.
+    void holdUntilResumed()
+    {
+        BoundModule dm;
+        DiffNames names;
+        TALL all = dm.All;
+        Job job(Job::Write, all, dm.Texts, names);
+        bool hold = true;
+        int asked = 0;
+        job.setBeforeWrite([&](const QByteArray &, const TMacType *) {
+            ++asked;
+            Job::Veto veto;
+            veto.hold = hold;
+            return veto;
+        });
+        Wire w;
+        job.ok();
+        w.take(job);
+        QVERIFY(job.holding());
+        QVERIFY(w.takeSent().isEmpty());
+        QCOMPARE(w.finished, -1);
+        hold = false;
+        job.resume();
+        w.take(job);
+        QCOMPARE(asked, 2);
+        QVERIFY(!job.holding());
+        QCOMPARE(w.takeSent(), QByteArray("PROGRAM"));
+    }
+
+    // The probe of a line reads what tells a radio from the next one; a
+    // radio that stops answering leaves the question open.
+    void probeReadsThePrint_data()
+    {
+        QTest::addColumn<int>("answered"); // blocks answered before silence
+        QTest::addColumn<int>("result");
+        QTest::newRow("all three blocks") << 3 << int(PresenceProbe::Present);
+        QTest::newRow("silent after one") << 1 << int(PresenceProbe::Unknown);
+    }
+    void probeReadsThePrint()
+    {
+        QFETCH(int, answered);
+        QFETCH(int, result);
+        BoundModule dm;
+        PresenceProbe p(dm.All, dm.Texts);
+        p.setReadPrint(true);
+        const QByteArray memory = patternedMemory();
+        Wire w;
+        p.ok();
+        p.received(ack);
+        p.received(identification("5960"));
+        answerReads(p, memory, QList<int> { 336, 344, 352 }.mid(0, answered));
+        if (answered < 3)
+            p.timerExpired(TryTime);
+        w.take(p);
+        QCOMPARE(int(p.result()), result);
+        QVERIFY(w.sent.endsWith('E'));
+        QCOMPARE(p.print(), result == PresenceProbe::Present ? memory.mid(336, 24) : QByteArray());
+        QVERIFY(w.messages.isEmpty());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/fleet/ProgrammingLog.h"
 #include "core/image/CsvText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,13 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // A line of virtual radios on one pseudo-terminal; its device path is the
@@ -93,6 +102,7 @@ public:
     QString program() const { return m_dir.filePath(QStringLiteral("tl5960s-cli")); }
     QString settings() const { return QString::fromUtf8(fileBytes(m_dir.filePath(QStringLiteral("SysInfo.Ini")))); }
     QString data() const { return m_dir.filePath(QStringLiteral("data")); }
+    QString dir() const { return m_dir.path(); }
 
     void start(QProcess &p, const QStringList &args) const
     {
@@ -117,6 +127,21 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_ok = false;
+};
+
+// The log's columns.
+enum LogColumn {
+    LogTime,
+    LogPort,
+    LogModel,
+    LogBefore,
+    LogAfter,
+    LogData,
+    LogSha,
+    LogResult,
+    LogReason,
+    LogBackup,
+    LogKept
 };
 
 // write's line per radio: port, model, result, seconds, serial before and after.
@@ -156,6 +181,39 @@ QString serialOf(const Tool &tool, const QString &file)
     const QRegularExpressionMatch m
         = QRegularExpression(QStringLiteral("Serial number:\\t(.*)\\n")).match(tool.run({ "info", file }).out);
     return m.captured(1).trimmed();
+}
+
+// Reads a running tool's output until done says so or the time runs out.
+QString outputUntil(QProcess &p, const std::function<bool(const QString &out, const QString &err)> &done,
+    QString *err = nullptr, int timeoutMs = 60000)
+{
+    QString out, errors;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done(out, errors) && clock.elapsed() < timeoutMs && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        errors += QString::fromUtf8(p.readAllStandardError());
+    }
+    if (err)
+        *err += errors;
+    return out;
+}
+
+// The write sessions each radio of a line took, from the radio's log: a
+// session that wrote the first block.
+QList<int> writesPerRadio(const QString &radioLog, int radios)
+{
+    QList<int> writes(radios, 0);
+    int current = -1;
+    for (const QString &l : radioLog.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("radio (\\d+) attached")).match(l);
+        if (m.hasMatch())
+            current = m.captured(1).toInt() - 1;
+        else if (current >= 0 && current < radios && l.contains(QLatin1String(" <- 57 00 00 08 ")))
+            ++writes[current];
+    }
+    return writes;
 }
 
 } // namespace
@@ -231,13 +289,25 @@ private slots:
         const QList<QStringList> records = logRecords(log);
         QCOMPARE(records.size(), 9);
         for (const QStringList &rec : records) {
-            QCOMPARE(rec[7], QStringLiteral("written and checked"));
-            QCOMPARE(rec[5], QFileInfo(plan).absoluteFilePath());
-            QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(rec[6]).hasMatch());
-            QVERIFY(QFileInfo::exists(rec[8]));
-            QVERIFY(numbers.contains(rec[4]));
+            QCOMPARE(rec[LogResult], QStringLiteral("written and checked"));
+            QCOMPARE(rec[LogData], QFileInfo(plan).absoluteFilePath());
+            QVERIFY(QFileInfo::exists(rec[LogBackup]));
+            QVERIFY(numbers.contains(rec[LogAfter]));
+            // The kept copy is what the radio holds, and the log's checksum is of it.
+            QCOMPARE(QCryptographicHash::hash(fileBytes(rec[LogKept]), QCryptographicHash::Sha256).toHex(),
+                rec[LogSha].toLatin1());
+            const auto it
+                = std::find_if(done.begin(), done.end(), [&](const RadioLine &d) { return d.after == rec[LogAfter]; });
+            QVERIFY(it != done.end());
+            const int cable = int(std::find_if(lines.begin(), lines.end(), [&](const auto &l) {
+                return l->path == it->port;
+            }) - lines.begin());
+            const int radio = it->before.right(1).toInt();
+            QCOMPARE(fileBytes(rec[LogKept]).mid(16, 368),
+                fileBytes(path(QStringLiteral("cable%1/radio-%2.dat").arg(cable).arg(radio + 1))).mid(16, 368));
         }
-        QVERIFY2(tool.settings().contains(QLatin1String("NextSerialNumber=A0010")), qPrintable(tool.settings()));
+        QVERIFY2(fileBytes(tool.dir() + QStringLiteral("/serial-numbers.ini")).contains("A####=A0010"),
+            fileBytes(tool.dir() + QStringLiteral("/serial-numbers.ini")).constData());
 
         // A new run that starts the series again goes on where it stopped.
         Line again({ QStringLiteral("@OWN") }, path(QStringLiteral("again")));
@@ -253,6 +323,8 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("serial");
         QTest::newRow("one radio: the file's") << QStringList() << "FILE7";
+        QTest::newRow("one radio, a file without a number: its own") << QStringList { "blank-file" } << "R0042";
+        QTest::newRow("... also without a backup") << QStringList { "blank-file", "--no-backup" } << "R0042";
         QTest::newRow("keep") << QStringList { "--serial", "keep" } << "R0042";
         QTest::newRow("file") << QStringList { "--serial", "file" } << "FILE7";
         QTest::newRow("from") << QStringList { "--serial", "from:B0100" } << "B0100";
@@ -265,7 +337,9 @@ private slots:
         QFETCH(QString, serial);
         Tool tool;
         QVERIFY(tool.ok());
-        const QString plan = dataFile(tool, QStringLiteral("serial.dat"), QStringLiteral("450 - 470MHz"), "FILE7");
+        const bool blank = options.removeAll(QStringLiteral("blank-file")) > 0;
+        const QString plan
+            = dataFile(tool, QStringLiteral("serial.dat"), QStringLiteral("450 - 470MHz"), blank ? "" : "FILE7");
         const QString saved = path(QStringLiteral("serial-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         Line radio({ QStringLiteral("@R0042") }, saved);
         const Result r
@@ -311,9 +385,10 @@ private slots:
         QCOMPARE(fileBytes(saved + QStringLiteral("/radio-1.dat")).mid(16), fileBytes(vhf).mid(16));
         const QList<QStringList> records = logRecords(log);
         QCOMPARE(records.size(), 2);
-        QCOMPARE(records[0][7], QStringLiteral("refused"));
-        QVERIFY(records[0][6].isEmpty() && records[0][8].isEmpty());
-        QCOMPARE(records[1][7], QStringLiteral("written and checked"));
+        QCOMPARE(records[0][LogResult], QStringLiteral("refused"));
+        QVERIFY(records[0][LogSha].isEmpty() && records[0][LogBackup].isEmpty() && records[0][LogKept].isEmpty());
+        QVERIFY2(records[0][LogReason].contains(QLatin1String("another model")), qPrintable(records[0].join(',')));
+        QCOMPARE(records[1][LogResult], QStringLiteral("written and checked"));
     }
 
     // Killed in the middle of a line, the log holds whole lines only: one for
@@ -348,7 +423,7 @@ private slots:
         const QList<QStringList> records = logRecords(log);
         QCOMPARE(records.size(), radioLines(out).size());
         for (const QStringList &rec : records)
-            QCOMPARE(rec[7], QStringLiteral("written and checked"));
+            QCOMPARE(rec[LogResult], QStringLiteral("written and checked"));
 
         Line c({ QStringLiteral("@KC1") }, path(QStringLiteral("kc")));
         const Result r = tool.run({ "write", "--port", c.path, "--log", log, plan });
@@ -411,6 +486,208 @@ private slots:
         // Radio 2 answered the line's look for it and was let be.
         QVERIFY(line.log().contains(QLatin1String("radio 2 attached")));
         QCOMPARE(serialOf(tool, saved + QStringLiteral("/radio-2.dat")), QStringLiteral("M2"));
+    }
+
+    // Series are remembered each on its own: C, D, then C again goes on
+    // with C; a series whose numbers have all been given is refused before
+    // any radio is touched, and never wraps.
+    void seriesGoOnAndRunOut()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("series.dat"), QStringLiteral("450 - 470MHz"), "S1");
+        auto writeOne = [&](const QString &start) {
+            Line radio({ QStringLiteral("@OLD") }, path(QStringLiteral("series-%1").arg(start)));
+            const Result r = tool.run({ "write", "--port", radio.path, "--no-backup", "--no-verify", "--no-log",
+                "--serial", QStringLiteral("from:") + start, plan });
+            return std::make_pair(r, radio.log());
+        };
+        QStringList given;
+        for (const char *start : { "C0001", "D0001", "C0001", "e8", "E8" }) {
+            const auto [r, radioLog] = writeOne(QLatin1String(start));
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            given << radioLines(r.out).value(0).after;
+        }
+        QCOMPARE(given, (QStringList { "C0001", "D0001", "C0002", "e8", "E9" }));
+        const auto [refused, radioLog] = writeOne(QStringLiteral("E1"));
+        QCOMPARE(refused.code, 3);
+        QVERIFY2(refused.err.contains(QStringLiteral("The serial numbers E1–E9 have all been given.")),
+            qPrintable(refused.err));
+        QCOMPARE(refused.err.count(QLatin1String("have all been given")), 1);
+        QVERIFY(radioLines(refused.out).isEmpty());
+        QVERIFY(!radioLog.contains(QLatin1String("50 52 4F 47 52 41 4D"))); // not even a "PROGRAM"
+    }
+
+    // Three tools side by side on one settings folder, two cables each,
+    // take twenty numbers between them: twenty different numbers, one
+    // unbroken series, every radio written once.
+    void numbersNeverGivenTwice()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("race.dat"), QStringLiteral("450 - 470MHz"), "R1");
+        const QString log = path(QStringLiteral("race.csv"));
+        std::vector<std::unique_ptr<Line>> lines;
+        std::vector<std::unique_ptr<QProcess>> tools;
+        const int perCable[3][2] = { { 4, 4 }, { 3, 3 }, { 3, 3 } };
+        for (int t = 0; t < 3; ++t) {
+            QStringList args { QStringLiteral("write") };
+            int count = 0;
+            for (int c = 0; c < 2; ++c) {
+                QStringList radios;
+                for (int k = 0; k < perCable[t][c]; ++k)
+                    radios << QStringLiteral("@T%1C%2R%3").arg(t).arg(c).arg(k);
+                count += perCable[t][c];
+                lines.push_back(std::make_unique<Line>(radios, path(QStringLiteral("race-%1-%2").arg(t).arg(c)),
+                    QStringList { QStringLiteral("--gap"), QStringLiteral("0.3") }));
+                QVERIFY(!lines.back()->path.isEmpty());
+                args << QStringLiteral("--port") << lines.back()->path;
+            }
+            args << QStringLiteral("--line") << QStringLiteral("--count") << QString::number(count)
+                 << QStringLiteral("--no-backup") << QStringLiteral("--serial") << QStringLiteral("from:H0001")
+                 << QStringLiteral("--log") << log << plan;
+            tools.push_back(std::make_unique<QProcess>());
+            tool.start(*tools.back(), args);
+        }
+        QStringList numbers;
+        for (auto &p : tools) {
+            QVERIFY(p->waitForFinished(180000));
+            const QString out = QString::fromUtf8(p->readAllStandardOutput());
+            QVERIFY2(p->exitCode() == 0, qPrintable(out + QString::fromUtf8(p->readAllStandardError())));
+            for (const RadioLine &d : radioLines(out))
+                numbers << d.after;
+        }
+        numbers.sort();
+        QStringList expected;
+        for (int n = 1; n <= 20; ++n)
+            expected << QStringLiteral("H%1").arg(n, 4, 10, QLatin1Char('0'));
+        QCOMPARE(numbers, expected);
+        for (auto &l : lines)
+            for (int w : writesPerRadio(l->log(), 4))
+                QVERIFY(w <= 1);
+        QCOMPARE(logRecords(log).size(), 20);
+    }
+
+    // --log names a file that is no programming log: refused, the file and
+    // the radio untouched.
+    void logRefusesOtherFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray data(448, char(0xFF));
+        data[3] = 0;
+        QTest::newRow("a data file") << data;
+        QTest::newRow("notes without a line end") << QByteArray("call the shop at nine");
+        QTest::newRow("notes") << QByteArray("serial numbers for the north fleet\nA1-A9\n");
+    }
+    void logRefusesOtherFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("notlog.dat"), QStringLiteral("450 - 470MHz"), "N1");
+        const QString notes = path(QStringLiteral("notes-%1").arg(QTest::currentDataTag()));
+        writeFile(notes, bytes);
+        Line radio({ QStringLiteral("@N2") }, path(QStringLiteral("notlog")));
+        const Result r = tool.run({ "write", "--port", radio.path, "--log", notes, plan });
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(QLatin1String("not a programming log")), qPrintable(r.err));
+        QCOMPARE(fileBytes(notes), bytes);
+        QVERIFY(!radio.log().contains(QLatin1String("50 52 4F 47 52 41 4D")));
+    }
+
+    // Ctrl+C while the radio is checked, every block acknowledged: the radio
+    // is written (not "failed at block 46"), and the log says the check was stopped.
+    void interruptedCheckIsWritten()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("check.dat"), QStringLiteral("450 - 470MHz"), "K7");
+        const QString log = path(QStringLiteral("check.csv"));
+        Line radio({ QStringLiteral("@OLD7") }, path(QStringLiteral("check")), { QStringLiteral("--pace") });
+        QProcess p;
+        tool.start(p, { "write", "--port", radio.path, "--no-backup", "--log", log, plan });
+        QString err;
+        outputUntil(
+            p, [](const QString &, const QString &e) { return e.contains(QLatin1String("Checking")); }, &err);
+        QVERIFY2(err.contains(QLatin1String("Checking")), qPrintable(err));
+        QTest::qWait(300);
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(10000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), 130);
+        QCOMPARE(radioLines(out).value(0).result, QStringLiteral("written"));
+        const QList<QStringList> records = logRecords(log);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0][LogResult], QStringLiteral("written"));
+        QVERIFY2(records[0][LogReason].contains(QLatin1String("stopped by the user"))
+                && records[0][LogReason].contains(QLatin1String("check was stopped")),
+            qPrintable(records[0].join(',')));
+        QCOMPARE(records[0][LogAfter], QStringLiteral("K7"));
+    }
+
+    // A port that cannot be opened in a line has its line in the output and
+    // the log, and is tried again: plugged in later, its radio is written.
+    void portThatComesBack()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("back.dat"), QStringLiteral("450 - 470MHz"), "B1");
+        const QString log = path(QStringLiteral("back.csv"));
+        const QString cable = path(QStringLiteral("cable-back"));
+        QProcess p;
+        tool.start(p, { "write", "--port", cable, "--line", "--count", "1", "--no-backup", "--log", log, plan });
+        QVERIFY(p.waitForStarted(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(logRecords(log).size(), 1, 10000);
+        Line radio({ QStringLiteral("@BACK") }, path(QStringLiteral("back")), { QStringLiteral("--link"), cable });
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), 4);
+        const QList<RadioLine> done = radioLines(out);
+        QCOMPARE(done.size(), 2);
+        QCOMPARE(done[1].result, QStringLiteral("written and checked"));
+        const QList<QStringList> records = logRecords(log);
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0][LogResult], QStringLiteral("failed, nothing written"));
+        QCOMPARE(records[0][LogReason], QStringLiteral("the port is not there"));
+        QCOMPARE(records[1][LogResult], QStringLiteral("written and checked"));
+    }
+
+    // The next radio put on however quickly, or while the check of the last
+    // one runs out of time, is told from the last by what it holds: every
+    // radio is written, once.
+    void quickSwaps_data()
+    {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("no gap") << QStringList { "--gap", "0" } << "written and checked";
+        QTest::newRow("0.3 s") << QStringList { "--gap", "0.3" } << "written and checked";
+        QTest::newRow("0.5 s") << QStringList { "--gap", "0.5" } << "written and checked";
+        QTest::newRow("during a failed check")
+            << QStringList { "--gap", "0", "--pull-in-check", "10" } << "written, check failed";
+    }
+    void quickSwaps()
+    {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QString, result);
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("swap.dat"), QStringLiteral("450 - 470MHz"), "W1");
+        const QString log = path(QStringLiteral("swap-%1.csv").arg(QTest::currentDataTag()).replace(' ', '_'));
+        Line line({ QStringLiteral("@SW1"), QStringLiteral("@SW2"), QStringLiteral("@SW3") },
+            path(QStringLiteral("swap-%1").arg(QTest::currentDataTag()).replace(' ', '_')), simOptions);
+        const Result r = tool.run(
+            { "write", "--port", line.path, "--line", "--count", "3", "--no-backup", "--log", log, plan }, 120000);
+        QVERIFY2(r.code == 0 || r.code == 4, qPrintable(r.out + r.err));
+        const QList<RadioLine> done = radioLines(r.out);
+        QCOMPARE(done.size(), 3);
+        QStringList before;
+        for (const RadioLine &d : done) {
+            QCOMPARE(d.result, result);
+            before << d.before;
+        }
+        QCOMPARE(before, (QStringList { "SW1", "SW2", "SW3" }));
+        QCOMPARE(writesPerRadio(line.log(), 3), (QList<int> { 1, 1, 1 }));
+        QCOMPARE(logRecords(log).size(), 3);
     }
 
     void usageErrors_data()

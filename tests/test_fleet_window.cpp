@@ -408,7 +408,11 @@ private slots:
             QVERIFY(dialog.Running());
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 20000);
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), state);
-        QCOMPARE(dialog.isVisible(), !escape);
+        // Escape closes the window once the run is over, from the event loop.
+        if (escape)
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+        else
+            QVERIFY(dialog.isVisible());
         QCOMPARE(prompter.shown.size(), 1);
         const QList<QStringList> log = logRows();
         QCOMPARE(log.size(), 1);

@@ -6,6 +6,7 @@
 
 #include "CoreFixture.h"
 #include "LinkWire.h"
+#include "core/files/SafeFile.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
 #include "core/image/CsvText.h"

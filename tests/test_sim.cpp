@@ -470,6 +470,8 @@ private slots:
         QTest::newRow("line: negative gap") << QStringList { "--radios", "@S1", "--gap", "-1" } << 2;
         QTest::newRow("line: gap not a number") << QStringList { "--radios", "@S1", "--gap", "2s" } << 2;
         QTest::newRow("line: leave after 0") << QStringList { "--radios", "@S1", "--leave-after", "0" } << 2;
+        QTest::newRow("line: pull at block 47") << QStringList { "--radios", "@S1", "--pull-in-check", "47" } << 2;
+        QTest::newRow("pull without a line") << QStringList { "--pull-in-check", "5" } << 2;
         QTest::newRow("line: a radio's file missing") << QStringList { "--radios", "@S1,/nonexistent/b.dat" } << 3;
     }
     void usageErrors()
@@ -513,8 +515,11 @@ private slots:
         QTest::newRow("written, probed, read") << none << QStringList { "write", "probe", "read" } << false;
         QTest::newRow("three probes") << none << QStringList { "probe", "probe", "probe" } << true;
         QTest::newRow("two probes") << none << QStringList { "probe", "probe" } << false;
-        QTest::newRow("probes broken by a read")
-            << none << QStringList { "probe", "probe", "read-part", "probe", "probe" } << false;
+        QTest::newRow("probes broken by a write")
+            << none << QStringList { "probe", "probe", "write", "probe", "probe" } << false;
+        // A line may read the serial number and write time to tell the radio from the next.
+        QTest::newRow("three looks that read a few blocks")
+            << none << QStringList { "read-part", "read-part", "read-part" } << true;
         QTest::newRow("a failed write, then probes")
             << none << QStringList { "write", "probe", "probe", "probe" } << true;
         QTest::newRow("leave after one probe")

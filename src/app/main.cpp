@@ -2,13 +2,16 @@
 
 #include "app/InstallCheck.h"
 #include "core/files/SafeFile.h"
+#include "core/link/Interruption.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/support/SystemEnd.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QSessionManager>
 
 #include "Version.h"
 #include <cstdio>
@@ -81,6 +84,11 @@ int main(int argc, char *argv[])
         return CheckInstall(data, stdout);
 
     MainWindow window(data);
+    // A logout, a shutdown or a kill ends the program only after every radio
+    // being programmed has been let go and recorded.
+    const auto systemEnd = CatchSystemEnd([](int signal) { QCoreApplication::exit(128 + signal); });
+    // The desktop's session ends: radios are let go now; the session closes the windows afterwards.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &) { EndWindowsBySystem(); });
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/tl5960s.svg")));
     window.showMaximized();
     // A file opened from the desktop ("open with", the command line) opens once the window is up.

@@ -1,12 +1,15 @@
 #include "cli/CliCommon.h"
+
 #include "core/files/SafeFile.h"
 #include "core/image/DataFile.h"
 #include "core/text/FileReasonText.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
 {
@@ -144,6 +147,18 @@ int CheckFileArguments(
 
 void printProgress(const QString &what, int value, int maximum)
 {
+    // A terminal shows one line that counts up; a pipe or a file gets a line
+    // for each step, and no carriage return.
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    static QString lastStep;
+    if (!terminal) {
+        if (what != lastStep) {
+            lastStep = what;
+            std::fprintf(stderr, "%s\n", what.toUtf8().constData());
+            std::fflush(stderr);
+        }
+        return;
+    }
     std::fprintf(stderr, "\r%s: %3d%%", what.toUtf8().constData(), 100 * std::min(value, maximum) / maximum);
     std::fflush(stderr);
     progressLineOpen = true;

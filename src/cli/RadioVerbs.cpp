@@ -3,9 +3,11 @@
 #include "core/files/SafeFile.h"
 #include "core/fleet/FleetRun.h"
 #include "core/fleet/SerialNumber.h"
+#include "core/fleet/SerialSeries.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
 #include "core/image/ImageDiff.h"
+#include "core/link/Interruption.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/link/TransferJob.h"
@@ -139,66 +141,6 @@ QString stepLabel(int step)
     }
 }
 
-// Ctrl+C and SIGTERM while transfers run: noticed in the event loop, so each
-// transfer can let its radio go and close its port (and lock file) first.
-class Interruption
-{
-public:
-    explicit Interruption(std::function<void(int)> handler)
-        : m_handler(std::move(handler))
-    {
-        if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            s_pipe[0] = s_pipe[1] = -1;
-            return;
-        }
-        m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { deliverPending(); });
-        struct sigaction sa {
-        };
-        sa.sa_handler = &Interruption::onSignal;
-        sigemptyset(&sa.sa_mask);
-        for (size_t i = 0; i < std::size(Signals); ++i)
-            ::sigaction(Signals[i], &sa, &m_old[i]);
-    }
-    ~Interruption()
-    {
-        if (s_pipe[0] < 0)
-            return;
-        for (size_t i = 0; i < std::size(Signals); ++i)
-            ::sigaction(Signals[i], &m_old[i], nullptr);
-        m_notifier.reset();
-        ::close(s_pipe[0]);
-        ::close(s_pipe[1]);
-        s_pipe[0] = s_pipe[1] = -1;
-    }
-    Interruption(const Interruption &) = delete;
-    Interruption &operator=(const Interruption &) = delete;
-
-    // Hands a signal that came to the handler; also one that came while no
-    // event loop ran to notice it.
-    void deliverPending()
-    {
-        char c = 0;
-        int signal = 0;
-        while (s_pipe[0] >= 0 && ::read(s_pipe[0], &c, 1) == 1)
-            signal = c;
-        if (signal)
-            m_handler(signal);
-    }
-
-private:
-    static void onSignal(int signal)
-    {
-        const char c = char(signal);
-        [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &c, 1);
-    }
-    static constexpr int Signals[] = { SIGINT, SIGTERM };
-    static inline int s_pipe[2] = { -1, -1 };
-    std::function<void(int)> m_handler;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_old[std::size(Signals)] {};
-};
-
 // Runs the radio's job in an event loop, its progress on standard error.
 // Returns the signal that stopped it, or 0.
 int runJob(Radio &r, const TLanguage &texts)
@@ -293,7 +235,7 @@ int checkPorts(const QStringList &ports)
 const char *resultWord(const Fleet::Row &row, const ProgrammingLog::Entry &entry, bool verified)
 {
     switch (row.state) {
-    case Fleet::State::Done: return verified ? "written and checked" : "written";
+    case Fleet::State::Done: return verified && !row.unchecked ? "written and checked" : "written";
     case Fleet::State::Refused: return "not written: other model";
     default: break;
     }
@@ -337,8 +279,9 @@ bool takeSerialOption(const QString &text, bool several, Fleet::Plan &plan, cons
         return false;
     }
     plan.serial = Fleet::SerialChoice::Numbered;
-    plan.firstSerial = SerialNumber::Continue(start, LoadNextSerial(appFolder));
-    plan.rememberNext = [appFolder](const QString &next, QString *why) { return SaveNextSerial(appFolder, next, why); };
+    plan.firstSerial = start;
+    plan.seriesPath = SerialSeries::DefaultPath(appFolder);
+    plan.seriesOldNext = LoadNextSerial(appFolder);
     return true;
 }
 
@@ -401,6 +344,21 @@ int verbWrite(QStringList args, DataModule &dm)
                                                                            : Link::Job::WriteStep),
                     r.progress, 100);
         });
+    // A line says, once for each change, what each port waits for.
+    std::vector<QString> said(size_t(o.ports.size()));
+    if (o.line)
+        QObject::connect(&run, &Fleet::Run::rowChanged, &loop, [&run, &said](int row) {
+            const Fleet::Row &r = run.rows()[size_t(row)];
+            QString text;
+            if (r.awaitingRemoval)
+                text = r.note.isEmpty() ? CliText("CliTakeOff", "take the radio off") : r.note;
+            else if (r.state == Fleet::State::Waiting)
+                text = CliText("CliWaitingNext", "waiting for the next radio");
+            if (text.isEmpty() || text == said[size_t(row)])
+                return;
+            said[size_t(row)] = text;
+            printError(r.port + QStringLiteral(": ") + text);
+        });
     QObject::connect(&run, &Fleet::Run::radioEnded, &loop, [&](int row, const ProgrammingLog::Entry &entry) {
         const Fleet::Row &r = run.rows()[size_t(row)];
         status = std::max(status, statusOf(r, entry));
@@ -425,7 +383,7 @@ int verbWrite(QStringList args, DataModule &dm)
         }
         stoppedBy = signal;
         const QStringList notes = run.interruptionNotes();
-        run.stopNow();
+        run.stopNow(signal == SIGINT ? Fleet::StopCause::User : Fleet::StopCause::System);
         for (const QString &note : notes)
             printError(note);
         printError(CliText("CliInterrupted", "tl5960s-cli: interrupted"));

@@ -324,14 +324,19 @@ bool LeaveRule::Take(const SimEvent &event)
     } else if (first == Protocol::ReadCommand || first == Protocol::WriteCommand) {
         m_exchanged = true;
         const int address = uint8_t(event.bytes[1]) * 256 + uint8_t(event.bytes[2]);
-        if (first == Protocol::WriteCommand)
+        if (first == Protocol::WriteCommand) {
             m_wrote = true;
-        else if (address % Link::BlockSize == 0)
+        } else if (address % Link::BlockSize == 0) {
             m_read.set(size_t(address / Link::BlockSize));
+            if (m_pullInCheck > 0 && m_lastWrote && !m_wrote && address / Link::BlockSize + 1 == m_pullInCheck) {
+                m_pulled = true;
+                return true;
+            }
+        }
     } else if (first == Protocol::End) {
         m_open = false;
         const bool checked = m_lastWrote && !m_wrote && m_read.all();
-        m_probes = m_exchanged ? 0 : m_probes + 1;
+        m_probes = m_wrote || m_read.all() ? 0 : m_probes + 1;
         m_lastWrote = m_wrote;
         return checked || m_probes >= m_leaveAfter;
     }

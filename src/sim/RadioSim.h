@@ -133,27 +133,36 @@ private:
 // from the frames the radio took in: after the program's check of what it
 // wrote (a session reading every block, after a session that wrote), or once
 // the program has probed it leaveAfter times in a row (sessions ended by "E"
-// before any block, as a program does while it waits for the radio to go).
+// that wrote nothing and read less than every block, as a program does while
+// it waits for the radio to go: it may read the serial number and write time
+// to tell the radio from the next).
 class LeaveRule
 {
 public:
-    explicit LeaveRule(int leaveAfter)
+    // pullInCheck: the operator pulls the radio off when the program's check
+    // asks for this block (1..46), before the radio answers; 0: never.
+    explicit LeaveRule(int leaveAfter, int pullInCheck = 0)
         : m_leaveAfter(leaveAfter)
+        , m_pullInCheck(pullInCheck)
     {
     }
 
     // Takes one event of the radio; true when it ended a session after which
-    // the radio leaves.
+    // the radio leaves, or when the radio is pulled off at once (pulled()).
     bool Take(const SimEvent &event);
+    // The radio left in the middle of a session: it answers nothing more.
+    bool pulled() const { return m_pulled; }
 
 private:
     int m_leaveAfter;
+    int m_pullInCheck;
+    bool m_pulled = false;
     bool m_open = false; // "PROGRAM" taken, no "E" since
     bool m_exchanged = false; // an acknowledgement or a frame after the identification
     bool m_wrote = false;
     std::bitset<Link::BlockCount> m_read;
     bool m_lastWrote = false; // the session before this one wrote
-    int m_probes = 0; // sessions in a row that ended before any block
+    int m_probes = 0; // sessions in a row that wrote nothing and read less than every block
 };
 
 // The new password carried by a scrambled password block (undoes ScramblePassword).

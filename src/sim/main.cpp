@@ -60,8 +60,10 @@ A production line, radio after radio on the one line:
                       SERIAL (up to 16 printable ASCII characters, padded
                       with blanks) replaces the serial number of the memory
   --gap SECONDS       nothing answers this long between two radios (default 2)
-  --leave-after N     a radio leaves after N sessions in a row that ended
-                      before any block (default 3)
+  --leave-after N     a radio leaves after N sessions in a row that wrote
+                      nothing and read less than every block (default 3)
+  --pull-in-check N   a radio is pulled off the cable when the check after
+                      its write asks for block N (1..46), unanswered
   --exit-when-done    exit once the last radio has left
   --save-dir DIR      write each radio's memory to DIR/radio-K.dat after
                       each session (K: its place in the list, from 1)
@@ -133,6 +135,7 @@ struct Options {
     QList<RadioSpec> radios; // empty: one radio, never taken off
     qint64 gapMs = 2000;
     int leaveAfter = 3;
+    int pullInCheck = 0;
     bool exitWhenDone = false;
     QString saveDir;
     QString lineOption; // the first option given that only a line takes
@@ -255,6 +258,13 @@ int parseOptions(const QStringList &args, Options &o)
             bool ok = false;
             if (!value(text) || (o.leaveAfter = text.toInt(&ok), !ok) || o.leaveAfter < 1)
                 return usageError(QStringLiteral("--leave-after needs a number of sessions from 1"));
+            lineOnly();
+        } else if (a == QLatin1String("--pull-in-check")) {
+            QString text;
+            bool ok = false;
+            if (!value(text) || (o.pullInCheck = text.toInt(&ok), !ok) || o.pullInCheck < 1
+                || o.pullInCheck > Link::BlockCount)
+                return usageError(QStringLiteral("--pull-in-check needs a block number from 1 to 46"));
             lineOnly();
         } else if (a == QLatin1String("--exit-when-done")) {
             o.exitWhenDone = true;
@@ -549,7 +559,7 @@ int main(int argc, char *argv[])
     int current = 0; // the radio on the cable, or -1 between radios and after the last
     int next = 1; // the radio that comes after the gap
     qint64 attachNs = 0; // when it comes
-    LeaveRule rule(o.leaveAfter);
+    LeaveRule rule(o.leaveAfter, o.pullInCheck);
     if (line && o.log)
         logLine("  ", QStringLiteral("radio 1 attached"));
     int status = Exit::Ok;
@@ -560,7 +570,7 @@ int main(int argc, char *argv[])
             const qint64 leftNs = attachNs - wire.nowNs();
             if (leftNs <= 0) {
                 current = next++;
-                rule = LeaveRule(o.leaveAfter);
+                rule = LeaveRule(o.leaveAfter, o.pullInCheck);
                 if (o.log)
                     logLine("  ", QStringLiteral("radio %1 attached").arg(current + 1));
                 continue;
@@ -590,6 +600,8 @@ int main(int argc, char *argv[])
         bool leaves = false;
         for (const SimEvent &e : radio.sim->Feed(byte, wire.arrive())) {
             leaves = (line && rule.Take(e)) || leaves;
+            if (rule.pulled())
+                break; // off the cable before it could answer
             switch (e.kind) {
             case SimEvent::Received:
                 if (o.log)

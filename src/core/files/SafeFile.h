@@ -73,6 +73,11 @@ constexpr const char *ReadOnly = "the file is write-protected: you may not chang
 // Refused for its size: %1 is the limit (bytes for a data file, MiB for the others).
 constexpr const char *TooLargeData = "it is longer than %1 bytes, so it is no data file of this radio";
 constexpr const char *TooLargeCsv = "it is larger than %1 MiB, the most this program imports from a CSV file";
+// A programming log or serial-number file is only ever what this program
+// wrote: anything else there is refused, never changed.
+constexpr const char *NotProgrammingLog
+    = "it is not a programming log of this program (its first line is not the log's header)";
+constexpr const char *NotSeriesFile = "it does not list serial-number series the way this program writes them";
 constexpr const char *TooLargeIni
     = "it is larger than %1 MiB, the most this program reads from a settings or language file";
 } // namespace FileReason

@@ -1,5 +1,8 @@
 #include "core/fleet/FleetRun.h"
+#include "core/files/SafeFile.h"
 #include "core/fleet/SerialNumber.h"
+#include "core/fleet/SerialSeries.h"
+#include "core/image/Defaults.h"
 #include "core/link/Backup.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
@@ -9,6 +12,8 @@
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 namespace Fleet
@@ -57,6 +62,39 @@ public:
     }
 };
 
+// Why a job ended unwritten or unchecked, in the log's English words.
+QString failureReason(const Link::Job &job, const QString &device, QString (*portReason)(const QString &))
+{
+    namespace R = ProgrammingLog::Reason;
+    const TMacType *radio = job.radioModel();
+    const QString model = radio ? radio->Name : QStringLiteral("?");
+    switch (job.outcome()) {
+    case Link::Job::BackupFailed: return QString::fromLatin1(R::BackupNotSaved).arg(job.backupError());
+    case Link::Job::Refused: return QString::fromLatin1(R::OtherModel).arg(model);
+    case Link::Job::Mismatch: return QLatin1String(R::Differs);
+    default: break;
+    }
+    const QString block = QString::number(job.failureBlock());
+    const QString blocks = QString::number(Link::BlockCount);
+    QString reason;
+    using F = Link::Machine::Failure;
+    switch (job.failure()) {
+    case F::None: return QString();
+    case F::PortOpen: return portReason(device);
+    case F::OtherModel: return QString::fromLatin1(R::OtherModel).arg(model);
+    case F::Port: reason = QLatin1String(R::PortFailed); break;
+    case F::NoAnswer: reason = QLatin1String(R::NoAnswer); break;
+    case F::NoReply: reason = QString::fromLatin1(R::NoAnswerAtBlock).arg(block, blocks); break;
+    case F::LineLost: reason = QLatin1String(R::PortLost); break;
+    case F::LineError: reason = QLatin1String(R::LineErrors); break;
+    case F::Garbled: reason = QString::fromLatin1(R::Garbled).arg(block, blocks); break;
+    }
+    const char *step = job.step() == Link::Job::VerifyStep ? "check"
+        : job.step() == Link::Job::WriteStep               ? "write"
+                                                           : "read";
+    return QString::fromLatin1(R::InStep).arg(reason, QLatin1String(step));
+}
+
 } // namespace
 
 struct Run::Port {
@@ -75,6 +113,23 @@ struct Run::Port {
     int step = Link::Job::BackupStep;
     int stepIndex = 0;
     int stepCount = 1;
+    bool unavailable = false; // the port could not be opened, and that has been logged
+    // This radio's job: when it began, whether it has passed the point where
+    // it takes its serial number, the number it was given, the time its
+    // write stamps and the copy of what it receives.
+    QElapsedTimer jobClock;
+    bool pastSerial = false;
+    QString serialGiven;
+    QDateTime writeTime;
+    QString keptCopy;
+    QString keptSha256;
+    QString vetoReason; // why the hook let the radio go unwritten (English, for the log)
+    // What tells the last radio from the next one (the blocks PresenceProbe
+    // reads), and its model; a new reading must be seen twice to be believed.
+    QByteArray lastPrint;
+    QString lastModel;
+    QByteArray seenPrint;
+    StopCause stoppedBy = StopCause::None;
 
     explicit Port(const TALL &file)
         : all(file)
@@ -111,7 +166,13 @@ bool Run::start(const QStringList &ports, QString *error)
                       .arg(m_plan.firstSerial);
             return false;
         }
-        m_nextSerial = m_plan.firstSerial;
+        // A series that has run out is refused before any radio is touched.
+        QString next, why;
+        SerialSeries::Problem problem = SerialSeries::Problem::None;
+        if (!SerialSeries::Peek(m_plan.seriesPath, m_plan.firstSerial, &next, &problem, &why, m_plan.seriesOldNext)) {
+            *error = seriesProblemText(problem, why);
+            return false;
+        }
     }
     if (!m_plan.logPath.isEmpty()) {
         QString why;
@@ -141,7 +202,7 @@ bool Run::start(const QStringList &ports, QString *error)
         p.poll.setSingleShot(true);
         connect(&p.poll, &QTimer::timeout, this, [this, &p] {
             if (p.phase == Port::Arrival || p.phase == Port::Removal)
-                startProbe(p);
+                startProbe(p, p.phase == Port::Removal && !p.lastPrint.isEmpty());
         });
         // Handled from the event loop: the session is still carrying out the
         // actions that ended the transfer.
@@ -178,11 +239,7 @@ bool Run::start(const QStringList &ports, QString *error)
         p.relay.target = p.probe.get();
         ++p.generation;
         if (!p.session->open(p.device)) {
-            Row &r = m_rows[size_t(p.row)];
-            r.reason = p.prompter.messages.join(QLatin1Char('\n'));
-            r.state = State::Failed;
-            stopPort(p);
-            setState(p, State::Failed);
+            portUnavailable(p);
             continue;
         }
         setState(p, State::Waiting);
@@ -192,26 +249,80 @@ bool Run::start(const QStringList &ports, QString *error)
     return true;
 }
 
+void Run::portUnavailable(Port &p)
+{
+    Row &r = m_rows[size_t(p.row)];
+    if (!p.unavailable) {
+        // Logged once for each time the port goes away, not at every try.
+        // Not a radio begun: a line's count is of radios.
+        p.unavailable = true;
+        beginRadio(p);
+        --m_started;
+        r.reason = p.probe->openFailure();
+        ++r.failed;
+        setState(p, State::Failed);
+        ProgrammingLog::Entry e;
+        e.time = QDateTime::currentDateTime();
+        e.port = r.port;
+        e.dataFile = ProgrammingLog::DataFileText(m_plan.dataFile, m_plan.dataUnsaved);
+        e.result = QLatin1String(ProgrammingLog::Result::NotWritten);
+        e.reason = portReason(p.device);
+        record(p, e);
+    }
+    p.prompter.messages.clear();
+    if (!mayStartRadio()) {
+        stopPort(p);
+        return;
+    }
+    // Tried again now and then, as a cable that is plugged in again is.
+    p.phase = Port::Arrival;
+    schedule(p, ReopenIntervalMs);
+}
+
+QString Run::portReason(const QString &device)
+{
+    if (const PortHolder holder = FindPortHolder(device); holder.found())
+        return QString::fromLatin1(ProgrammingLog::Reason::HeldBy)
+            .arg(holder.program.isEmpty() ? QStringLiteral("?") : holder.program)
+            .arg(holder.pid);
+    if (!PathExists(device))
+        return QLatin1String(ProgrammingLog::Reason::NotThere);
+    if (IsNoSerialPort(device))
+        return QLatin1String(ProgrammingLog::Reason::NoSerialPort);
+    return QLatin1String(ProgrammingLog::Reason::CannotOpen);
+}
+
 void Run::setState(Port &p, State state)
 {
     m_rows[size_t(p.row)].state = state;
     emit rowChanged(p.row);
 }
 
-void Run::startProbe(Port &p)
+void Run::startProbe(Port &p, bool readPrint)
 {
     p.relay.target = p.probe.get();
+    p.probe->setReadPrint(readPrint);
     ++p.generation;
     p.session->reset();
     p.probeClock.start();
+    if (!p.session->isOpen() && !p.session->open(p.device)) {
+        // Still gone: the next try comes later; the failure has been logged.
+        portUnavailable(p);
+        return;
+    }
+    if (p.unavailable) {
+        p.unavailable = false;
+        m_rows[size_t(p.row)].reason.clear();
+        setState(p, State::Waiting);
+    }
     p.session->ok();
 }
 
-void Run::schedule(Port &p)
+void Run::schedule(Port &p, int intervalMs)
 {
     // About once a second from the start of one look to the next: a radio
     // that is put on is seen soon, and the line is not kept busy.
-    const qint64 left = PollIntervalMs - p.probeClock.elapsed();
+    const qint64 left = intervalMs - (p.probeClock.isValid() ? p.probeClock.elapsed() : 0);
     p.poll.start(int(std::max<qint64>(0, left)));
 }
 
@@ -225,54 +336,41 @@ void Run::startJob(Port &p)
     Row &r = beginRadio(p);
     p.all = m_file;
     p.prompter.messages.clear();
+    p.pastSerial = false;
+    p.serialGiven.clear();
+    p.keptCopy.clear();
+    p.keptSha256.clear();
+    p.vetoReason.clear();
+    p.lastPrint.clear();
+    p.lastModel.clear();
+    p.seenPrint.clear();
+    p.stoppedBy = StopCause::None;
+    p.writeTime = QDateTime::currentDateTime();
+    p.jobClock.start();
     r.busy = true;
     r.clock.start();
-    const bool readFirst = m_plan.mode == Mode::Line || m_plan.serial == SerialChoice::Keep;
+    // What the radio holds decides its serial number when it keeps its own,
+    // and a line needs it to tell this radio from the next: the few blocks
+    // that hold it are enough, unless a backup reads it all anyway.
+    const bool fileBlank = SerialNumber::OfImage(m_file).isEmpty();
+    const bool ownSerial = m_plan.serial == SerialChoice::Keep || (m_plan.serial == SerialChoice::File && fileBlank);
+    const Link::Job::FirstRead first
+        = ownSerial || m_plan.mode == Mode::Line ? Link::Job::FirstRead::SerialNumber : Link::Job::FirstRead::Nothing;
     Link::Job::Saver saver;
     if (m_plan.backup) {
         const QString folder = Backup::FolderOr(m_plan.backupFolder);
         saver = [&all = p.all, folder](const QByteArray &memory) { return Backup::Save(all, memory, folder); };
     }
-    p.job = std::make_unique<Link::Job>(Link::Job::Write, p.all, m_texts, m_names, saver);
+    p.job = std::make_unique<Link::Job>(Link::Job::Write, p.all, m_texts, m_names, saver, [&p] { return p.writeTime; });
     p.job->setBackup(m_plan.backup);
     p.job->setVerify(m_plan.verify);
-    p.job->setReadFirst(readFirst);
-    p.job->setBeforeWrite([this, &p](const QByteArray &before, const TMacType *radio) {
-        Row &row = m_rows[size_t(p.row)];
-        Link::Job::Veto veto;
-        if (radio)
-            row.model = radio->Name;
-        if (!before.isEmpty())
-            row.serialBefore = SerialNumber::OfMemory(before);
-        const TMacType *bound = p.all.CurrentModel;
-        if (radio && bound && radio->Code != bound->Code && !m_plan.askOtherModel) {
-            veto.outcome = Link::Job::Refused;
-            veto.message = otherModelText(radio);
-            return veto;
-        }
-        switch (m_plan.serial) {
-        case SerialChoice::Keep: SerialNumber::CopyFromMemory(p.all, before); break;
-        case SerialChoice::File: break;
-        case SerialChoice::Numbered: {
-            QString why;
-            const QString number = takeSerial(&why);
-            if (number.isEmpty()) {
-                veto.outcome = Link::Job::Failed;
-                veto.message = why;
-                fail(why);
-                return veto;
-            }
-            SerialNumber::SetInImage(p.all, number);
-            break;
-        }
-        }
-        row.serialAfter = SerialNumber::OfImage(p.all);
-        emit rowChanged(p.row);
-        return veto;
-    });
-    p.step = readFirst || m_plan.backup ? Link::Job::BackupStep : Link::Job::WriteStep;
+    p.job->setReadFirst(first);
+    p.job->setBeforeWrite(
+        [this, &p](const QByteArray &before, const TMacType *radio) { return beforeWrite(p, before, radio); });
+    const bool readsFirst = m_plan.backup || first != Link::Job::FirstRead::Nothing;
+    p.step = readsFirst ? Link::Job::BackupStep : Link::Job::WriteStep;
     p.stepIndex = 0;
-    p.stepCount = (readFirst || m_plan.backup ? 1 : 0) + 1 + (m_plan.verify ? 1 : 0);
+    p.stepCount = (readsFirst ? 1 : 0) + 1 + (m_plan.verify ? 1 : 0);
     p.phase = Port::Working;
     p.relay.target = p.job.get();
     ++p.generation;
@@ -283,6 +381,120 @@ void Run::startJob(Port &p)
     }
     p.session->reset();
     p.session->ok();
+}
+
+Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const TMacType *radio)
+{
+    Row &row = m_rows[size_t(p.row)];
+    Link::Job::Veto veto;
+    if (radio)
+        row.model = radio->Name;
+    if (!before.isEmpty())
+        row.serialBefore = SerialNumber::OfMemory(before);
+    const TMacType *bound = p.all.CurrentModel;
+    if (radio && bound && radio->Code != bound->Code && !m_plan.askOtherModel) {
+        p.pastSerial = true;
+        QTimer::singleShot(0, this, &Run::resumeHeld);
+        veto.outcome = Link::Job::Refused;
+        veto.message = otherModelText(radio);
+        return veto;
+    }
+    if (m_plan.serial == SerialChoice::Numbered && mustWaitForTurn(p)) {
+        veto.hold = true;
+        return veto;
+    }
+    p.pastSerial = true;
+    QTimer::singleShot(0, this, &Run::resumeHeld);
+    // The run was stopped (the numbers ran out, the log failed) while this
+    // radio was being read: it is let go unwritten.
+    if (!m_problem.isEmpty()) {
+        veto.outcome = Link::Job::Failed;
+        row.reason = m_problem;
+        p.vetoReason = m_problemReason;
+        return veto;
+    }
+    const bool fileBlank = SerialNumber::OfImage(m_file).isEmpty();
+    switch (m_plan.serial) {
+    case SerialChoice::Keep: SerialNumber::CopyFromMemory(p.all, before); break;
+    case SerialChoice::File:
+        // A file without a number does not take the radio's own away.
+        if (fileBlank)
+            SerialNumber::CopyFromMemory(p.all, before);
+        break;
+    case SerialChoice::Numbered: {
+        QString why, reason;
+        const QString number = takeSerial(&why, &reason);
+        if (number.isEmpty()) {
+            // Said once, by the run; the row keeps it.
+            veto.outcome = Link::Job::Failed;
+            row.reason = why;
+            p.vetoReason = reason;
+            fail(why, reason);
+            return veto;
+        }
+        p.serialGiven = number;
+        SerialNumber::SetInImage(p.all, number);
+        break;
+    }
+    }
+    row.serialAfter = SerialNumber::OfImage(p.all);
+    QString message;
+    if (!m_plan.logPath.isEmpty() && !keepCopy(p, &message)) {
+        veto.outcome = Link::Job::Failed;
+        veto.message = message;
+        return veto;
+    }
+    emit rowChanged(p.row);
+    return veto;
+}
+
+bool Run::mustWaitForTurn(const Port &p) const
+{
+    // Radios whose jobs began within a look of each other count as started
+    // together; an earlier port among them that has not taken its number yet
+    // goes first.
+    for (const auto &q : m_ports) {
+        if (q->row >= p.row || q->phase != Port::Working || q->pastSerial || !q->job)
+            continue;
+        if (q->jobClock.isValid() && q->jobClock.elapsed() - p.jobClock.elapsed() <= PollIntervalMs)
+            return true;
+    }
+    return false;
+}
+
+void Run::resumeHeld()
+{
+    for (auto &port : m_ports) {
+        Port &p = *port;
+        if (p.phase == Port::Working && p.job && p.job->holding() && !mustWaitForTurn(p)) {
+            p.job->resume();
+            p.session->pump();
+        }
+    }
+}
+
+bool Run::keepCopy(Port &p, QString *message)
+{
+    // What the write will put into the radio, with the time it will stamp,
+    // kept before a byte goes out: the log's checksum is of this file.
+    p.writeTime = QDateTime::currentDateTime();
+    TALL sent = p.all;
+    const QByteArray memory = Link::WriteMachine::stampAndCollect(sent, p.writeTime);
+    const Backup::Result kept = Backup::SaveSent(p.all, memory, Backup::FolderOr(m_plan.backupFolder), p.writeTime);
+    if (!kept.ok) {
+        p.vetoReason = QString::fromLatin1(ProgrammingLog::Reason::CopyNotKept).arg(kept.error);
+        *message = m_texts.Text("FleetCopyFailed",
+                       "The copy of what the radio is to receive could not be kept, so nothing was written to it:")
+            + QLatin1Char('\n')
+            + (kept.path.isEmpty()
+                    ? LocalFileReason(kept.error, m_texts)
+                    : m_texts.Text("FileError", "%1: %2")
+                          .arg(QDir::toNativeSeparators(kept.path), LocalFileReason(kept.error, m_texts)));
+        return false;
+    }
+    p.keptCopy = kept.path;
+    p.keptSha256 = kept.sha256;
+    return true;
 }
 
 void Run::onFinished(Port &p, unsigned generation)
@@ -299,27 +511,15 @@ void Run::onFinished(Port &p, unsigned generation)
 
 void Run::probeEnded(Port &p)
 {
-    Row &r = m_rows[size_t(p.row)];
-    const Link::PresenceProbe::Result result = p.probe->result();
     if (p.phase == Port::Removal) {
-        if (!mayStartRadio()) {
-            stopPort(p);
-            return;
-        }
-        if (result == Link::PresenceProbe::Absent) {
-            // Taken off: the port waits for the next radio.
-            p.phase = Port::Arrival;
-            r.awaitingRemoval = false;
-            setState(p, State::Waiting);
-        }
-        schedule(p);
+        removalProbeEnded(p);
         return;
     }
     if (!mayStartRadio()) {
         stopPort(p);
         return;
     }
-    switch (result) {
+    switch (p.probe->result()) {
     case Link::PresenceProbe::Present: {
         const TMacType *radio = p.probe->identifiedModel();
         const TMacType *bound = p.all.CurrentModel;
@@ -341,6 +541,64 @@ void Run::probeEnded(Port &p)
     }
 }
 
+void Run::removalProbeEnded(Port &p)
+{
+    Row &r = m_rows[size_t(p.row)];
+    if (!mayStartRadio()) {
+        stopPort(p);
+        return;
+    }
+    const Link::PresenceProbe::Result result = p.probe->result();
+    if (result == Link::PresenceProbe::Absent) {
+        // Taken off: the port waits for the next radio.
+        p.phase = Port::Arrival;
+        p.seenPrint.clear();
+        r.awaitingRemoval = false;
+        r.note.clear();
+        setState(p, State::Waiting);
+        schedule(p);
+        return;
+    }
+    if (result != Link::PresenceProbe::Present) {
+        schedule(p);
+        return;
+    }
+    // A radio answers: the one just ended, or the next one put on so quickly
+    // that no look saw the cable empty. What it holds tells them apart.
+    const TMacType *radio = p.probe->identifiedModel();
+    const QString model = radio ? radio->Code : QString();
+    const QByteArray print = p.probe->print();
+    const bool otherModel = !p.lastModel.isEmpty() && !model.isEmpty() && model != p.lastModel;
+    const bool otherPrint = !p.lastPrint.isEmpty() && !print.isEmpty() && print != p.lastPrint;
+    if (!otherModel && !otherPrint) {
+        p.seenPrint.clear();
+        schedule(p);
+        return;
+    }
+    // Believed when two looks agree: one garbled block must not make the
+    // same radio look new and be written twice.
+    const QByteArray seen = model.toLatin1() + '/' + print;
+    if (p.seenPrint != seen) {
+        p.seenPrint = seen;
+        startProbe(p, !p.lastPrint.isEmpty());
+        return;
+    }
+    p.seenPrint.clear();
+    p.phase = Port::Arrival;
+    r.awaitingRemoval = false;
+    r.note.clear();
+    const TMacType *bound = p.all.CurrentModel;
+    if (radio && bound && radio->Code != bound->Code && !m_plan.askOtherModel) {
+        refuseOnProbe(p);
+        return;
+    }
+    if (!logUsable()) {
+        stopPort(p);
+        return;
+    }
+    startJob(p);
+}
+
 Row &Run::beginRadio(Port &p)
 {
     ++m_started;
@@ -349,7 +607,9 @@ Row &Run::beginRadio(Port &p)
     r.serialBefore.clear();
     r.serialAfter.clear();
     r.reason.clear();
+    r.note.clear();
     r.partial = false;
+    r.unchecked = false;
     r.checkFailed = false;
     r.differs = false;
     r.backupPath.clear();
@@ -375,54 +635,132 @@ void Run::refuseOnProbe(Port &p)
     const TMacType *radio = p.probe->identifiedModel();
     r.model = radio ? radio->Name : QString();
     r.reason = otherModelText(radio);
-    ++r.failed;
-    p.prompter.ShowPrompt(m_texts.Confirmation, r.reason, Prompt::Info);
+    ++r.refused;
+    p.prompter.ShowPrompt(m_texts.Caution, r.reason, Prompt::Info);
     setState(p, State::Refused);
-    record(p, ProgrammingLog::Refusal(r.port, r.model, m_plan.dataFile));
+    ProgrammingLog::Entry e = ProgrammingLog::Refusal(r.port, r.model, m_plan.dataFile);
+    e.dataFile = ProgrammingLog::DataFileText(m_plan.dataFile, m_plan.dataUnsaved);
+    e.reason = QString::fromLatin1(ProgrammingLog::Reason::OtherModel)
+                   .arg(r.model.isEmpty() ? QStringLiteral("?") : r.model);
+    record(p, e);
     if (!mayStartRadio()) {
         stopPort(p);
         return;
     }
+    // Only its model tells it from the next radio: nothing else was read.
+    p.lastPrint.clear();
+    p.lastModel = radio ? radio->Code : QString();
     p.phase = Port::Removal;
     r.awaitingRemoval = true;
     emit rowChanged(p.row);
     schedule(p);
 }
 
+QByteArray Run::printOf(const Port &p) const
+{
+    // Block by block, what the radio holds now: the new bytes where the write
+    // got them acknowledged, else the old ones if they were read.
+    const Link::Job &job = *p.job;
+    const QByteArray sent = job.imageSent();
+    const QByteArray before = job.memoryBefore();
+    constexpr int first = Link::PresenceProbe::PrintFirst, end = Link::PresenceProbe::PrintEnd;
+    QByteArray print;
+    for (int address = first; address < end; address += Link::BlockSize) {
+        const int block = address / Link::BlockSize + 1;
+        // Frame k is acknowledged once frame k + 1 has gone out, or the write ended.
+        const bool written = !sent.isEmpty() && (job.writeCompleted() || job.blocksWritten() > block);
+        const bool untouched = job.blocksWritten() < block;
+        if (written)
+            print += sent.mid(address, Link::BlockSize);
+        else if (untouched && before.size() >= end)
+            print += before.mid(address, Link::BlockSize);
+        else
+            return QByteArray(); // unknown: half sent, or never read
+    }
+    return print;
+}
+
+ProgrammingLog::Entry Run::entryOf(const Port &p) const
+{
+    const Link::Job &job = *p.job;
+    const Row &r = m_rows[size_t(p.row)];
+    ProgrammingLog::Entry e = ProgrammingLog::EntryOf(job, r.port, m_plan.dataFile, m_plan.verify);
+    e.dataFile = ProgrammingLog::DataFileText(m_plan.dataFile, m_plan.dataUnsaved);
+    if (job.outcome() == Link::Job::Unchecked)
+        e.result = QLatin1String(ProgrammingLog::Result::Written);
+    // The serial number the radio holds now: the new one once its blocks are
+    // acknowledged (43 and 44), else the one it had.
+    const bool serialWritten = job.writeCompleted() || job.blocksWritten() > 44;
+    const QString sentSerial = SerialNumber::OfMemory(job.imageSent());
+    e.serialAfter = serialWritten ? sentSerial : job.blocksWritten() < 43 ? e.serialBefore : QString();
+    QStringList reasons;
+    switch (p.stoppedBy) {
+    case StopCause::User: reasons << QLatin1String(ProgrammingLog::Reason::StoppedByUser); break;
+    case StopCause::System: reasons << QLatin1String(ProgrammingLog::Reason::StoppedBySystem); break;
+    case StopCause::None: break;
+    }
+    if (job.outcome() == Link::Job::Unchecked)
+        reasons << QLatin1String(ProgrammingLog::Reason::CheckStopped);
+    else if (p.stoppedBy == StopCause::None && job.outcome() != Link::Job::Done)
+        reasons << (p.vetoReason.isEmpty() ? failureReason(job, p.device, &Run::portReason) : p.vetoReason);
+    if (!p.serialGiven.isEmpty() && !serialWritten)
+        reasons << QString::fromLatin1(ProgrammingLog::Reason::SerialGivenNotWritten).arg(p.serialGiven);
+    reasons.removeAll(QString());
+    e.reason = reasons.join(QStringLiteral("; "));
+    // The copy is of what the radio received: none when nothing went out.
+    if (!p.keptCopy.isEmpty() && job.blocksWritten() > 0) {
+        e.keptCopy = QDir::toNativeSeparators(p.keptCopy);
+        e.imageSha256 = p.keptSha256;
+    }
+    return e;
+}
+
 void Run::radioJobEnded(Port &p)
 {
     Row &r = m_rows[size_t(p.row)];
     const Link::Job &job = *p.job;
-    const ProgrammingLog::Entry entry = ProgrammingLog::EntryOf(job, r.port, m_plan.dataFile, m_plan.verify);
-    const bool written = job.outcome() == Link::Job::Done;
+    if (job.blocksWritten() == 0 && !p.keptCopy.isEmpty())
+        QFile::remove(p.keptCopy); // the radio received nothing
+    const ProgrammingLog::Entry entry = entryOf(p);
+    const bool written = job.outcome() == Link::Job::Done || job.outcome() == Link::Job::Unchecked;
     r.busy = false;
     r.elapsedMs = r.clock.elapsed();
     r.backupPath = job.backupPath();
     r.partial = job.partial();
+    r.unchecked = job.outcome() == Link::Job::Unchecked;
     r.checkFailed = job.outcome() == Link::Job::Mismatch || job.outcome() == Link::Job::CheckFailed;
     r.differs = job.outcome() == Link::Job::Mismatch;
     if (!entry.model.isEmpty())
         r.model = entry.model;
     r.serialBefore = entry.serialBefore;
-    if (!entry.serialAfter.isEmpty())
-        r.serialAfter = entry.serialAfter;
-    r.reason = written ? QString() : p.prompter.messages.join(QLatin1Char('\n'));
+    r.serialAfter = entry.serialAfter;
+    if (!written && r.reason.isEmpty())
+        r.reason = p.prompter.messages.join(QLatin1Char('\n'));
     if (written) {
         r.progress = 100;
         ++r.written;
+    } else if (job.outcome() == Link::Job::Refused) {
+        ++r.refused;
     } else {
         ++r.failed;
     }
     setState(p, written ? State::Done : job.outcome() == Link::Job::Refused ? State::Refused : State::Failed);
+    p.lastPrint = printOf(p);
+    const TMacType *model = job.radioModel();
+    p.lastModel = model ? model->Code : QString();
     // Logged before anything else: a log that fails stops the run.
     record(p, entry);
     if (m_plan.mode == Mode::Line && p.phase == Port::Working && p.session->isOpen() && mayStartRadio()) {
         p.phase = Port::Removal;
         r.awaitingRemoval = true;
+        if (p.lastPrint.isEmpty())
+            r.note = m_texts.Text("FleetCannotTell",
+                "Nothing was read from this radio, so the next one cannot be told from it: take it off before you "
+                "put the next one on.");
         emit rowChanged(p.row);
         // Looked at again at once: a radio taken off right away must not be
         // missed when the next one comes within the second.
-        startProbe(p);
+        startProbe(p, !p.lastPrint.isEmpty());
     } else {
         stopPort(p); // the row keeps how the radio ended
     }
@@ -431,15 +769,25 @@ void Run::radioJobEnded(Port &p)
 void Run::record(Port &p, const ProgrammingLog::Entry &entry)
 {
     QString why;
-    if (!m_plan.logPath.isEmpty() && !ProgrammingLog::Append(m_plan.logPath, entry, &why))
-        logFailed(why);
+    if (!m_plan.logPath.isEmpty() && !ProgrammingLog::Append(m_plan.logPath, entry, &why)) {
+        // The radio is named where the user looks, since the log cannot name it.
+        fail(ProgrammingLog::Failure(
+                 m_texts
+                     .Text("FleetLogLineLost",
+                         "The programming log could not take the line of the radio on %1 (serial number %2: %3), so no "
+                         "further radio is written:")
+                     .arg(entry.port, entry.serialAfter.isEmpty() ? QStringLiteral("-") : entry.serialAfter,
+                         entry.result),
+                 m_plan.logPath, why, m_texts),
+            QLatin1String(ProgrammingLog::Reason::LogFailed));
+    }
     emit radioEnded(p.row, entry);
 }
 
 bool Run::logUsable()
 {
     QString why;
-    if (m_plan.logPath.isEmpty() || ProgrammingLog::Check(m_plan.logPath, &why))
+    if (m_plan.logPath.isEmpty() || ProgrammingLog::Reserve(m_plan.logPath, &why))
         return true;
     logFailed(why);
     return false;
@@ -447,36 +795,43 @@ bool Run::logUsable()
 
 void Run::logFailed(const QString &why)
 {
-    fail(ProgrammingLog::Failure(
-        m_texts.Text("FleetLogFailed", "The programming log could not be written, so no further radio is written:"),
-        m_plan.logPath, why, m_texts));
+    fail(ProgrammingLog::Failure(m_texts.Text("FleetLogFailed",
+                                     "The programming log could not be written, so no further radio is written:"),
+             m_plan.logPath, why, m_texts),
+        QLatin1String(ProgrammingLog::Reason::LogFailed));
 }
 
-QString Run::takeSerial(QString *error)
+QString Run::takeSerial(QString *error, QString *reason)
 {
-    const QString number = m_nextSerial;
-    if (number.isEmpty()) {
-        *error = m_texts.Text("FleetSerialsOut", "The serial numbers have run out: the last one had all nines.");
-        return QString();
-    }
-    const QString next = SerialNumber::Next(number);
-    // Remembered before the radio gets it, so no restart gives it twice.
-    QString why;
-    if (m_plan.rememberNext && !m_plan.rememberNext(next, &why)) {
-        *error = m_texts.Text("FleetSerialNotKept",
-                     "The next serial number could not be kept in the settings file, so no further radio is "
-                     "written:")
-            + QLatin1Char('\n') + LocalFileReason(why, m_texts);
-        return QString();
-    }
-    m_nextSerial = next;
-    return number;
+    QString number, why;
+    SerialSeries::Problem problem = SerialSeries::Problem::None;
+    if (SerialSeries::Take(m_plan.seriesPath, m_plan.firstSerial, &number, &problem, &why, m_plan.seriesOldNext))
+        return number;
+    *error = seriesProblemText(problem, why);
+    const SerialSeries::Bounds range = SerialSeries::Range(m_plan.firstSerial);
+    *reason = problem == SerialSeries::Problem::RunOut
+        ? QString::fromLatin1(ProgrammingLog::Reason::SerialsRunOut).arg(range.first, range.last)
+        : QString::fromLatin1(ProgrammingLog::Reason::SerialsNotKept).arg(why);
+    return QString();
 }
 
-void Run::fail(const QString &text)
+QString Run::seriesProblemText(SerialSeries::Problem problem, const QString &why) const
+{
+    if (problem == SerialSeries::Problem::RunOut) {
+        const SerialSeries::Bounds range = SerialSeries::Range(m_plan.firstSerial);
+        return m_texts.Text("FleetSerialsAllGiven", "The serial numbers %1–%2 have all been given.")
+            .arg(range.first, range.last);
+    }
+    return ProgrammingLog::Failure(
+        m_texts.Text("FleetSerialNotKept", "The serial numbers cannot be kept, so no further radio is written:"),
+        m_plan.seriesPath, why, m_texts);
+}
+
+void Run::fail(const QString &text, const QString &reason)
 {
     if (m_problem.isEmpty()) {
         m_problem = text;
+        m_problemReason = reason;
         emit problemFound(text);
     }
     stop();
@@ -494,6 +849,7 @@ void Run::stopPort(Port &p)
     Row &r = m_rows[size_t(p.row)];
     r.busy = false;
     r.awaitingRemoval = false;
+    r.note.clear();
     if (r.state == State::Waiting || r.state == State::Idle)
         r.state = State::Stopped;
     emit rowChanged(p.row);
@@ -519,16 +875,20 @@ void Run::stop()
     for (auto &p : m_ports)
         if (p->phase == Port::Arrival || p->phase == Port::Removal)
             stopPort(*p);
+    // A radio held for its turn has been read, not written: it is let go now.
+    QTimer::singleShot(0, this, &Run::resumeHeld);
 }
 
-void Run::stopNow()
+void Run::stopNow(StopCause cause)
 {
+    m_stopCause = cause;
     stop();
     for (auto &port : m_ports) {
         Port &p = *port;
         if (p.phase != Port::Working)
             continue;
         ++p.generation;
+        p.stoppedBy = cause;
         p.session->cancel();
         p.phase = Port::Off;
         radioJobEnded(p);
@@ -569,6 +929,14 @@ int Run::failed() const
     int n = 0;
     for (const Row &r : m_rows)
         n += r.failed;
+    return n;
+}
+
+int Run::refused() const
+{
+    int n = 0;
+    for (const Row &r : m_rows)
+        n += r.refused;
     return n;
 }
 

@@ -6,8 +6,10 @@
 // programs that. Every radio ends as one line of the programming log.
 
 #include "core/fleet/ProgrammingLog.h"
+#include "core/fleet/SerialSeries.h"
 #include "core/image/ImageDiff.h"
 #include "core/image/WorkingState.h"
+#include "core/link/TransferJob.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -35,16 +37,17 @@ enum class SerialChoice {
 
 struct Plan {
     Mode mode = Mode::OneRound;
+    // File: a file whose serial number is blank leaves each radio its own.
     SerialChoice serial = SerialChoice::File;
-    QString firstSerial; // Numbered: the first number, or where the remembered series goes on
-    // Numbered: remembers the number after the one just given (the settings
-    // file), before the radio is written; false with the reason stops the run.
-    std::function<bool(const QString &next, QString *error)> rememberNext;
+    QString firstSerial; // Numbered: the number as the user typed it; its series goes on where it stopped
+    QString seriesPath; // Numbered: the file every process takes its numbers from
+    QString seriesOldNext; // Numbered: the one next number earlier versions kept in the settings
     bool backup = true;
     bool verify = true;
-    QString backupFolder; // empty: the user's data folder
-    QString dataFile; // the file written, as the log names it
-    QString logPath; // empty: nothing is logged
+    QString backupFolder; // empty: the user's data folder; the kept copies go there too
+    QString dataFile; // the file written, as the log names it; empty: untitled data
+    bool dataUnsaved = false; // the data written has changes the file does not hold
+    QString logPath; // empty: nothing is logged (and no copy of what was sent is kept)
     int count = 0; // Line: radios to program in all; 0 until stopped
     // A radio of the other model: false refuses it unwritten; true lets the
     // port's prompter answer the question the write asks.
@@ -64,6 +67,9 @@ enum class State {
     Stopped, // the port takes no more radios
 };
 
+// Who stopped radios in the middle: the log says which.
+enum class StopCause { None, User, System };
+
 struct Row {
     QString port; // as given
     State state = State::Idle;
@@ -72,7 +78,9 @@ struct Row {
     QString serialBefore; // what the radio held, once read
     QString serialAfter; // what it is given, once known
     QString reason; // why the radio failed or was refused (the messages shown)
+    QString note; // what the port waits for, when it is not plain (a radio it cannot tell from the next)
     bool partial = false; // the radio holds part of the new data
+    bool unchecked = false; // written, but the check was stopped before it ended
     bool checkFailed = false; // written, but the check failed or found differences
     bool differs = false; // the check found the radio holding something else
     bool awaitingRemoval = false; // a line waits for this radio to be taken off
@@ -81,7 +89,8 @@ struct Row {
     qint64 elapsedMs = 0; // the radio's time, once ended
     QElapsedTimer clock; // runs while the radio's job does
     int written = 0; // radios written on this port
-    int failed = 0; // and not (refused included)
+    int failed = 0; // and not
+    int refused = 0; // radios of the other model
 };
 
 class Run : public QObject
@@ -107,8 +116,8 @@ public:
     // No new radio begins; ports that wait stop now, radios being written finish.
     void stop();
     // Stops everything now: a radio being written is left as the write
-    // stopped (ask the user first: see interruptionNotes).
-    void stopNow();
+    // stopped (ask the user first: see interruptionNotes); the log names cause.
+    void stopNow(StopCause cause = StopCause::User);
 
     bool running() const { return m_running; }
     bool stopping() const { return m_stopping; }
@@ -119,14 +128,14 @@ public:
     const std::vector<Row> &rows() const { return m_rows; }
     int written() const;
     int failed() const;
+    int refused() const;
     // Why the run stopped of itself (the log could not be written, the
     // serial numbers ran out ...), or empty.
     QString problem() const { return m_problem; }
-    // The number the next radio gets (Numbered).
-    QString nextSerial() const { return m_nextSerial; }
-
     // How long a line waits between two looks at a port, from the start of one to the next.
     static constexpr int PollIntervalMs = 1000;
+    // How long a line waits before it tries a port again that could not be opened.
+    static constexpr int ReopenIntervalMs = 3000;
 
 signals:
     void rowChanged(int row);
@@ -138,8 +147,19 @@ signals:
 
 private:
     struct Port;
-    void startProbe(Port &p);
-    void schedule(Port &p);
+    void startProbe(Port &p, bool readPrint = false);
+    void schedule(Port &p, int intervalMs = PollIntervalMs);
+    // A line's port that cannot be opened: its row, its log line, and another try later.
+    void portUnavailable(Port &p);
+    Link::Job::Veto beforeWrite(Port &p, const QByteArray &before, const TMacType *radio);
+    // Radios that started together take their numbers in the ports' order.
+    bool mustWaitForTurn(const Port &p) const;
+    void resumeHeld();
+    // Keeps the copy of what the radio is about to receive; false with the message.
+    bool keepCopy(Port &p, QString *message);
+    // What tells the radio just ended from the next one, or empty.
+    QByteArray printOf(const Port &p) const;
+    void removalProbeEnded(Port &p);
     void startJob(Port &p);
     void onFinished(Port &p, unsigned generation);
     void probeEnded(Port &p);
@@ -149,15 +169,24 @@ private:
     Row &beginRadio(Port &p);
     QString otherModelText(const TMacType *radio) const;
     void record(Port &p, const ProgrammingLog::Entry &entry);
-    // Whether the log takes a line now; a log that does not stops the run.
+    // Whether the log has room for a line now; a log that does not stops the run.
     bool logUsable();
+
+public:
+    // The English reason of a port that could not be opened, for the log.
+    static QString portReason(const QString &device);
+
+private:
+    ProgrammingLog::Entry entryOf(const Port &p) const;
     void logFailed(const QString &why);
     void stopPort(Port &p);
     void checkAllStopped();
     bool mayStartRadio() const;
-    void fail(const QString &text);
-    // The number for the next radio, remembered before it is used; empty with *error on failure.
-    QString takeSerial(QString *error);
+    // Stops the run of itself: text for the user, reason for the log.
+    void fail(const QString &text, const QString &reason);
+    // The number for the next radio, taken from the series file; empty with *error on failure.
+    QString takeSerial(QString *error, QString *reason);
+    QString seriesProblemText(SerialSeries::Problem problem, const QString &why) const;
     void setState(Port &p, State state);
 
     TALL m_file;
@@ -171,7 +200,8 @@ private:
     bool m_stopping = false;
     int m_started = 0; // radios begun, for Plan::count
     QString m_problem;
-    QString m_nextSerial;
+    QString m_problemReason; // the problem in the log's words
+    StopCause m_stopCause = StopCause::None;
 };
 
 // The word for a state, in the user's language.

@@ -74,11 +74,10 @@ QString resultOf(const Link::Job &job, bool checked)
     case Link::Job::CheckFailed: return QLatin1String(Result::CheckFailed);
     case Link::Job::BackupFailed: return QLatin1String(Result::NoBackup);
     case Link::Job::Refused: return QLatin1String(Result::Refused);
+    // Stopped while reading the radio back: all of it was written.
+    case Link::Job::Unchecked: return QLatin1String(Result::Written);
     default: break;
     }
-    // Stopped while reading the radio back: all of it was written.
-    if (job.step() == Link::Job::VerifyStep)
-        return QLatin1String(Result::Written);
     if (job.blocksWritten() > 0)
         return QString::fromLatin1(Result::FailedAtBlock).arg(job.blocksWritten());
     return QLatin1String(Result::NotWritten);
@@ -99,7 +98,7 @@ Entry EntryOf(const Link::Job &job, const QString &port, const QString &dataFile
         e.serialAfter = SerialNumber::OfMemory(sent);
     e.dataFile = DataFileText(dataFile, false);
     e.result = resultOf(job, checked);
-    if (job.outcome() == Link::Job::Failed && job.step() == Link::Job::VerifyStep)
+    if (job.outcome() == Link::Job::Unchecked)
         e.reason = QLatin1String(Reason::CheckStopped);
     e.backupFile = QDir::toNativeSeparators(job.backupPath());
     return e;

@@ -21,15 +21,6 @@ namespace Link
 class Job;
 }
 
-// The log's own reason for refusing a file, beside the file writer's reasons
-// (core/files/SafeFile.h); English, worded for the user by LocalFileReason
-// (core/text/FileReasonText.h).
-namespace FileReason
-{
-constexpr const char *NotProgrammingLog
-    = "it is not a programming log of this program (its first line is not the log's header)";
-} // namespace FileReason
-
 namespace ProgrammingLog
 {
 
@@ -89,6 +80,16 @@ constexpr const char *Differs = "the radio does not hold what was written";
 constexpr const char *BackupNotSaved = "the backup could not be saved (%1)";
 constexpr const char *CheckStopped = "the check was stopped before it finished";
 constexpr const char *SerialGivenNotWritten = "serial number %1 given, not written";
+constexpr const char *NoSerialPort = "it is not a serial port";
+constexpr const char *CannotOpen = "the port could not be opened";
+constexpr const char *PortFailed = "the port failed";
+constexpr const char *LineErrors = "errors on the line";
+constexpr const char *Garbled = "block %1 of %2 came back garbled";
+constexpr const char *InStep = "%1 (%2)"; // a reason and the step it struck in: backup, write, check
+constexpr const char *CopyNotKept = "the copy of what the radio is to receive could not be kept (%1)";
+constexpr const char *LogFailed = "the programming log could not be written";
+constexpr const char *SerialsRunOut = "the serial numbers %1-%2 have all been given";
+constexpr const char *SerialsNotKept = "the serial numbers could not be kept (%1)";
 } // namespace Reason
 
 // The Data file column: the file's absolute path; "<path> (unsaved changes)"

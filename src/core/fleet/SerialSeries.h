@@ -13,6 +13,8 @@
 // one line for each series: the number it gives next, or "run out" once its
 // number of all nines was given (a series never wraps and never grows a digit).
 
+#include "core/files/SafeFile.h"
+
 #include <QString>
 
 namespace SerialSeries
@@ -29,7 +31,7 @@ enum class Problem {
 // The reason of a series file this program did not write as it writes them
 // (English, as the system's reasons; the caller words it): such a file is
 // refused, never replaced, so no series in it is lost.
-constexpr const char *NotASeriesFile = "it does not list serial-number series the way this program writes them";
+constexpr const char *NotASeriesFile = FileReason::NotSeriesFile;
 
 // serial-numbers.ini in the folder the settings are written to.
 QString DefaultPath(const QString &appFolder);

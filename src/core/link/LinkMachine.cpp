@@ -49,6 +49,7 @@ QString Machine::comError() const
 
 void Machine::portOpenFailed(const QString &detail)
 {
+    noteFailure(Failure::PortOpen);
     if (failOnce(lines({ m_texts.LPortError, detail })))
         act(Action::Finished, 0);
     act(Action::StartTimer, CloseTime);
@@ -57,6 +58,7 @@ void Machine::portOpenFailed(const QString &detail)
 void Machine::portFailed(const QString &detail)
 {
     const QString where = whereStopped();
+    noteFailure(Failure::Port);
     m_state = State::Idle;
     if (failOnce(lines({ m_texts.LPortError, detail, where })))
         act(Action::Finished, 0);
@@ -84,6 +86,7 @@ void Machine::lineLost()
     if (m_state == State::Idle)
         return;
     const QString text = comError();
+    noteFailure(Failure::LineLost);
     m_state = State::Idle;
     for (int t : { HeadTime, TryTime, ReTime })
         act(Action::StopTimer, t);
@@ -134,6 +137,7 @@ void Machine::handleProgramAck(int outputWait)
 
 void Machine::headTimeExpired()
 {
+    noteFailure(Failure::NoAnswer);
     m_state = State::Idle;
     // The radio may have entered programming mode without a word (or with
     // one that got lost): it leaves it again before anything else.
@@ -153,8 +157,13 @@ void ReadMachine::ok()
     m_success = false;
     m_echo = EchoUnknown;
     m_askedAgain = 0;
-    m_dataCount = 0;
+    m_dataCount = m_first;
+    // What a range read leaves out is unset (0xFF); past the memory, zero as a read leaves it.
+    m_data.fill(0);
+    if (!wholeMemory())
+        std::fill(m_data.begin(), m_data.begin() + RadioBytes, uint8_t(0xFF));
     m_identified = nullptr;
+    m_failure = Failure::None;
     m_state = State::Idle;
     m_errorShown = false;
     setProgress(0);
@@ -192,6 +201,7 @@ void Machine::sendEnd(int outputWait)
 void Machine::refuseModel(int outputWait)
 {
     m_expected = 0;
+    noteFailure(Failure::OtherModel);
     // The transfer is over: whatever the radio still sends is ignored.
     m_state = State::Idle;
     sendEnd(outputWait);
@@ -223,8 +233,8 @@ void ReadMachine::handleReply()
         m_identified = radioModel();
         if (m_identified) {
             m_state = State::Blocks;
-            m_nextAddress = -8;
-            m_dataCount = 0;
+            m_nextAddress = m_first - BlockSize;
+            m_dataCount = m_first;
             sendAck();
         } else {
             refuseModel(OutputWaitRead);
@@ -236,13 +246,13 @@ void ReadMachine::handleReply()
             act(Action::StopTimer, TryTime);
             switch (checkBlock()) {
             case Garbled: askAgain(m_nextAddress); return;
-            case StartOver: askAgain(0); return;
+            case StartOver: askAgain(m_first); return;
             case Good: break;
             }
             m_askedAgain = 0;
             std::copy(m_buffer.begin() + 4, m_buffer.begin() + 12, m_data.begin() + m_dataCount);
             m_dataCount += BlockSize;
-            setProgress(m_progress + 1);
+            setProgress(m_progress + wholeMemory());
             sendAck();
         } else if (m_buffer[0] != Ack) {
             // Of a radio that echoes, a byte here belongs to no reply: it is
@@ -254,7 +264,7 @@ void ReadMachine::handleReply()
         } else {
             act(Action::StopTimer, TryTime);
             m_nextAddress += BlockSize;
-            if (m_nextAddress == RadioBytes) {
+            if (m_nextAddress == m_end) {
                 finish();
                 return;
             }
@@ -312,6 +322,7 @@ void ReadMachine::askAgain(int address)
                 .arg(address / BlockSize + 1)
                 .arg(BlockCount)
                 .arg(AskAgainMaximum + 1) });
+        noteFailure(Failure::Garbled);
         m_state = State::Idle;
         releaseRadio();
         if (failOnce(text)) {
@@ -323,7 +334,8 @@ void ReadMachine::askAgain(int address)
     // Reads change nothing in the radio, so asking again is safe. What is
     // still on its way belongs to the garbled reply and is dropped first.
     m_dataCount = address;
-    setProgress(address / BlockSize);
+    if (wholeMemory())
+        setProgress(address / BlockSize);
     act(Action::Flush);
     act(Action::Settle, QuietGap);
     m_nextAddress = address - BlockSize; // the acknowledgement steps on to address
@@ -380,6 +392,7 @@ void ReadMachine::onTimer(int timer)
     case HeadTime: headTimeExpired(); break;
     case TryTime: {
         const QString text = comError();
+        noteFailure(Failure::NoReply);
         m_state = State::Idle;
         releaseRadio();
         if (failOnce(text)) {
@@ -399,6 +412,8 @@ void ReadMachine::onTimer(int timer)
 
 void ReadMachine::lineError()
 {
+    if (!m_firstLineError)
+        noteFailure(Failure::LineError);
     act(Action::Flush);
     m_state = State::Idle;
     // Also before the restart: a radio still in programming mode would not
@@ -441,6 +456,7 @@ void WriteMachine::ok()
     m_asking = false;
     m_declined = false;
     m_identified = nullptr;
+    m_failure = Failure::None;
     m_blockCount = 0;
     m_sent = QByteArray(RadioBytes, char(0xFF));
     m_image.clear();
@@ -455,12 +471,19 @@ void WriteMachine::ok()
     sendProgramRequest();
 }
 
+QByteArray WriteMachine::stampAndCollect(TALL &all, const QDateTime &time)
+{
+    WriteIdentification(all);
+    WriteTimeStamp(all, time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QByteArray memory;
+    for (int address = 0; address < RadioBytes; address += BlockSize)
+        memory += frame(all, address).mid(4);
+    return memory;
+}
+
 void WriteMachine::go()
 {
-    WriteTimeStamp(m_all, m_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_image.clear();
-    for (int address = 0; address < RadioBytes; address += BlockSize)
-        m_image += frame(m_all, address).mid(4);
+    m_image = stampAndCollect(m_all, m_now());
     m_state = State::Blocks;
     m_nextAddress = -8;
     m_blockCount = 0;
@@ -546,6 +569,7 @@ void WriteMachine::onTimer(int timer)
     case HeadTime: headTimeExpired(); break;
     case TryTime: {
         const QString text = comError();
+        noteFailure(Failure::NoReply);
         m_state = State::Idle;
         releaseRadio();
         if (!m_errorShown) {
@@ -591,6 +615,7 @@ QString WriteMachine::interruptionNote() const
 void WriteMachine::lineError()
 {
     const QString text = comError();
+    noteFailure(Failure::LineError);
     m_state = State::Idle;
     releaseRadio();
     if (failOnce(text))

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -116,6 +117,23 @@ public:
     // The catalogue model the radio named in its identification, once known.
     const TMacType *identifiedModel() const { return m_identified; }
 
+    // What ended the last attempt without success, for records that must
+    // say why (the programming log); the first failure of the attempt counts.
+    enum class Failure {
+        None,
+        PortOpen, // the port could not be opened
+        Port, // a port operation failed after Ok
+        NoAnswer, // nothing answered the handshake or the identification
+        NoReply, // the radio stopped answering during the blocks
+        LineLost, // the port vanished
+        LineError, // framing or parity errors on the line
+        Garbled, // a block came back garbled too often
+        OtherModel, // the radio is another model
+    };
+    Failure failure() const { return m_failure; }
+    // The block (1..46) the exchange had reached when it failed, or 0.
+    int failureBlock() const { return m_failureBlock; }
+
     // Where the exchange with the radio stands.
     enum class State {
         Idle, // no exchange: bytes that come in are no answer
@@ -147,6 +165,15 @@ protected:
     QString comError() const;
     // A line saying where the block exchange stopped, or empty.
     virtual QString whereStopped() const { return QString(); }
+    // The block (1..46) under way in the block exchange, or 0 before it.
+    virtual int blockUnderWay() const { return 0; }
+    void noteFailure(Failure kind)
+    {
+        if (m_failure != Failure::None)
+            return;
+        m_failure = kind;
+        m_failureBlock = m_state == State::Blocks ? blockUnderWay() : 0;
+    }
     void sendProgramRequest();
     // The start of every exchange: the radio's settling time, a clean line,
     // then "PROGRAM" under the handshake guard.
@@ -180,6 +207,8 @@ protected:
     bool m_inProgramMode = false; // "PROGRAM" went out and no "E" since
     QString m_failureNote;
     const TMacType *m_identified = nullptr;
+    Failure m_failure = Failure::None;
+    int m_failureBlock = 0;
 };
 
 // The read. Load puts what was read into the working image (the read
@@ -202,14 +231,25 @@ public:
     void lineError() override;
     bool success() const { return m_success; }
     bool awaitingAck() const { return m_awaitingAck; }
+    // Reads only the blocks of radio addresses [first, end) (multiples of
+    // the block size): what a job needs of a radio it does not back up,
+    // such as its serial number. The whole memory by default.
+    void setRange(int first, int end)
+    {
+        m_first = first;
+        m_end = end;
+    }
+    bool wholeMemory() const { return m_first == 0 && m_end == RadioBytes; }
     Echo echo() const { return m_echo; }
-    // Radio addresses 0..367 as read; complete once success() is true.
+    // Radio addresses 0..367 as read; complete once success() is true. A
+    // range read leaves the addresses outside its range 0xFF.
     QByteArray memory() const;
 
 protected:
     void handleReply() override;
     void onTimer(int timer) override;
     QString whereStopped() const override;
+    int blockUnderWay() const override { return std::min(m_dataCount / BlockSize + 1, BlockCount); }
     int outputWait() const override { return OutputWaitRead; }
 
 private:
@@ -228,7 +268,9 @@ private:
     bool m_awaitingAck = false;
     bool m_firstLineError = true;
     bool m_success = false;
-    int m_dataCount = 0;
+    int m_dataCount = 0; // the address the next block goes to
+    int m_first = 0;
+    int m_end = RadioBytes;
     std::array<uint8_t, 416> m_data {};
 };
 
@@ -260,11 +302,16 @@ public:
     // The 12-byte write frame of a block, with the scrambled new password in
     // the block at address 328 when a new password is to be written.
     static QByteArray frame(const TALL &all, int address);
+    // What a write at time puts into the radio (radio addresses 0..367):
+    // the identification and the write time stamped into all first. A job
+    // that keeps a copy of what it sends computes it ahead with this.
+    static QByteArray stampAndCollect(TALL &all, const QDateTime &time);
 
 protected:
     void handleReply() override;
     void onTimer(int timer) override;
     QString whereStopped() const override;
+    int blockUnderWay() const override { return std::max(1, m_blockCount); }
     int outputWait() const override { return OutputWaitWrite; }
 
 private:

@@ -124,6 +124,12 @@ void Session::ok()
     runActions();
 }
 
+void Session::pump()
+{
+    m_queue += m_machine.takeActions();
+    runActions();
+}
+
 void Session::cancel()
 {
     m_machine.cancel();

@@ -37,6 +37,9 @@ public:
     // programming mode still needs has left it.
     void ok();
     void cancel();
+    // Carries out what the transfer has to do after it was told something
+    // outside the line's events (a job resumed after it held).
+    void pump();
     // Forgets what the last transfer left behind (its timers, pauses and
     // events not yet handled), so the next Ok on the open port starts clean.
     void reset();

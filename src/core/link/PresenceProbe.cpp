@@ -1,4 +1,5 @@
 #include "core/link/PresenceProbe.h"
+#include "core/text/Language.h"
 
 namespace Link
 {
@@ -8,6 +9,7 @@ void PresenceProbe::ok()
     m_result = Unknown;
     m_active = true;
     m_identified = nullptr;
+    m_print.clear();
     // The same start as every transfer: a radio just put on the cable needs it.
     beginHandshake();
 }
@@ -19,10 +21,55 @@ void PresenceProbe::handleReply()
     case State::AwaitingIdentification:
         act(Action::StopTimer, HeadTime);
         m_identified = radioModel();
-        end(m_identified ? Present : Unidentified);
+        if (!m_identified || !m_readPrint) {
+            end(m_identified ? Present : Unidentified);
+            break;
+        }
+        // The blocks as a read asks for them; anything unexpected leaves the
+        // question open (Unknown), and the line asks again at its next look.
+        m_state = State::Blocks;
+        m_print.clear();
+        m_nextAddress = PrintFirst - BlockSize;
+        m_awaitingAck = true;
+        sendAcknowledgement(OutputWaitRead);
+        break;
+    case State::Blocks:
+        act(Action::StopTimer, TryTime);
+        if (m_awaitingAck) {
+            if (m_buffer[0] != Ack) {
+                end(Unknown);
+                return;
+            }
+            m_nextAddress += BlockSize;
+            if (m_nextAddress == PrintEnd) {
+                end(Present);
+                return;
+            }
+            readNext();
+            return;
+        }
+        {
+            // The data are the last eight bytes of the reply, whether the
+            // radio repeats the request before them or not. A garbled block
+            // only makes the line look twice before it believes a new radio.
+            m_print.append(reinterpret_cast<const char *>(m_buffer.data()) + 4, BlockSize);
+            m_awaitingAck = true;
+            sendAcknowledgement(OutputWaitRead);
+        }
         break;
     default: break;
     }
+}
+
+void PresenceProbe::readNext()
+{
+    send(QByteArray(1, char(Protocol::ReadCommand)) + char(m_nextAddress / 256) + char(m_nextAddress % 256)
+        + char(BlockSize));
+    m_expected = ReplySize;
+    m_held = 0;
+    m_awaitingAck = false;
+    act(Action::Drain, OutputWaitRead);
+    act(Action::StartTimer, TryTime);
 }
 
 void PresenceProbe::end(Result result)
@@ -30,6 +77,8 @@ void PresenceProbe::end(Result result)
     m_result = result;
     m_active = false;
     m_state = State::Idle;
+    for (int t : { HeadTime, TryTime })
+        act(Action::StopTimer, t);
     m_expected = 0;
     // Always the end byte: a radio that took "PROGRAM" silently, or whose
     // answer was lost, must not be left in programming mode.
@@ -39,11 +88,22 @@ void PresenceProbe::end(Result result)
 
 void PresenceProbe::onTimer(int timer)
 {
-    if (timer != HeadTime || !m_active)
+    if (!m_active)
+        return;
+    if (timer == TryTime) {
+        end(Unknown);
+        return;
+    }
+    if (timer != HeadTime)
         return;
     // Acknowledged "PROGRAM" but no identification: something is there,
     // yet it told nothing; asked again next time.
     end(m_state == State::AwaitingIdentification ? Unknown : Absent);
+}
+
+void PresenceProbe::portOpenFailed(const QString &detail)
+{
+    m_openFailure = detail.isEmpty() ? m_texts.LPortError : m_texts.LPortError + QLatin1Char('\n') + detail;
 }
 
 void PresenceProbe::lineError()

@@ -25,7 +25,22 @@ public:
     };
     Result result() const { return m_result; }
 
+    // Radio addresses of what tells one radio from the next on a line: the
+    // serial number and the write time a write stamps (blocks 43 to 45).
+    static constexpr int PrintFirst = 336;
+    static constexpr int PrintEnd = 360;
+    // Also reads those blocks of a radio that answers, before the end byte:
+    // a line tells the next radio from the one it has just written by them.
+    void setReadPrint(bool on) { m_readPrint = on; }
+    // What the radio holds at PrintFirst..PrintEnd, once Present with the
+    // print read; else empty.
+    QByteArray print() const { return m_result == Present && m_readPrint ? m_print : QByteArray(); }
+
     void ok() override;
+    // Quiet: whoever runs the probe reports a port that cannot be opened, once.
+    void portOpenFailed(const QString &detail) override;
+    // The port message of the last open that failed.
+    QString openFailure() const { return m_openFailure; }
     void lineError() override;
     void lineLost() override;
     void portFailed(const QString &detail) override;
@@ -39,8 +54,14 @@ protected:
 private:
     void end(Result result);
 
+    void readNext();
+
     Result m_result = Unknown;
     bool m_active = false; // between Ok and the probe's Finished
+    bool m_readPrint = false;
+    bool m_awaitingAck = false;
+    QByteArray m_print;
+    QString m_openFailure;
 };
 
 } // namespace Link

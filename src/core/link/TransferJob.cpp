@@ -1,6 +1,7 @@
 #include "core/link/TransferJob.h"
 #include "core/files/SafeFile.h"
 #include "core/image/WorkingState.h"
+#include "core/link/PresenceProbe.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
 
@@ -82,21 +83,53 @@ void Job::ok()
     m_running = true;
     m_outcome = NotDone;
     m_backupPath.clear();
+    m_backupError.clear();
     m_memory.clear();
     m_differences.clear();
     m_memoryBefore.clear();
-    if (m_kind != Write)
+    m_holding = false;
+    m_writeCompleted = false;
+    if (m_kind != Write) {
         startStep(ReadStep, m_pending);
-    else if ((m_backupOn && m_saver) || m_readFirst)
+    } else if ((m_backupOn && m_saver) || m_readFirst != FirstRead::Nothing) {
+        // Only a backup needs it all; the serial number and the write time
+        // (what tells one radio from the next) are three blocks.
+        if ((m_backupOn && m_saver) || m_readFirst == FirstRead::Whole)
+            m_backup.setRange(0, RadioBytes);
+        else
+            m_backup.setRange(PresenceProbe::PrintFirst, PresenceProbe::PrintEnd);
         startStep(BackupStep, m_pending);
-    else
+    } else {
         startWrite(m_pending, m_pending);
+    }
+}
+
+void Job::resume()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    startWrite(m_pending, m_pending);
+}
+
+Machine::Failure Job::failure() const
+{
+    return current().failure();
+}
+
+int Job::failureBlock() const
+{
+    return current().failureBlock();
 }
 
 void Job::startWrite(QList<Action> &out, QList<Action> &in)
 {
     if (m_beforeWrite) {
         const Veto veto = m_beforeWrite(m_memoryBefore, radioModel());
+        if (veto.hold) {
+            m_holding = true;
+            return;
+        }
         if (veto.outcome != NotDone) {
             m_step = WriteStep;
             if (!veto.message.isEmpty())
@@ -126,8 +159,9 @@ void Job::cancel()
     // What went before is void; the end byte for the radio is not.
     m_pending = current().takeActions();
     if (m_running)
-        m_outcome = Failed;
+        m_outcome = m_step == VerifyStep && m_writeCompleted ? Unchecked : Failed;
     m_running = false;
+    m_holding = false;
 }
 
 QString Job::interruptionNote() const
@@ -187,6 +221,7 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
         m_memoryBefore = m_memory;
         const Backup::Result saved = m_backupOn && m_saver ? m_saver(m_memory) : Backup::Result { true, {}, {} };
         if (!saved.ok) {
+            m_backupError = saved.error;
             // Nothing has been written yet, and nothing will be without a backup.
             out.append(messageAction(
                 m_texts
@@ -206,6 +241,7 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
         return;
     }
     case WriteStep:
+        m_writeCompleted = true;
         if (m_verifyOn) {
             // Ok stays disabled until the check is done.
             for (qsizetype i = out.size() - 1; i >= 0; --i)

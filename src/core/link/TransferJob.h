@@ -30,6 +30,13 @@ public:
         BackupFailed, // the backup could not be saved, so nothing was written
         Refused, // the radio is the other model and the answer was No: nothing written
         CheckFailed, // written, but the radio could not be read back to check it
+        Unchecked, // written (every block acknowledged), but the check was stopped before it ended
+    };
+    // What a write reads of the radio before it writes (a backup reads it all).
+    enum class FirstRead {
+        Nothing,
+        SerialNumber, // only the blocks of the serial number and write time: the radio keeps its own
+        Whole,
     };
 
     // Saves a read memory in the backup folder (radio addresses 0..367).
@@ -45,13 +52,16 @@ public:
     void setVerify(bool on) { m_verifyOn = on; }
     // For a write: read the radio first even when no backup is kept (what it
     // holds decides what is written to it, e.g. its own serial number).
-    void setReadFirst(bool on) { m_readFirst = on; }
+    void setReadFirst(FirstRead what) { m_readFirst = what; }
 
     // Asked once the radio is known, just before the write step: may change
     // the image for this radio, or stop the job without writing anything.
     struct Veto {
         Outcome outcome = NotDone; // NotDone: go on and write
         QString message; // shown when the job stops
+        // Not yet: the job waits, with the radio let go, until resume()
+        // asks the hook again (radios taking numbers in the ports' order).
+        bool hold = false;
     };
     // memoryBefore: what the radio held (empty when it was not read first);
     // radioModel: the model the radio named, or none yet.
@@ -68,6 +78,9 @@ public:
     void lineLost() override { current().lineLost(); }
     void cancel() override;
     void answer(bool yes) override { current().answer(yes); }
+    // Asks the hook again after it held the job; the actions follow from takeActions().
+    void resume();
+    bool holding() const { return m_holding; }
 
     Kind kind() const { return m_kind; }
     Step step() const { return m_step; }
@@ -78,6 +91,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     // The backup (write) or copy (read) the last Ok saved, or empty.
     QString backupPath() const { return m_backupPath; }
+    // Why the backup could not be saved (the system's reason, English), or empty.
+    QString backupError() const { return m_backupError; }
     // What the radio held when the last read step ended (radio addresses 0..367).
     QByteArray memory() const { return m_memory; }
     // The check after the write: where the radio differs from what was sent.
@@ -88,6 +103,11 @@ public:
     int blocksWritten() const { return m_write.blockCount(); }
     // The radio holds part of the new data: the write stopped after frames went out.
     bool partial() const { return m_write.blockCount() > 0 && m_outcome == Failed; }
+    // Every block of the write was acknowledged.
+    bool writeCompleted() const { return m_writeCompleted; }
+    // Why the step that ended the job failed, and at which block (1..46, or 0).
+    Machine::Failure failure() const;
+    int failureBlock() const;
     // The radio memory the write put (or was putting) into the radio; empty
     // when the write never began.
     QByteArray imageSent() const { return m_write.imageToSend(); }
@@ -99,6 +119,7 @@ public:
 
 private:
     Machine &current();
+    const Machine &current() const { return const_cast<Job *>(this)->current(); }
     // The step that follows a completed one, with its first actions; false when
     // the job is over.
     void stepDone(QList<Action> &out, QList<Action> &in);
@@ -117,13 +138,16 @@ private:
     ReadMachine m_verify;
     bool m_backupOn = false;
     bool m_verifyOn = false;
-    bool m_readFirst = false;
+    FirstRead m_readFirst = FirstRead::Nothing;
+    bool m_holding = false;
+    bool m_writeCompleted = false;
     BeforeWrite m_beforeWrite;
     QByteArray m_memoryBefore;
     Step m_step;
     bool m_running = false;
     Outcome m_outcome = NotDone;
     QString m_backupPath;
+    QString m_backupError;
     QByteArray m_memory;
     QList<ImageDifference> m_differences;
     QList<Action> m_pending;

@@ -1,6 +1,5 @@
 #include "core/text/FileReasonText.h"
 #include "core/files/SafeFile.h"
-#include "core/fleet/ProgrammingLog.h"
 #include "core/text/Language.h"
 
 #include <cerrno>
@@ -35,7 +34,8 @@ QString LocalFileReason(const QString &reason, const TLanguage &texts)
     } own[] = { { "FileIsFolder", FileReason::Folder }, { "FileIsFifo", FileReason::Fifo },
         { "FileIsSpecial", FileReason::Special }, { "FileMissing", FileReason::Missing },
         { "FileNotRegular", FileReason::NotRegular }, { "FileReadOnly", FileReason::ReadOnly },
-        { "FileNotProgrammingLog", FileReason::NotProgrammingLog } };
+        { "FileNotProgrammingLog", FileReason::NotProgrammingLog },
+        { "FileNotSeriesFile", FileReason::NotSeriesFile } };
     for (const auto &r : own)
         if (reason == QLatin1String(r.english))
             return texts.Text(r.key, r.english);

@@ -2,6 +2,7 @@
 #include "core/files/SafeFile.h"
 #include "core/fleet/FleetRun.h"
 #include "core/fleet/SerialNumber.h"
+#include "core/fleet/SerialSeries.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
@@ -104,6 +105,7 @@ FleetDialog::FleetDialog(
     , m_dm(dm)
     , m_prompter(prompter)
     , m_dataFile(dataFile)
+    , m_dataUnsaved(dm.All.Modified)
 {
     const TLanguage &t = dm.Texts;
     setObjectName(QStringLiteral("fFleet"));
@@ -182,7 +184,14 @@ FleetDialog::FleetDialog(
     edStart->setPlaceholderText(QStringLiteral("A0001"));
     edStart->setMaxLength(SerialNumber::Size);
     // Where the numbers went on to: no number is given twice.
-    edStart->setText(LoadNextSerial(dm.All.AppFolder));
+    {
+        QString next, why;
+        SerialSeries::Problem problem = SerialSeries::Problem::None;
+        const QString last = LoadNextSerial(dm.All.AppFolder);
+        if (!last.isEmpty()
+            && SerialSeries::Peek(SerialSeries::DefaultPath(dm.All.AppFolder), last, &next, &problem, &why, last))
+            edStart->setText(next);
+    }
     connect(edStart, &QLineEdit::textEdited, rbNumbered, [this] { rbNumbered->setChecked(true); });
     // Several radios keep their own numbers unless told otherwise.
     rbKeep->setChecked(true);
@@ -300,6 +309,13 @@ FleetDialog::FleetDialog(
 
 FleetDialog::~FleetDialog() = default;
 
+void FleetDialog::endBySystem()
+{
+    if (Running())
+        m_run->stopNow(Fleet::StopCause::System);
+    QDialog::done(QDialog::Rejected);
+}
+
 bool FleetDialog::Running() const
 {
     return m_run && m_run->running();
@@ -395,14 +411,15 @@ void FleetDialog::startRadios()
     const QString typedStart = edStart->text().trimmed();
     if (plan.serial == Fleet::SerialChoice::Numbered) {
         // A series given before goes on where it stopped: no number twice.
-        plan.firstSerial = SerialNumber::Continue(typedStart, LoadNextSerial(appFolder));
-        plan.rememberNext
-            = [appFolder](const QString &next, QString *why) { return SaveNextSerial(appFolder, next, why); };
+        plan.firstSerial = typedStart;
+        plan.seriesPath = SerialSeries::DefaultPath(appFolder);
+        plan.seriesOldNext = LoadNextSerial(appFolder);
     }
     plan.backup = chBackup->isChecked();
     plan.verify = chVerify->isChecked();
     plan.backupFolder = LoadTransferSettings(appFolder).backupFolder;
     plan.dataFile = m_dataFile;
+    plan.dataUnsaved = m_dataUnsaved;
     plan.logPath = ProgrammingLog::DefaultPath();
     // Nobody is asked in the middle of a fleet: a radio of the other model is refused on its row.
     plan.askOtherModel = false;

@@ -5,6 +5,8 @@
 // is: each radio gets a copy.
 
 #include <QDialog>
+
+#include "gui/support/SystemEnd.h"
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -27,7 +29,7 @@ namespace Fleet
 class Run;
 }
 
-class FleetDialog : public QDialog
+class FleetDialog : public QDialog, public EndsWithSystem
 {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     FleetDialog(DataModule &dm, TPrompter &prompter, const QString &dataFile, QWidget *parent = nullptr,
         const QStringList *presentDevices = nullptr);
     ~FleetDialog() override;
+    // The program ends: every radio is stopped now, let go and recorded, unasked.
+    void endBySystem() override;
 
     // The columns of the radios' table.
     enum Column { ColPort, ColState, ColProgress, ColModel, ColSerial, ColTime, ColumnCount };
@@ -88,6 +92,7 @@ private:
     DataModule &m_dm;
     TPrompter &m_prompter;
     QString m_dataFile;
+    bool m_dataUnsaved = false; // the open data holds changes its file does not
     QGridLayout *m_portGrid;
     std::unique_ptr<Fleet::Run> m_run;
     QTimer *m_clock; // the time of the radios being programmed

@@ -1,5 +1,7 @@
 #include "gui/dialogs/TransferDialogs.h"
 #include "core/fleet/ProgrammingLog.h"
+#include "core/fleet/SerialNumber.h"
+#include "core/image/WorkingState.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
@@ -7,6 +9,7 @@
 #include "gui/support/TranslateForm.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -192,14 +195,25 @@ void TransferDialog::done(int r)
     // Cancel and the close box stop everything at once; a radio in programming
     // mode still gets its end byte.
     const bool stopped = m_job->running();
+    m_stoppedMidway = stopped;
     m_session->cancel();
     const QString after = stopped ? jobOver() : QString();
+    if (m_endingBySystem) {
+        QDialog::done(r);
+        return;
+    }
     // What a step already said (the write completed, before its check was
     // cancelled) is not lost.
     showGathered();
     if (!after.isEmpty())
         m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation, after, Prompt::Info);
     QDialog::done(r);
+}
+
+void TransferDialog::endBySystem()
+{
+    m_endingBySystem = true;
+    done(QDialog::Rejected);
 }
 
 void TransferDialog::stepChanged(int step)
@@ -257,15 +271,50 @@ void WriteDialog::prepare()
     m_job->setVerify(chVerify->isChecked());
     m_verify = chVerify->isChecked();
     m_begun = true;
+    m_fileSerial.clear();
+    // A file without a serial number leaves the radio its own: the few
+    // blocks that hold it are read first (a backup reads them anyway).
+    const bool fileBlank = SerialNumber::OfImage(m_dm.All).isEmpty();
+    m_job->setReadFirst(fileBlank ? Link::Job::FirstRead::SerialNumber : Link::Job::FirstRead::Nothing);
+    m_job->setBeforeWrite([this, fileBlank](const QByteArray &before, const TMacType *) {
+        if (fileBlank && !before.isEmpty()) {
+            const auto *at = reinterpret_cast<const char *>(m_dm.All.RadioImage.data()) + Image::Serial;
+            m_fileSerial = QByteArray(at, Image::SerialSize);
+            SerialNumber::CopyFromMemory(m_dm.All, before);
+        }
+        return Link::Job::Veto {};
+    });
 }
 
 QString WriteDialog::jobOver()
 {
+    // The open data keeps its own serial number: the radio's was only lent to the write.
+    if (!m_fileSerial.isEmpty()) {
+        std::copy(m_fileSerial.begin(), m_fileSerial.end(), m_dm.All.RadioImage.begin() + Image::Serial);
+        m_fileSerial.clear();
+    }
     if (!std::exchange(m_begun, false))
         return QString();
     const QString path = ProgrammingLog::DefaultPath();
+    ProgrammingLog::Entry entry = ProgrammingLog::EntryOf(*m_job, m_dm.All.PortName, m_dataFile, m_verify);
+    entry.dataFile = ProgrammingLog::DataFileText(m_dataFile, m_dm.All.Modified);
+    if (m_job->outcome() == Link::Job::Unchecked)
+        entry.result = QLatin1String(ProgrammingLog::Result::Written);
+    if (m_endingBySystem)
+        entry.reason = QLatin1String(ProgrammingLog::Reason::StoppedBySystem);
+    else if (m_stoppedMidway)
+        entry.reason = QLatin1String(ProgrammingLog::Reason::StoppedByUser);
+    // What the radio received, kept as a data file the log's checksum is of.
+    if (m_job->blocksWritten() > 0) {
+        const QByteArray sent = m_job->imageSent();
+        const Backup::Result kept = Backup::SaveSent(m_dm.All, sent, BackupFolder(), QDateTime::currentDateTime());
+        if (kept.ok) {
+            entry.keptCopy = QDir::toNativeSeparators(kept.path);
+            entry.imageSha256 = kept.sha256;
+        }
+    }
     QString why;
-    if (ProgrammingLog::Append(path, ProgrammingLog::EntryOf(*m_job, m_dm.All.PortName, m_dataFile, m_verify), &why))
+    if (ProgrammingLog::Append(path, entry, &why))
         return QString();
     // The radio is as the write left it; only its record is missing.
     return ProgrammingLog::Failure(
@@ -282,7 +331,14 @@ void WriteDialog::setRunning(bool running)
 
 QString WriteDialog::endText() const
 {
-    if (m_job->backupPath().isEmpty())
-        return QString();
-    return m_dm.Texts.Text("BackupSaved", "Backup: %1").arg(QFileInfo(m_job->backupPath()).fileName());
+    QStringList parts;
+    if (!m_job->backupPath().isEmpty())
+        parts << m_dm.Texts.Text("BackupSaved", "Backup: %1").arg(QFileInfo(m_job->backupPath()).fileName());
+    // Which number the radio holds now, whoever gave it.
+    if (m_job->writeCompleted()) {
+        const QString serial = SerialNumber::OfMemory(m_job->imageSent());
+        parts << (serial.isEmpty() ? m_dm.Texts.Text("WriteSerialNone", "The radio holds no serial number.")
+                                   : m_dm.Texts.Text("WriteSerialNow", "Serial number: %1").arg(serial));
+    }
+    return parts.join(QStringLiteral("  \u00b7  "));
 }

@@ -3,6 +3,7 @@
 
 #include "core/link/TransferJob.h"
 #include "core/text/Language.h"
+#include "gui/support/SystemEnd.h"
 
 #include <QDialog>
 #include <memory>
@@ -29,7 +30,7 @@ DiffNames WindowDiffNames(const DataModule &dm);
 // Space and Escape do nothing, Cancel takes no focus, and stopping a write
 // part-way is asked first. What the steps of a job have to say comes as one
 // message when the job ends (a write and its check: one result, one Ok).
-class TransferDialog : public QDialog
+class TransferDialog : public QDialog, public EndsWithSystem
 {
     Q_OBJECT
 public:
@@ -44,6 +45,8 @@ public:
     // data folder) unless set.
     void SetBackupFolder(const QString &folder) { m_backupFolder = folder; }
     QString BackupFolder() const;
+    // The program ends: the radio is let go and recorded, nothing is asked or shown.
+    void endBySystem() override;
 
 protected:
     TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
@@ -68,6 +71,8 @@ protected:
     std::unique_ptr<Link::Session> m_session;
     QString m_backupFolder;
     bool m_shown = false;
+    bool m_endingBySystem = false;
+    bool m_stoppedMidway = false; // the dialog was closed while the job ran
 
 private:
     // Passes questions on at once and keeps the messages of a running job
@@ -131,4 +136,6 @@ private:
     QString m_dataFile;
     bool m_begun = false; // Ok was pressed and the write's line is not logged yet
     bool m_verify = false; // as the box was at Ok
+    // The file's blank serial number, put back once the radio was given its own.
+    QByteArray m_fileSerial;
 };
