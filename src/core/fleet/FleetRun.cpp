@@ -202,7 +202,7 @@ bool Run::start(const QStringList &ports, QString *error)
         p.poll.setSingleShot(true);
         connect(&p.poll, &QTimer::timeout, this, [this, &p] {
             if (p.phase == Port::Arrival || p.phase == Port::Removal)
-                startProbe(p, p.phase == Port::Removal && !p.lastPrint.isEmpty());
+                startProbe(p, wantsPrint(p));
         });
         // Handled from the event loop: the session is still carrying out the
         // actions that ended the transfer.
@@ -243,7 +243,7 @@ bool Run::start(const QStringList &ports, QString *error)
             continue;
         }
         setState(p, State::Waiting);
-        startProbe(p);
+        startProbe(p, wantsPrint(p));
     }
     checkAllStopped();
     return true;
@@ -326,6 +326,23 @@ void Run::schedule(Port &p, int intervalMs)
     p.poll.start(int(std::max<qint64>(0, left)));
 }
 
+bool Run::readsIdentityFirst() const
+{
+    // What the radio holds decides its serial number when it keeps its own,
+    // and a line needs it to tell this radio from the next; a backup reads
+    // it anyway.
+    const bool ownSerial = m_plan.serial == SerialChoice::Keep
+        || (m_plan.serial == SerialChoice::File && SerialNumber::OfImage(m_file).isEmpty());
+    return !m_plan.backup && (ownSerial || m_plan.mode == Mode::Line);
+}
+
+bool Run::wantsPrint(const Port &p) const
+{
+    // Waiting for a radio to go: what it holds tells it from the next one.
+    // Waiting for one to come: the look reads what the job would read first.
+    return p.phase == Port::Removal ? !p.lastPrint.isEmpty() : readsIdentityFirst();
+}
+
 bool Run::mayStartRadio() const
 {
     return m_running && !m_stopping && (m_plan.count <= 0 || m_started < m_plan.count);
@@ -349,13 +366,11 @@ void Run::startJob(Port &p)
     p.jobClock.start();
     r.busy = true;
     r.clock.start();
-    // What the radio holds decides its serial number when it keeps its own,
-    // and a line needs it to tell this radio from the next: the few blocks
-    // that hold it are enough, unless a backup reads it all anyway.
-    const bool fileBlank = SerialNumber::OfImage(m_file).isEmpty();
-    const bool ownSerial = m_plan.serial == SerialChoice::Keep || (m_plan.serial == SerialChoice::File && fileBlank);
-    const Link::Job::FirstRead first
-        = ownSerial || m_plan.mode == Mode::Line ? Link::Job::FirstRead::SerialNumber : Link::Job::FirstRead::Nothing;
+    // The look that found the radio has just read the blocks the job would
+    // read first: they are not read again.
+    const QByteArray looked = p.phase == Port::Arrival || p.phase == Port::Removal ? p.probe->print() : QByteArray();
+    const Link::Job::FirstRead first = !readsIdentityFirst() || !looked.isEmpty() ? Link::Job::FirstRead::Nothing
+                                                                                  : Link::Job::FirstRead::SerialNumber;
     Link::Job::Saver saver;
     if (m_plan.backup) {
         const QString folder = Backup::FolderOr(m_plan.backupFolder);
@@ -365,6 +380,11 @@ void Run::startJob(Port &p)
     p.job->setBackup(m_plan.backup);
     p.job->setVerify(m_plan.verify);
     p.job->setReadFirst(first);
+    if (readsIdentityFirst() && !looked.isEmpty()) {
+        QByteArray before(Link::RadioBytes, char(0xFF));
+        before.replace(Link::PresenceProbe::PrintFirst, looked.size(), looked);
+        p.job->setMemoryBefore(before);
+    }
     p.job->setBeforeWrite(
         [this, &p](const QByteArray &before, const TMacType *radio) { return beforeWrite(p, before, radio); });
     const bool readsFirst = m_plan.backup || first != Link::Job::FirstRead::Nothing;
@@ -580,7 +600,7 @@ void Run::removalProbeEnded(Port &p)
     const QByteArray seen = model.toLatin1() + '/' + print;
     if (p.seenPrint != seen) {
         p.seenPrint = seen;
-        startProbe(p, !p.lastPrint.isEmpty());
+        startProbe(p, wantsPrint(p));
         return;
     }
     p.seenPrint.clear();
@@ -760,7 +780,7 @@ void Run::radioJobEnded(Port &p)
         emit rowChanged(p.row);
         // Looked at again at once: a radio taken off right away must not be
         // missed when the next one comes within the second.
-        startProbe(p, !p.lastPrint.isEmpty());
+        startProbe(p, wantsPrint(p));
     } else {
         stopPort(p); // the row keeps how the radio ended
     }

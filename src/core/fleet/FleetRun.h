@@ -182,6 +182,10 @@ private:
     void stopPort(Port &p);
     void checkAllStopped();
     bool mayStartRadio() const;
+    // Whether a radio's job reads its serial number and write time before it writes.
+    bool readsIdentityFirst() const;
+    // Whether the next look at the port reads what tells one radio from another.
+    bool wantsPrint(const Port &p) const;
     // Stops the run of itself: text for the user, reason for the log.
     void fail(const QString &text, const QString &reason);
     // The number for the next radio, taken from the series file; empty with *error on failure.

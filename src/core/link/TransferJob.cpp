@@ -86,7 +86,7 @@ void Job::ok()
     m_backupError.clear();
     m_memory.clear();
     m_differences.clear();
-    m_memoryBefore.clear();
+    m_memoryBefore = m_knownBefore;
     m_holding = false;
     m_writeCompleted = false;
     if (m_kind != Write) {

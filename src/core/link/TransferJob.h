@@ -53,6 +53,9 @@ public:
     // For a write: read the radio first even when no backup is kept (what it
     // holds decides what is written to it, e.g. its own serial number).
     void setReadFirst(FirstRead what) { m_readFirst = what; }
+    // What the radio holds, as a look just before the job read it (radio
+    // addresses 0..367, 0xFF where unread): the hook gets it as if read first.
+    void setMemoryBefore(const QByteArray &memory) { m_knownBefore = memory; }
 
     // Asked once the radio is known, just before the write step: may change
     // the image for this radio, or stop the job without writing anything.
@@ -143,6 +146,7 @@ private:
     bool m_writeCompleted = false;
     BeforeWrite m_beforeWrite;
     QByteArray m_memoryBefore;
+    QByteArray m_knownBefore;
     Step m_step;
     bool m_running = false;
     Outcome m_outcome = NotDone;
