@@ -324,7 +324,8 @@ int main(int argc, char *argv[])
             read },
         { "write",
             { QStringLiteral("write"), QStringLiteral("--port"), marker, image, QStringLiteral("--force"),
-                QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), QStringLiteral("--log"), log },
+                QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), QStringLiteral("--serial"),
+                QStringLiteral("file"), QStringLiteral("--log"), log },
             write },
     };
     out() << "\nThrough tl5960s-cli (floor with the fixed pauses):\n"
@@ -375,6 +376,34 @@ int main(int argc, char *argv[])
     if (four < 0)
         return 1;
     out() << row("4 radios", four, one);
+    out().flush();
+
+    // Keeping each radio's own serial number without a backup reads only the
+    // blocks that hold it: four such radios against one written with the file's.
+    auto timeWrite = [&](const QString &serial, int radios, int sessions, const char *name) {
+        const QStringList args { QStringLiteral("write"), QStringLiteral("--port"), marker, image,
+            QStringLiteral("--force"), QStringLiteral("--no-backup"), QStringLiteral("--no-verify"),
+            QStringLiteral("--serial"), serial, QStringLiteral("--log"), log };
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            QString failure;
+            const double ms = timeTransfer(args, marker, failure, radios, sessions);
+            if (ms < 0) {
+                out() << name << ": " << failure << '\n';
+                return -1.0;
+            }
+            times.push_back(ms);
+        }
+        return median(times);
+    };
+    out() << "\nFour radios keeping their own serial numbers, no backup or check, against one radio given the "
+             "file's (target 1.10 or less):\n"
+          << "transfer  wall ms   one ms  ratio\n";
+    const double fileOne = timeWrite(QStringLiteral("file"), 1, 1, "one radio, the file's number");
+    const double keepFour = fileOne < 0 ? -1 : timeWrite(QStringLiteral("keep"), 4, 2, "four radios keeping theirs");
+    if (keepFour < 0)
+        return 1;
+    out() << row("4 keep", keepFour, fileOne);
     out().flush();
 
     // A production line: four cables, five radios each, put on one after

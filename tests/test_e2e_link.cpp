@@ -247,8 +247,8 @@ private slots:
         const QString target = verb == QLatin1String("read") ? path(QStringLiteral("fault-read.dat")) : image;
         QFile::remove(path(QStringLiteral("fault-read.dat")));
         QStringList args { verb, "--port", sim.path, target, "--no-backup" };
-        if (verb == QLatin1String("write"))
-            args << QStringLiteral("--no-verify");
+        if (verb == QLatin1String("write")) // the write alone: the file's (blank) serial number, nothing read first
+            args << QStringLiteral("--no-verify") << QStringLiteral("--serial") << QStringLiteral("file");
         const Run r = runCli(args);
         QCOMPARE(r.code, 4);
         // One message, the one for this failure.
@@ -302,12 +302,13 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("code");
         QTest::newRow("read") << QStringList { "read", "--no-backup" } << "" << 0;
-        QTest::newRow("write") << QStringList { "write", "--no-backup", "--no-verify" } << "" << 0;
+        // The file's serial number, blank or not: one session, the write alone.
+        QTest::newRow("write") << QStringList { "write", "--no-backup", "--no-verify", "--serial", "file" } << "" << 0;
         QTest::newRow("read, unknown model") << QStringList { "read", "--no-backup" } << "unknown-model" << 4;
         QTest::newRow("write, unknown model")
-            << QStringList { "write", "--no-backup", "--no-verify" } << "unknown-model" << 4;
+            << QStringList { "write", "--no-backup", "--no-verify", "--serial", "file" } << "unknown-model" << 4;
         QTest::newRow("write, other model refused")
-            << QStringList { "write", "--no-backup", "--no-verify" } << "other-model" << 3;
+            << QStringList { "write", "--no-backup", "--no-verify", "--serial", "file" } << "other-model" << 3;
     }
     void endByteReachesTheRadio()
     {
@@ -463,10 +464,11 @@ private slots:
             2);
         const QString target = verb == QLatin1String("read") ? path(QStringLiteral("go-read.dat")) : image;
         QStringList args { verb, "--port", sim.path, target, "--no-backup" };
-        if (verb == QLatin1String("write"))
-            args << QStringLiteral("--no-verify");
+        if (verb == QLatin1String("write")) // the write alone: nothing read first
+            args << QStringLiteral("--no-verify") << QStringLiteral("--serial") << QStringLiteral("file");
         QCOMPARE(runCli(args).code, 4);
-        const Run again = runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify" });
+        const Run again
+            = runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify", "--serial", "file" });
         QVERIFY2(again.code == 0, qPrintable(again.err));
         QVERIFY2(sim.finish(), "the radio never got the end byte");
     }
@@ -500,7 +502,7 @@ private slots:
         cli.setProcessEnvironment(env);
         QStringList args { verb, "--port", sim.path, target, "--no-backup" };
         if (verb == QLatin1String("write"))
-            args << QStringLiteral("--no-verify");
+            args << QStringLiteral("--no-verify") << QStringLiteral("--serial") << QStringLiteral("file");
         cli.start(QStringLiteral(CLI_PATH), args);
         QVERIFY(cli.waitForStarted(5000));
         cli.setReadChannel(QProcess::StandardError); // where the progress shows
@@ -652,7 +654,8 @@ private slots:
         QCOMPARE(runCli({ "set", other, "9", "rx", "456.25" }).code, 0);
         const QString saved = path(QStringLiteral("verify-radio.dat"));
         Sim sim({ QStringLiteral("--save"), saved }, 4);
-        QCOMPARE(runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify" }).code, 0);
+        QCOMPARE(
+            runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify", "--serial", "file" }).code, 0);
         const Run same = runCli({ "verify", "--port", sim.path, image });
         QVERIFY2(same.code == 0, qPrintable(same.err));
         QCOMPARE(same.out.trimmed(), QStringLiteral("No differences: both hold the same data."));

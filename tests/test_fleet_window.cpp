@@ -6,12 +6,15 @@
 #include "VirtualRadio.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
+#include "core/fleet/SerialSeries.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
+#include "core/link/Interruption.h"
 #include "core/session/Settings.h"
 #include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/FleetDialog.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/support/SystemEnd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,11 +24,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPort>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
+#include <unistd.h>
 
 namespace
 {
@@ -81,7 +87,7 @@ QList<QStringList> logRows()
     return rows;
 }
 
-enum LogColumn { LogPort = 1, LogModel, LogBefore, LogAfter, LogDataFile, LogSha, LogResult };
+enum LogColumn { LogPort = 1, LogModel, LogBefore, LogAfter, LogDataFile, LogSha, LogResult, LogReason };
 
 } // namespace
 
@@ -198,7 +204,7 @@ private slots:
         QVERIFY(fleet.ran);
         QCOMPARE(shownFile, QStringLiteral("fleet.dat"));
         QCOMPARE(states, (QStringList { "Done", "Done" }));
-        QCOMPARE(counters, QStringList { "Written: 2  Failed: 0" });
+        QCOMPARE(counters, QStringList { "Written: 2  Failed: 0  Refused: 0" });
         QVERIFY(prompter.shown.isEmpty());
 
         // The radios hold the plan; the open data is as it was, and unchanged.
@@ -253,11 +259,10 @@ private slots:
 
         QCOMPARE(
             column(dialog.gvRadios, FleetDialog::ColState), (QStringList { "Done", "Done", "Refused: other model" }));
-        QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 1"));
-        QStringList given
-            = { savedSerial(saved1), savedSerial(saved2) }; // which radio asked first decides which it got
-        given.sort();
-        QCOMPARE(given, (QStringList { "A0001", "A0002" }));
+        QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 0  Refused: 1"));
+        // Radios that start together are numbered in the order of the ports.
+        QCOMPARE(savedSerial(saved1), QStringLiteral("A0001"));
+        QCOMPARE(savedSerial(saved2), QStringLiteral("A0002"));
         const QStringList serials = column(dialog.gvRadios, FleetDialog::ColSerial);
         QCOMPARE(serials[0], savedSerial(saved1));
         QCOMPARE(serials[1], savedSerial(saved2));
@@ -274,7 +279,11 @@ private slots:
         QVERIFY2(
             dialog.lbDetail->text().contains(QStringLiteral("TL-5960s(VHF)")), qPrintable(dialog.lbDetail->text()));
 
-        QCOMPARE(LoadNextSerial(w.dm.All.AppFolder), QStringLiteral("A0003"));
+        QString next, why;
+        SerialSeries::Problem problem = SerialSeries::Problem::None;
+        QVERIFY(SerialSeries::Peek(
+            SerialSeries::DefaultPath(w.dm.All.AppFolder), QStringLiteral("A0001"), &next, &problem, &why));
+        QCOMPARE(next, QStringLiteral("A0003"));
         FleetDialog again(w.dm, prompter, QString(), nullptr, &w.devices);
         QCOMPARE(again.edStart->text(), QStringLiteral("A0003"));
         QVERIFY(prompter.shown.isEmpty());
@@ -419,6 +428,42 @@ private slots:
         QVERIFY2(log[0].value(LogResult).startsWith(logged), qPrintable(log[0].join(',')));
     }
 
+    // SIGTERM (a logout, a shutdown) while a radio is written: the window
+    // lets the radio go ("E"), logs it as stopped by the system and frees
+    // the port before the program is told to end.
+    void endedBySystem()
+    {
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        Sim sim({ QStringLiteral("--pace"), QStringLiteral("--log") }, 0);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        addDevice(dialog, sim.path);
+        for (QAbstractButton *box :
+            std::initializer_list<QAbstractButton *> { dialog.rbFile, dialog.chBackup, dialog.chVerify })
+            click(box);
+        int ended = 0;
+        const auto catcher = CatchSystemEnd([&](int signal) { ended = signal; });
+        QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
+        auto *bar = qobject_cast<QProgressBar *>(dialog.gvRadios->cellWidget(0, FleetDialog::ColProgress));
+        QVERIFY(bar);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 10, 20000);
+        ::kill(::getpid(), SIGTERM);
+        QTRY_COMPARE_WITH_TIMEOUT(ended, int(SIGTERM), 5000);
+        QVERIFY(!dialog.Running());
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(w.prompter.shown.isEmpty()); // nobody is asked while the system ends the program
+        const QList<QStringList> log = logRows();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].value(LogResult).startsWith(QLatin1String("failed at block")), qPrintable(log[0].join(',')));
+        QCOMPARE(log[0].value(LogReason), QStringLiteral("stopped by the system"));
+        // The radio took its end byte, and the port is free for the next program.
+        QByteArray radioLog;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (radioLog += sim.process.readAllStandardError()).contains("<- 45"), radioLog.right(400).constData(), 5000);
+        QSerialPort port(sim.path);
+        QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+    }
+
     // A production line on one port: two radios come one after the other,
     // each is written and keeps its own serial number; Stop ends the waiting.
     void productionLine()
@@ -437,7 +482,8 @@ private slots:
         QTest::keyClick(dialog.chLine, Qt::Key_Space);
         QVERIFY(dialog.chLine->isChecked());
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 0"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 0  Refused: 0"), 60000);
         // The second radio is taken off; the port waits for a third.
         QTRY_COMPARE_WITH_TIMEOUT(
             dialog.gvRadios->item(0, FleetDialog::ColState)->text(), QStringLiteral("Waiting for a radio"), 20000);

@@ -4,14 +4,17 @@
 #include "FakeHost.h"
 #include "VirtualRadio.h"
 #include "core/fleet/ProgrammingLog.h"
+#include "core/fleet/SerialNumber.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
+#include "core/link/Interruption.h"
 #include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/support/MessagePrompter.h"
+#include "gui/support/SystemEnd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 class TestLinkDialogs : public QObject
 {
@@ -124,6 +130,7 @@ private slots:
             = std::make_unique<Sim>(QStringList { QStringLiteral("--link"), link, QStringLiteral("--save"), written });
         BoundModule dm(0xF4, appFolder());
         EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
+        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.All.PortName = link;
         ScriptedPrompter prompt;
         WriteDialog dialog(dm, prompt);
@@ -211,7 +218,8 @@ private slots:
         const QStringList files = QDir(folder).entryList({ QStringLiteral("*.dat") }, QDir::Files);
         QCOMPARE(files.size(), 1);
         QCOMPARE(fileBytes(QDir(folder).filePath(files[0])).mid(16, 368), fileBytes(memory).mid(16, 368));
-        QCOMPARE(dialog.lbStep->text(), QStringLiteral("Backup: ") + files[0]);
+        QVERIFY2(
+            dialog.lbStep->text().startsWith(QStringLiteral("Backup: ") + files[0]), qPrintable(dialog.lbStep->text()));
         QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
         if (fault.isEmpty())
             QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(dm.All.RadioImage, 32, 256));
@@ -223,6 +231,7 @@ private slots:
     {
         Sim sim({ QStringLiteral("--pace") }, 2);
         BoundModule dm(0xF4, appFolder());
+        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.All.PortName = sim.path;
         ScriptedPrompter prompt;
         WriteDialog dialog(dm, prompt);
@@ -290,6 +299,7 @@ private slots:
             QVERIFY(QDir().mkpath(log));
         Sim sim(stop ? QStringList { QStringLiteral("--pace") } : QStringList {});
         BoundModule dm(0xF4, appFolder());
+        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.All.PortName = sim.path;
         ScriptedPrompter prompt;
         WriteDialog dialog(dm, prompt);
@@ -330,6 +340,66 @@ private slots:
         QVERIFY2(fields.value(7).startsWith(result), qPrintable(lines[1]));
     }
 
+    // One radio written from data without a serial number keeps its own, and
+    // the dialog says which number the radio holds; the open data keeps none.
+    void writeKeepsTheRadiosSerialNumber()
+    {
+        const QString saved = m_dir.filePath(QStringLiteral("own-serial"));
+        // A radio that stays on the cable: a line of one, never taken off.
+        Sim sim({ QStringLiteral("--radios"), QStringLiteral("@OWN42"), QStringLiteral("--leave-after"),
+                    QStringLiteral("1000"), QStringLiteral("--save-dir"), saved },
+            2);
+        BoundModule dm(0xF4, appFolder());
+        QVERIFY(SerialNumber::OfImage(dm.All).isEmpty());
+        dm.All.PortName = sim.path;
+        ScriptedPrompter prompt;
+        WriteDialog dialog(dm, prompt);
+        dialog.chBackup->setChecked(false); // the serial number alone is read first
+        dialog.chVerify->setChecked(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty() && !dialog.Running(), 20000);
+        QCOMPARE(prompt.texts(), QStringList { "Writing Completed." });
+        QVERIFY2(
+            dialog.lbStep->text().contains(QLatin1String("Serial number: OWN42")), qPrintable(dialog.lbStep->text()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved + QStringLiteral("/radio-1.dat")), 5000);
+        QCOMPARE(fileBytes(saved + QStringLiteral("/radio-1.dat")).mid(352, 16), QByteArray("OWN42           "));
+        QVERIFY(SerialNumber::OfImage(dm.All).isEmpty());
+    }
+
+    // SIGTERM while the dialog writes: the radio gets its end byte and its
+    // line in the log (stopped by the system), nothing is asked or shown.
+    void writeEndedBySystem()
+    {
+        const QString log = ProgrammingLog::DefaultPath();
+        QFile::remove(log);
+        Sim sim({ QStringLiteral("--pace"), QStringLiteral("--log") }, 0);
+        BoundModule dm(0xF4, appFolder());
+        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // the write alone: one session
+        dm.All.PortName = sim.path;
+        ScriptedPrompter prompt;
+        WriteDialog dialog(dm, prompt);
+        dialog.chBackup->setChecked(false);
+        dialog.chVerify->setChecked(false);
+        int ended = 0;
+        const auto catcher = CatchSystemEnd([&](int signal) { ended = signal; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
+        ::kill(::getpid(), SIGTERM);
+        QTRY_COMPARE_WITH_TIMEOUT(ended, int(SIGTERM), 5000);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(prompt.shown.isEmpty());
+        const QStringList lines = QString::fromUtf8(fileBytes(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].contains(QLatin1String(",stopped by the system,")), qPrintable(lines[1]));
+        QByteArray radioLog;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (radioLog += sim.process.readAllStandardError()).contains("<- 45"), radioLog.right(400).constData(), 5000);
+    }
+
     // The question for the other model names both, No is its default, and
     // No lets the radio go with the end byte. The dialog then says that
     // nothing was written and takes Ok again, here for a radio of the model.
@@ -339,6 +409,7 @@ private slots:
         auto first = std::make_unique<Sim>(
             QStringList { QStringLiteral("--link"), link, QStringLiteral("--fault"), QStringLiteral("other-model") });
         BoundModule dm(0xF4, appFolder());
+        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.All.PortName = link;
         ScriptedPrompter prompt;
         WriteDialog dialog(dm, prompt);

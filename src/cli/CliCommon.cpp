@@ -147,19 +147,22 @@ int CheckFileArguments(
 
 void printProgress(const QString &what, int value, int maximum)
 {
+    const int percent = 100 * std::min(value, maximum) / maximum;
     // A terminal shows one line that counts up; a pipe or a file gets a line
-    // for each step, and no carriage return.
+    // at each step and each tenth of it, and no carriage return.
     static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    static QString lastStep;
     if (!terminal) {
-        if (what != lastStep) {
-            lastStep = what;
-            std::fprintf(stderr, "%s\n", what.toUtf8().constData());
-            std::fflush(stderr);
-        }
+        static QString lastStep;
+        static int lastTenth = -1;
+        if (what == lastStep && percent / 10 == lastTenth)
+            return;
+        lastStep = what;
+        lastTenth = percent / 10;
+        std::fprintf(stderr, "%s: %3d%%\n", what.toUtf8().constData(), percent);
+        std::fflush(stderr);
         return;
     }
-    std::fprintf(stderr, "\r%s: %3d%%", what.toUtf8().constData(), 100 * std::min(value, maximum) / maximum);
+    std::fprintf(stderr, "\r%s: %3d%%", what.toUtf8().constData(), percent);
     std::fflush(stderr);
     progressLineOpen = true;
 }

@@ -261,9 +261,13 @@ int statusOf(const Fleet::Row &row, const ProgrammingLog::Entry &entry)
 // --serial keep|file|from:START into the plan; false with a usage error's text.
 bool takeSerialOption(const QString &text, bool several, Fleet::Plan &plan, const QString &appFolder, QString *error)
 {
-    if (text.isEmpty() || text == QLatin1String("keep") || text == QLatin1String("file")) {
-        const bool keep = text.isEmpty() ? several : text == QLatin1String("keep");
-        plan.serial = keep ? Fleet::SerialChoice::Keep : Fleet::SerialChoice::File;
+    if (text.isEmpty()) {
+        // Several radios keep their own; one radio gets the file's, unless the file has none.
+        plan.serial = several ? Fleet::SerialChoice::Keep : Fleet::SerialChoice::FileOrOwn;
+        return true;
+    }
+    if (text == QLatin1String("keep") || text == QLatin1String("file")) {
+        plan.serial = text == QLatin1String("keep") ? Fleet::SerialChoice::Keep : Fleet::SerialChoice::File;
         return true;
     }
     if (!text.startsWith(QLatin1String("from:"))) {

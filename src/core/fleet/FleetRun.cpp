@@ -332,7 +332,7 @@ bool Run::readsIdentityFirst() const
     // and a line needs it to tell this radio from the next; a backup reads
     // it anyway.
     const bool ownSerial = m_plan.serial == SerialChoice::Keep
-        || (m_plan.serial == SerialChoice::File && SerialNumber::OfImage(m_file).isEmpty());
+        || (m_plan.serial == SerialChoice::FileOrOwn && SerialNumber::OfImage(m_file).isEmpty());
     return !m_plan.backup && (ownSerial || m_plan.mode == Mode::Line);
 }
 
@@ -436,7 +436,8 @@ Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const TMacTy
     const bool fileBlank = SerialNumber::OfImage(m_file).isEmpty();
     switch (m_plan.serial) {
     case SerialChoice::Keep: SerialNumber::CopyFromMemory(p.all, before); break;
-    case SerialChoice::File:
+    case SerialChoice::File: break;
+    case SerialChoice::FileOrOwn:
         // A file without a number does not take the radio's own away.
         if (fileBlank)
             SerialNumber::CopyFromMemory(p.all, before);
@@ -500,7 +501,7 @@ bool Run::keepCopy(Port &p, QString *message)
     p.writeTime = QDateTime::currentDateTime();
     TALL sent = p.all;
     const QByteArray memory = Link::WriteMachine::stampAndCollect(sent, p.writeTime);
-    const Backup::Result kept = Backup::SaveSent(p.all, memory, Backup::FolderOr(m_plan.backupFolder), p.writeTime);
+    const Backup::Result kept = Backup::SaveSent(p.all, memory, Backup::SentFolder(m_plan.backupFolder), p.writeTime);
     if (!kept.ok) {
         p.vetoReason = QString::fromLatin1(ProgrammingLog::Reason::CopyNotKept).arg(kept.error);
         *message = m_texts.Text("FleetCopyFailed",

@@ -31,14 +31,14 @@ enum class Mode {
 
 enum class SerialChoice {
     Keep, // each radio keeps its own (read before the write)
-    File, // the data file's, in every radio
+    File, // the data file's, in every radio (a blank one too)
+    FileOrOwn, // the data file's; a file without one leaves each radio its own
     Numbered, // one number each, counting up from a start value
 };
 
 struct Plan {
     Mode mode = Mode::OneRound;
-    // File: a file whose serial number is blank leaves each radio its own.
-    SerialChoice serial = SerialChoice::File;
+    SerialChoice serial = SerialChoice::FileOrOwn;
     QString firstSerial; // Numbered: the number as the user typed it; its series goes on where it stopped
     QString seriesPath; // Numbered: the file every process takes its numbers from
     QString seriesOldNext; // Numbered: the one next number earlier versions kept in the settings

@@ -33,6 +33,12 @@ QString FolderOr(const QString &folder)
     return folder.isEmpty() ? DefaultFolder() : folder;
 }
 
+QString SentFolder(const QString &folder)
+{
+    const QString base = FolderOr(folder);
+    return base + (base.endsWith(QLatin1Char('/')) ? QStringLiteral("sent") : QStringLiteral("/sent"));
+}
+
 QString FileName(const QDateTime &time, const QByteArray &memory, const QString &modelCode)
 {
     auto plain = [](const QByteArray &bytes) {

@@ -15,6 +15,9 @@ namespace Backup
 QString DefaultFolder();
 // folder, or the default one when folder is empty.
 QString FolderOr(const QString &folder);
+// Where the copies of what radios received are kept: "sent" in the backup
+// folder (folder, or the default one when empty), apart from the backups.
+QString SentFolder(const QString &folder);
 
 // <yyyy-MM-dd_HHmmss>_<model>_<serial or "radio">.dat for a radio memory
 // (radio addresses 0..367): the model code the identification block names

@@ -414,6 +414,8 @@ void FleetDialog::startRadios()
         plan.firstSerial = typedStart;
         plan.seriesPath = SerialSeries::DefaultPath(appFolder);
         plan.seriesOldNext = LoadNextSerial(appFolder);
+        // The series the field offers next time, at the number it has come to.
+        SaveNextSerial(appFolder, typedStart);
     }
     plan.backup = chBackup->isChecked();
     plan.verify = chVerify->isChecked();
@@ -578,9 +580,10 @@ void FleetDialog::showRow(int row)
 
 void FleetDialog::showCounters()
 {
-    lbCounters->setText(m_dm.Texts.Text("FleetCounters", "Written: %1  Failed: %2")
+    lbCounters->setText(m_dm.Texts.Text("FleetCounters", "Written: %1  Failed: %2  Refused: %3")
                             .arg(m_run ? m_run->written() : 0)
-                            .arg(m_run ? m_run->failed() : 0));
+                            .arg(m_run ? m_run->failed() : 0)
+                            .arg(m_run ? m_run->refused() : 0));
 }
 
 void FleetDialog::showDetail()

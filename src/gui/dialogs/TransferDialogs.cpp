@@ -307,7 +307,8 @@ QString WriteDialog::jobOver()
     // What the radio received, kept as a data file the log's checksum is of.
     if (m_job->blocksWritten() > 0) {
         const QByteArray sent = m_job->imageSent();
-        const Backup::Result kept = Backup::SaveSent(m_dm.All, sent, BackupFolder(), QDateTime::currentDateTime());
+        const Backup::Result kept
+            = Backup::SaveSent(m_dm.All, sent, Backup::SentFolder(m_backupFolder), QDateTime::currentDateTime());
         if (kept.ok) {
             entry.keptCopy = QDir::toNativeSeparators(kept.path);
             entry.imageSha256 = kept.sha256;
