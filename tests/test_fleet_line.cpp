@@ -568,6 +568,45 @@ private slots:
         QCOMPARE(logRecords(log).size(), 20);
     }
 
+    // The numbers run out while three radios start together: the first two,
+    // in the order of the ports, get the last numbers; the third is let go
+    // unwritten (every "PROGRAM" it took was ended with "E"), said once, exit 3.
+    void numbersRunOutMidStart()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("out.dat"), QStringLiteral("450 - 470MHz"), "O1");
+        std::vector<std::unique_ptr<Line>> radios;
+        QStringList args { QStringLiteral("write") };
+        for (int k = 0; k < 3; ++k) {
+            radios.push_back(std::make_unique<Line>(QStringList { QStringLiteral("@OUT%1").arg(k) },
+                path(QStringLiteral("out-%1").arg(k)),
+                QStringList { QStringLiteral("--leave-after"), QStringLiteral("100") }));
+            args << QStringLiteral("--port") << radios.back()->path;
+        }
+        const Result r = tool.run(args + QStringList { "--serial", "from:Z8", "--no-log", plan });
+        QCOMPARE(r.code, 3);
+        const QList<RadioLine> lines = radioLines(r.out);
+        QCOMPARE(lines.size(), 3);
+        auto of = [&](int k) {
+            for (const RadioLine &l : lines)
+                if (l.port == radios[size_t(k)]->path)
+                    return l;
+            return RadioLine {};
+        };
+        QCOMPARE(of(0).after, QStringLiteral("Z8"));
+        QCOMPARE(of(1).after, QStringLiteral("Z9"));
+        QCOMPARE(of(2).result, QStringLiteral("failed"));
+        QCOMPARE(of(2).after, QStringLiteral("OUT2")); // it keeps what it had
+        QCOMPARE(r.err.count(QStringLiteral("The serial numbers Z1–Z9 have all been given.")), 1);
+        QVERIFY2(!r.err.contains(QLatin1String("Confirmation: The serial numbers")), qPrintable(r.err));
+        const QString third = radios[2]->log();
+        QVERIFY(!third.contains(QLatin1String(" <- 57 ")));
+        QVERIFY(third.count(QLatin1String("<- 50 52 4F 47 52 41 4D")) > 0);
+        QCOMPARE(third.count(QRegularExpression(QStringLiteral("<- 45\\n"))),
+            third.count(QLatin1String("<- 50 52 4F 47 52 41 4D")));
+    }
+
     // --log names a file that is no programming log: refused, the file and
     // the radio untouched.
     void logRefusesOtherFiles_data()

@@ -253,7 +253,8 @@ int statusOf(const Fleet::Row &row, const ProgrammingLog::Entry &entry)
         return Exit::Ok;
     if (row.checkFailed)
         return row.differs ? Exit::Mismatch : Exit::Link;
-    if (row.state == Fleet::State::Refused || entry.result == QLatin1String(ProgrammingLog::Result::NoBackup))
+    if (row.state == Fleet::State::Refused || row.fileProblem
+        || entry.result == QLatin1String(ProgrammingLog::Result::NoBackup))
         return Exit::File;
     return Exit::Link;
 }
@@ -339,6 +340,7 @@ int verbWrite(QStringList args, DataModule &dm)
     int stoppedBy = 0;
     QObject::connect(&run, &Fleet::Run::finished, &loop, &QEventLoop::quit);
     QObject::connect(&run, &Fleet::Run::problemFound, &loop, [](const QString &text) { printError(text); });
+    QObject::connect(&run, &Fleet::Run::noticed, &loop, [](const QString &text) { printError(text); });
     if (!several)
         QObject::connect(&run, &Fleet::Run::rowChanged, &loop, [&run](int row) {
             const Fleet::Row &r = run.rows()[size_t(row)];

@@ -176,7 +176,10 @@ bool Run::start(const QStringList &ports, QString *error)
     }
     if (!m_plan.logPath.isEmpty()) {
         QString why;
-        if (!ProgrammingLog::Check(m_plan.logPath, &why)) {
+        ProgrammingLog::Upkeep upkeep;
+        const bool usable = ProgrammingLog::Check(m_plan.logPath, &why, &upkeep);
+        tellUpkeep(upkeep);
+        if (!usable) {
             *error = ProgrammingLog::Failure(
                 m_texts.Text("FleetLogUnusable", "The programming log cannot be written, so no radio is written:"),
                 m_plan.logPath, why, m_texts);
@@ -430,6 +433,7 @@ Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const TMacTy
     if (!m_problem.isEmpty()) {
         veto.outcome = Link::Job::Failed;
         row.reason = m_problem;
+        row.fileProblem = true;
         p.vetoReason = m_problemReason;
         return veto;
     }
@@ -449,6 +453,7 @@ Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const TMacTy
             // Said once, by the run; the row keeps it.
             veto.outcome = Link::Job::Failed;
             row.reason = why;
+            row.fileProblem = true;
             p.vetoReason = reason;
             fail(why, reason);
             return veto;
@@ -461,6 +466,7 @@ Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const TMacTy
     row.serialAfter = SerialNumber::OfImage(p.all);
     QString message;
     if (!m_plan.logPath.isEmpty() && !keepCopy(p, &message)) {
+        row.fileProblem = true;
         veto.outcome = Link::Job::Failed;
         veto.message = message;
         return veto;
@@ -631,6 +637,7 @@ Row &Run::beginRadio(Port &p)
     r.note.clear();
     r.partial = false;
     r.unchecked = false;
+    r.fileProblem = false;
     r.checkFailed = false;
     r.differs = false;
     r.backupPath.clear();
@@ -808,10 +815,21 @@ void Run::record(Port &p, const ProgrammingLog::Entry &entry)
 bool Run::logUsable()
 {
     QString why;
-    if (m_plan.logPath.isEmpty() || ProgrammingLog::Reserve(m_plan.logPath, &why))
+    ProgrammingLog::Upkeep upkeep;
+    if (m_plan.logPath.isEmpty())
         return true;
-    logFailed(why);
-    return false;
+    const bool usable = ProgrammingLog::Reserve(m_plan.logPath, &why, &upkeep);
+    tellUpkeep(upkeep);
+    if (!usable)
+        logFailed(why);
+    return usable;
+}
+
+void Run::tellUpkeep(const ProgrammingLog::Upkeep &upkeep)
+{
+    const QString text = ProgrammingLog::UpkeepText(upkeep, m_texts);
+    if (!text.isEmpty())
+        emit noticed(text);
 }
 
 void Run::logFailed(const QString &why)

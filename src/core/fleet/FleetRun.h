@@ -81,6 +81,7 @@ struct Row {
     QString note; // what the port waits for, when it is not plain (a radio it cannot tell from the next)
     bool partial = false; // the radio holds part of the new data
     bool unchecked = false; // written, but the check was stopped before it ended
+    bool fileProblem = false; // not written for a file's sake (log, serial numbers, kept copy), not the link's
     bool checkFailed = false; // written, but the check failed or found differences
     bool differs = false; // the check found the radio holding something else
     bool awaitingRemoval = false; // a line waits for this radio to be taken off
@@ -143,6 +144,8 @@ signals:
     void radioEnded(int row, const ProgrammingLog::Entry &entry);
     // The run stopped taking radios of itself: problem() says why.
     void problemFound(const QString &text);
+    // Something the user should know that stops nothing (the log's upkeep).
+    void noticed(const QString &text);
     void finished();
 
 private:
@@ -171,6 +174,8 @@ private:
     void record(Port &p, const ProgrammingLog::Entry &entry);
     // Whether the log has room for a line now; a log that does not stops the run.
     bool logUsable();
+    // Tells what opening the log did to it besides (an earlier log kept aside, a torn end cut).
+    void tellUpkeep(const ProgrammingLog::Upkeep &upkeep);
 
 public:
     // The English reason of a port that could not be opened, for the log.

@@ -685,6 +685,27 @@ bool Check(const QString &path, QString *error, Upkeep *upkeep)
     return Reserve(path, error, upkeep);
 }
 
+QString UpkeepText(const Upkeep &upkeep, const TLanguage &texts)
+{
+    QStringList lines;
+    if (!upkeep.earlierLog.isEmpty())
+        lines << texts
+                     .Text("LogKeptEarlier",
+                         "The programming log had the columns of an earlier version: it was kept as %1, and a new "
+                         "log begun.")
+                     .arg(QDir::toNativeSeparators(upkeep.earlierLog));
+    if (!upkeep.cut.isEmpty()) {
+        // Shown as text, control characters escaped: it may be anything a crash left.
+        QString shown;
+        for (const QChar c : QString::fromUtf8(upkeep.cut.left(200)))
+            shown
+                += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+        lines << texts.Text("LogCutTorn", "The programming log ended in a line torn by a crash; it was cut off: %1")
+                     .arg(shown);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString Failure(const QString &lead, const QString &path, const QString &why, const TLanguage &texts)
 {
     return lead + QLatin1Char('\n')

@@ -156,6 +156,8 @@ bool Check(const QString &path, QString *error, Upkeep *upkeep = nullptr);
 // What a failed append or check means, for the user: lead (what it stops),
 // then the log's path and the reason in the user's language.
 QString Failure(const QString &lead, const QString &path, const QString &why, const TLanguage &texts);
+// What the upkeep did, for the user in their language; empty when nothing.
+QString UpkeepText(const Upkeep &upkeep, const TLanguage &texts);
 
 } // namespace ProgrammingLog
 

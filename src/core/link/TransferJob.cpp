@@ -166,7 +166,14 @@ void Job::cancel()
 
 QString Job::interruptionNote() const
 {
-    return writing() ? m_write.interruptionNote() : QString();
+    if (m_kind != Write || !m_running)
+        return QString();
+    if (m_step == BackupStep || m_holding)
+        return m_texts.Text("StopInBackup", "Nothing has been written to it yet: stopping now leaves it as it was.");
+    if (m_step == VerifyStep && m_writeCompleted)
+        return m_texts.Text(
+            "StopInCheck", "Every block has been written to it; stopping now only leaves the check undone.");
+    return m_write.interruptionNote();
 }
 
 QList<Action> Job::takeActions()

@@ -116,8 +116,9 @@ public:
     QByteArray imageSent() const { return m_write.imageToSend(); }
     // What the radio held before the write, when it was read first; empty otherwise.
     QByteArray memoryBefore() const { return m_memoryBefore; }
-    // While frames of a write are out: where the write stands and what
-    // stopping it now leaves in the radio; otherwise empty. Ask before cancel().
+    // While a write job runs: what stopping it now leaves in the radio (as it
+    // was, part of the new data, or all of it unchecked); otherwise empty.
+    // Ask before cancel().
     QString interruptionNote() const;
 
 private:

@@ -430,6 +430,8 @@ void FleetDialog::startRadios()
     connect(m_run.get(), &Fleet::Run::rowChanged, this, &FleetDialog::showRow);
     connect(m_run.get(), &Fleet::Run::radioEnded, this, [this](int row) { showRadioEnd(row); });
     connect(m_run.get(), &Fleet::Run::problemFound, this, &FleetDialog::showProblem);
+    connect(m_run.get(), &Fleet::Run::noticed, this,
+        [this](const QString &text) { m_prompter.ShowPrompt(m_dm.Texts.Confirmation, text, Prompt::Info); });
     connect(m_run.get(), &Fleet::Run::finished, this, &FleetDialog::showRunEnd);
 
     gvRadios->clearContents();

@@ -315,12 +315,16 @@ QString WriteDialog::jobOver()
         }
     }
     QString why;
-    if (ProgrammingLog::Append(path, entry, &why))
-        return QString();
+    ProgrammingLog::Upkeep upkeep;
+    const bool logged = ProgrammingLog::Append(path, entry, &why, &upkeep);
+    const QString kept = ProgrammingLog::UpkeepText(upkeep, m_dm.Texts);
+    if (logged)
+        return kept;
     // The radio is as the write left it; only its record is missing.
-    return ProgrammingLog::Failure(
+    const QString failure = ProgrammingLog::Failure(
         m_dm.Texts.Text("WriteNotLogged", "The programming log could not be written, so this write is not recorded:"),
         path, why, m_dm.Texts);
+    return kept.isEmpty() ? failure : kept + QLatin1Char('\n') + failure;
 }
 
 void WriteDialog::setRunning(bool running)
