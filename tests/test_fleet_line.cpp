@@ -2,6 +2,7 @@
 // go on their cables: production lines, serial numbers per radio and the
 // programming log, over real pseudo-terminals.
 
+#include "SmallDisk.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/image/CsvText.h"
 
@@ -605,6 +606,48 @@ private slots:
         QVERIFY(third.count(QLatin1String("<- 50 52 4F 47 52 41 4D")) > 0);
         QCOMPARE(third.count(QRegularExpression(QStringLiteral("<- 45\\n"))),
             third.count(QLatin1String("<- 50 52 4F 47 52 41 4D")));
+    }
+
+    // The log's disk fills in the middle of a line: no radio is written
+    // without its line; the line stops before a radio, exit 3.
+    void fullDiskMidLine()
+    {
+        SmallDisk disk("1m");
+        if (!disk.mounted)
+            QSKIP(qPrintable(disk.why));
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("full.dat"), QStringLiteral("450 - 470MHz"), "F1");
+        const QString log = disk.path("log.csv");
+        QStringList names;
+        for (int k = 0; k < 30; ++k)
+            names << QStringLiteral("@FULL%1").arg(k);
+        Line line(names, path(QStringLiteral("full")), { QStringLiteral("--gap"), QStringLiteral("0") });
+        QProcess p;
+        tool.start(p, { "write", "--port", line.path, "--line", "--count", "30", "--no-backup", "--log", log, plan });
+        QString out = outputUntil(p, [](const QString &o, const QString &) { return !radioLines(o).isEmpty(); });
+        QVERIFY2(!radioLines(out).isEmpty(), qPrintable(out));
+        QVERIFY(disk.fill());
+        // The radios' log is read meanwhile: a full pipe would hold the line up.
+        QElapsedTimer clock;
+        clock.start();
+        while (!p.waitForFinished(200) && clock.elapsed() < 120000)
+            line.log();
+        QCOMPARE(p.state(), QProcess::NotRunning);
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY2(
+            err.contains(QLatin1String("The programming log could not be written, so no further radio is written:")),
+            qPrintable(err));
+        // Every radio that took a write has its line, and only those.
+        int written = 0;
+        for (int w : writesPerRadio(line.log(), 30))
+            written += w;
+        const QList<QStringList> records = logRecords(log);
+        QCOMPARE(records.size(), written);
+        QCOMPARE(radioLines(out).size(), written);
+        QVERIFY(written < 30);
     }
 
     // --log names a file that is no programming log: refused, the file and

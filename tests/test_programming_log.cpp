@@ -6,6 +6,7 @@
 
 #include "CoreFixture.h"
 #include "LinkWire.h"
+#include "SmallDisk.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
@@ -101,41 +102,6 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// A small file system of its own, unmounted again at the end.
-struct SmallDisk {
-    QTemporaryDir dir;
-    bool mounted = false;
-    QString why;
-    explicit SmallDisk(const char *size)
-    {
-        const QByteArray options = QByteArray("size=") + size;
-        if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options.constData()) == 0)
-            mounted = true;
-        else
-            why = QStringLiteral("a tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
-    }
-    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
-    // Fills the disk with a file of its own until no byte more fits.
-    bool fill() const
-    {
-        const int fd = ::open(QFile::encodeName(path("filler")).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd < 0)
-            return false;
-        const QByteArray block(4096, 'f');
-        while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
-        const bool full = errno == ENOSPC;
-        const char one = 'f';
-        while (::write(fd, &one, 1) == 1) { }
-        ::close(fd);
-        return full;
-    }
-};
 
 } // namespace
 
