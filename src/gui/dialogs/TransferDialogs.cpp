@@ -262,7 +262,8 @@ WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
     for (QCheckBox *box : { chBackup, chVerify })
         connect(box, &QCheckBox::toggled, this,
             [this] { SaveTransferChecks(m_dm.All.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
-    setFixedSize(420, 170);
+    // Room for two lines under the bar: the backup, and the serial number the radio holds.
+    setFixedSize(420, 190);
 }
 
 void WriteDialog::prepare()
@@ -345,5 +346,5 @@ QString WriteDialog::endText() const
         parts << (serial.isEmpty() ? m_dm.Texts.Text("WriteSerialNone", "The radio holds no serial number.")
                                    : m_dm.Texts.Text("WriteSerialNow", "Serial number: %1").arg(serial));
     }
-    return parts.join(QStringLiteral("  \u00b7  "));
+    return parts.join(QLatin1Char('\n'));
 }
