@@ -348,11 +348,12 @@ int main(int argc, char *argv[])
     // The write as the program does it by default: back up, write, read back.
     const QStringList full { QStringLiteral("write"), QStringLiteral("--port"), marker, image,
         QStringLiteral("--force"), QStringLiteral("--backup-dir"), backups, QStringLiteral("--log"), log };
-    auto timeFull = [&](int radios, const char *name) {
+    // The median of the runs of a write, or -1 after saying what failed.
+    auto timeMedian = [&](const QStringList &args, int radios, int sessions, const char *name) {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
             QString failure;
-            const double ms = timeTransfer(full, marker, failure, radios, 3);
+            const double ms = timeTransfer(args, marker, failure, radios, sessions);
             if (ms < 0) {
                 out() << name << ": " << failure << '\n';
                 return -1.0;
@@ -361,6 +362,7 @@ int main(int argc, char *argv[])
         }
         return median(times);
     };
+    auto timeFull = [&](int radios, const char *name) { return timeMedian(full, radios, 3, name); };
     out() << "\nWrite with backup and check (floor: read + write + read, with their fixed pauses):\n"
           << "transfer  wall ms  floor ms  ratio\n";
     const double one = timeFull(1, "backup+write+check");
@@ -381,20 +383,10 @@ int main(int argc, char *argv[])
     // Keeping each radio's own serial number without a backup reads only the
     // blocks that hold it: four such radios against one written with the file's.
     auto timeWrite = [&](const QString &serial, int radios, int sessions, const char *name) {
-        const QStringList args { QStringLiteral("write"), QStringLiteral("--port"), marker, image,
-            QStringLiteral("--force"), QStringLiteral("--no-backup"), QStringLiteral("--no-verify"),
-            QStringLiteral("--serial"), serial, QStringLiteral("--log"), log };
-        std::vector<double> times;
-        for (int i = 0; i < runs; ++i) {
-            QString failure;
-            const double ms = timeTransfer(args, marker, failure, radios, sessions);
-            if (ms < 0) {
-                out() << name << ": " << failure << '\n';
-                return -1.0;
-            }
-            times.push_back(ms);
-        }
-        return median(times);
+        return timeMedian({ QStringLiteral("write"), QStringLiteral("--port"), marker, image, QStringLiteral("--force"),
+                              QStringLiteral("--no-backup"), QStringLiteral("--no-verify"), QStringLiteral("--serial"),
+                              serial, QStringLiteral("--log"), log },
+            radios, sessions, name);
     };
     out() << "\nFour radios keeping their own serial numbers, no backup or check, against one radio given the "
              "file's (target 1.10 or less):\n"

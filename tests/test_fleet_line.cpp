@@ -650,6 +650,31 @@ private slots:
         QVERIFY(written < 30);
     }
 
+    // Radios started together are numbered in the order of the ports, but a
+    // radio that fails before its number does not hold the others up, and
+    // takes none.
+    void failedRadioTakesNoNumber()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("turn.dat"), QStringLiteral("450 - 470MHz"), "T1");
+        Line silent({ QStringLiteral("@DEAD") }, path(QStringLiteral("turn-0")),
+            { QStringLiteral("--fault"), QStringLiteral("silent"), QStringLiteral("--leave-after"),
+                QStringLiteral("100") });
+        Line alive({ QStringLiteral("@LIVE") }, path(QStringLiteral("turn-1")),
+            { QStringLiteral("--leave-after"), QStringLiteral("100") });
+        const Result r = tool.run(
+            { "write", "--port", silent.path, "--port", alive.path, "--serial", "from:G01", "--no-log", plan });
+        QCOMPARE(r.code, 4);
+        const QList<RadioLine> lines = radioLines(r.out);
+        QCOMPARE(lines.size(), 2);
+        for (const RadioLine &l : lines)
+            QCOMPARE(l.result, l.port == alive.path ? QStringLiteral("written and checked") : QStringLiteral("failed"));
+        const auto live
+            = std::find_if(lines.begin(), lines.end(), [&](const RadioLine &l) { return l.port == alive.path; });
+        QCOMPARE(live->after, QStringLiteral("G01"));
+    }
+
     // --log names a file that is no programming log: refused, the file and
     // the radio untouched.
     void logRefusesOtherFiles_data()

@@ -547,21 +547,7 @@ void Run::probeEnded(Port &p)
         return;
     }
     switch (p.probe->result()) {
-    case Link::PresenceProbe::Present: {
-        const TMacType *radio = p.probe->identifiedModel();
-        const TMacType *bound = p.all.CurrentModel;
-        if (radio && bound && radio->Code != bound->Code && !m_plan.askOtherModel) {
-            refuseOnProbe(p);
-            return;
-        }
-        // No radio is written that the log could not record.
-        if (!logUsable()) {
-            stopPort(p);
-            return;
-        }
-        startJob(p);
-        return;
-    }
+    case Link::PresenceProbe::Present: radioFound(p); return;
     case Link::PresenceProbe::Unidentified: refuseOnProbe(p); return;
     case Link::PresenceProbe::Absent:
     case Link::PresenceProbe::Unknown: schedule(p); return;
@@ -614,11 +600,18 @@ void Run::removalProbeEnded(Port &p)
     p.phase = Port::Arrival;
     r.awaitingRemoval = false;
     r.note.clear();
+    radioFound(p);
+}
+
+void Run::radioFound(Port &p)
+{
+    const TMacType *radio = p.probe->identifiedModel();
     const TMacType *bound = p.all.CurrentModel;
     if (radio && bound && radio->Code != bound->Code && !m_plan.askOtherModel) {
         refuseOnProbe(p);
         return;
     }
+    // No radio is written that the log could not record.
     if (!logUsable()) {
         stopPort(p);
         return;
@@ -773,6 +766,9 @@ void Run::radioJobEnded(Port &p)
         ++r.failed;
     }
     setState(p, written ? State::Done : job.outcome() == Link::Job::Refused ? State::Refused : State::Failed);
+    // A radio that ended before it took its number lets the ports after it go on.
+    p.pastSerial = true;
+    QTimer::singleShot(0, this, &Run::resumeHeld);
     p.lastPrint = printOf(p);
     const TMacType *model = job.radioModel();
     p.lastModel = model ? model->Code : QString();

@@ -163,6 +163,8 @@ private:
     // What tells the radio just ended from the next one, or empty.
     QByteArray printOf(const Port &p) const;
     void removalProbeEnded(Port &p);
+    // A look found a radio that is to be written: refused, or its job begun.
+    void radioFound(Port &p);
     void startJob(Port &p);
     void onFinished(Port &p, unsigned generation);
     void probeEnded(Port &p);
