@@ -675,6 +675,26 @@ private slots:
         QCOMPARE(live->after, QStringLiteral("G01"));
     }
 
+    // A radio that failed before anything was read from it cannot be told
+    // from the next one: the line says so and waits to see the cable empty
+    // (a gap shorter than its looks goes unseen: that is why it says so).
+    void radioThatCannotBeTold()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("tell.dat"), QStringLiteral("450 - 470MHz"), "C1");
+        // Each radio answers the line's look, then not its backup read.
+        Line line({ QStringLiteral("@X1"), QStringLiteral("@X2") }, path(QStringLiteral("tell")),
+            { QStringLiteral("--gap"), QStringLiteral("2"), QStringLiteral("--fault"), QStringLiteral("no-reply:1"),
+                QStringLiteral("--fault-session"), QStringLiteral("2") });
+        const Result r = tool.run({ "write", "--port", line.path, "--line", "--count", "2", "--no-log", plan });
+        QCOMPARE(r.code, 4);
+        QCOMPARE(radioLines(r.out).size(), 2);
+        QCOMPARE(r.err.count(QLatin1String("so the next one cannot be told from it")), 1);
+        QVERIFY2(r.err.contains(line.path + QStringLiteral(": waiting for the next radio")), qPrintable(r.err));
+        QCOMPARE(writesPerRadio(line.log(), 2), (QList<int> { 0, 0 }));
+    }
+
     // --log names a file that is no programming log: refused, the file and
     // the radio untouched.
     void logRefusesOtherFiles_data()

@@ -61,7 +61,8 @@ Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
         --serial keep|file|from:A0001
                                         each radio keeps its own serial number
                                         (default for several radios or a line), gets
-                                        the file's (default for one), or is numbered
+                                        the file's (default for one: the radio's own
+                                        when the file has none), or is numbered
                                         A0001, A0002, ... (never a number twice)
         --line [--count N]              production line: after each radio, wait until
                                         it is taken off, then for the next one; until
@@ -91,8 +92,8 @@ Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage 
 standard output that cannot be written), the backup could not be saved (write:
 nothing written; read: the file is saved, its copy is not), or the radio is the
 other model and --force was not given; 4 link failure; 5 the radio does not hold
-what the file holds; 130 or 143 stopped by Ctrl+C or SIGTERM (a radio in
-programming mode is told to leave it first). Several radios: the highest status
+what the file holds; 130, 143 or 129 stopped by Ctrl+C, SIGTERM or SIGHUP (a
+radio in programming mode is told to leave it first). Several radios: the highest status
 of them.
 )";
 

@@ -70,7 +70,11 @@ QString stateText(const Fleet::Row &row, const TLanguage &t)
                            : t.Text("FleetCheckFailed", "Written, check failed");
     else if (row.state == Fleet::State::Failed && row.partial)
         text = t.Text("FleetPartial", "Failed: the radio holds part of the new data");
-    if (row.awaitingRemoval)
+    else if (row.state == Fleet::State::Done && row.unchecked)
+        text = t.Text("FleetUnchecked", "Written; the check was stopped");
+    if (row.awaitingRemoval && !row.note.isEmpty())
+        text = t.Text("FleetTakeOffFirst", "%1; take the radio off before you put the next one on").arg(text);
+    else if (row.awaitingRemoval)
         text = t.Text("FleetTakeOff", "%1; take the radio off").arg(text);
     return text;
 }
@@ -599,6 +603,8 @@ void FleetDialog::showDetail()
     QStringList lines;
     if (!r.reason.isEmpty())
         lines << r.reason;
+    if (!r.note.isEmpty())
+        lines << r.note;
     if (!r.backupPath.isEmpty())
         lines << m_dm.Texts.Text("BackupSaved", "Backup: %1").arg(QDir::toNativeSeparators(r.backupPath));
     lbDetail->setText(lines.join(QLatin1Char('\n')));
