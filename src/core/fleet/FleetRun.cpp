@@ -262,6 +262,7 @@ void Run::portUnavailable(Port &p)
         beginRadio(p);
         --m_started;
         r.reason = p.probe->openFailure();
+        r.awaitingRemoval = p.phase == Port::Removal;
         ++r.failed;
         setState(p, State::Failed);
         ProgrammingLog::Entry e;
@@ -277,8 +278,11 @@ void Run::portUnavailable(Port &p)
         stopPort(p);
         return;
     }
-    // Tried again now and then, as a cable that is plugged in again is.
-    p.phase = Port::Arrival;
+    // Tried again now and then, as a cable that is plugged in again is. A
+    // port that waited for its radio to be taken off still does: the cable
+    // may come back with the same radio on it.
+    if (p.phase != Port::Removal)
+        p.phase = Port::Arrival;
     schedule(p, ReopenIntervalMs);
 }
 
@@ -316,7 +320,8 @@ void Run::startProbe(Port &p, bool readPrint)
     if (p.unavailable) {
         p.unavailable = false;
         m_rows[size_t(p.row)].reason.clear();
-        setState(p, State::Waiting);
+        if (p.phase == Port::Arrival)
+            setState(p, State::Waiting);
     }
     p.session->ok();
 }
