@@ -214,6 +214,7 @@ private slots:
         QTest::newRow("the log's columns and one more") << header().chopped(2) + ",Remarks\r\n";
         QTest::newRow("the column line in other case") << header().toLower();
         QTest::newRow("half the column line, then a line end") << QByteArray("Date and time,Port\r\n");
+        QTest::newRow("a note that begins as the column line") << QByteArray("Date and ti");
         QTest::newRow("the earlier columns and one more")
             << CsvLine(EarlierColumns() << QStringLiteral("Remarks")).toUtf8();
     }
@@ -275,7 +276,7 @@ private slots:
         QTest::newRow("quotes closed, too few fields") << whole << QByteArray("2026-12-13T09:31:00,\"COM2\",x");
         QTest::newRow("one field too few") << whole << lineOf(entry(QStringLiteral("COM2")), "").chopped(16);
         QTest::newRow("after a record ending in CR") << whole.chopped(1) << QByteArray("2026-12-13T09:31");
-        QTest::newRow("half the column line") << QByteArray() << QByteArray("Date and ti");
+        QTest::newRow("half the column line") << QByteArray() << QByteArray("Date and time,Port,Mo");
         QTest::newRow("half the earlier column line") << QByteArray() << QByteArray("Date and time,Port,Model,Se");
         QTest::newRow("a byte order mark alone") << QByteArray() << QByteArray("\xEF\xBB\xBF");
     }

@@ -293,7 +293,12 @@ bool shapeOf(const ReadAt &read, qint64 size, Shape *s)
         return true;
     }
     if (!endAfter(log, &s->lineEnd)) {
-        if (whole && (log.startsWith(rest) || earlier.startsWith(rest))) {
+        // Only a file that holds at least the first two columns of ours is
+        // taken for a column line torn by a crash: a note that merely begins
+        // with "Date" is no log of ours, and is left alone.
+        constexpr qsizetype tornAtLeast = 19; // "Date and time,Port,"
+        if (whole && (rest.isEmpty() || rest.size() >= tornAtLeast)
+            && (log.startsWith(rest) || earlier.startsWith(rest))) {
             s->head = Shape::TornColumns;
             s->keep = 0;
             s->cut = head;
