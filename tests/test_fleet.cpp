@@ -215,7 +215,7 @@ private slots:
         QTest::addColumn<int>("lines");
         const QByteArray header = CsvLine(ProgrammingLog::Columns()).toUtf8();
         QTest::newRow("half a line after whole ones") << header + "2026-12-13T09:00:00,COM1,TL-59" << 2;
-        QTest::newRow("half the column line") << QByteArray("Date and ti") << 2;
+        QTest::newRow("half the column line") << QByteArray("Date and time,Port,Mod") << 2;
         QTest::newRow("whole lines only") << header + "2026-12-13T09:00:00,COM1,x,,,,,refused,,,\r\n" << 3;
     }
     void tornLastLineIsCut()
