@@ -218,6 +218,15 @@ void Machine::sendAcknowledgement(int outputWait)
     act(Action::StartTimer, TryTime);
 }
 
+void Machine::requestBlock(int address)
+{
+    send(QByteArray(1, char(Protocol::ReadCommand)) + char(address / 256) + char(address % 256) + char(BlockSize));
+    m_expected = ReplySize;
+    m_held = 0;
+    act(Action::Drain, OutputWaitRead);
+    act(Action::StartTimer, TryTime);
+}
+
 void ReadMachine::sendAck()
 {
     m_awaitingAck = true;
@@ -268,13 +277,8 @@ void ReadMachine::handleReply()
                 finish();
                 return;
             }
-            send(QByteArray(1, char(Protocol::ReadCommand)) + char(m_nextAddress / 256) + char(m_nextAddress % 256)
-                + char(BlockSize));
-            m_expected = 12;
-            m_held = 0;
             m_awaitingAck = false;
-            act(Action::Drain, OutputWaitRead);
-            act(Action::StartTimer, TryTime);
+            requestBlock(m_nextAddress);
         }
         break;
     default: break;

@@ -191,6 +191,8 @@ protected:
     virtual int outputWait() const = 0;
     // Sends 0x06 and waits, guarded, for the radio's 0x06.
     void sendAcknowledgement(int outputWait);
+    // Asks for the block at address and waits, guarded, for its reply.
+    void requestBlock(int address);
     void handleProgramAck(int outputWait);
     void headTimeExpired();
 

@@ -45,7 +45,8 @@ void PresenceProbe::handleReply()
                 end(Present);
                 return;
             }
-            readNext();
+            m_awaitingAck = false;
+            requestBlock(m_nextAddress);
             return;
         }
         {
@@ -59,17 +60,6 @@ void PresenceProbe::handleReply()
         break;
     default: break;
     }
-}
-
-void PresenceProbe::readNext()
-{
-    send(QByteArray(1, char(Protocol::ReadCommand)) + char(m_nextAddress / 256) + char(m_nextAddress % 256)
-        + char(BlockSize));
-    m_expected = ReplySize;
-    m_held = 0;
-    m_awaitingAck = false;
-    act(Action::Drain, OutputWaitRead);
-    act(Action::StartTimer, TryTime);
 }
 
 void PresenceProbe::end(Result result)

@@ -54,8 +54,6 @@ protected:
 private:
     void end(Result result);
 
-    void readNext();
-
     Result m_result = Unknown;
     bool m_active = false; // between Ok and the probe's Finished
     bool m_readPrint = false;
