@@ -133,42 +133,6 @@ private slots:
         QCOMPARE(int(SerialNumber::CheckStart(start)), problem);
     }
 
-    // A restart of the line never gives a number twice.
-    void seriesGoesOn_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("remembered");
-        QTest::addColumn<QString>("first");
-        QTest::newRow("later number remembered") << "A0001"
-                                                 << "A0004"
-                                                 << "A0004";
-        QTest::newRow("case of the letters") << "a0001"
-                                             << "A0004"
-                                             << "A0004";
-        QTest::newRow("start beyond it") << "A0007"
-                                         << "A0004"
-                                         << "A0007";
-        QTest::newRow("another prefix") << "B0001"
-                                        << "A0004"
-                                        << "B0001";
-        QTest::newRow("another width") << "A001"
-                                       << "A0004"
-                                       << "A001";
-        QTest::newRow("nothing remembered") << "A0001"
-                                            << ""
-                                            << "A0001";
-        QTest::newRow("series ran out") << "A9998"
-                                        << ""
-                                        << "A9998";
-    }
-    void seriesGoesOn()
-    {
-        QFETCH(QString, start);
-        QFETCH(QString, remembered);
-        QFETCH(QString, first);
-        QCOMPARE(SerialNumber::Continue(start, remembered), first);
-    }
-
     void numbersInTheImage()
     {
         BoundModule dm;

@@ -712,8 +712,6 @@ ProgrammingLog::Entry Run::entryOf(const Port &p) const
     const Row &r = m_rows[size_t(p.row)];
     ProgrammingLog::Entry e = ProgrammingLog::EntryOf(job, r.port, m_plan.dataFile, m_plan.verify);
     e.dataFile = ProgrammingLog::DataFileText(m_plan.dataFile, m_plan.dataUnsaved);
-    if (job.outcome() == Link::Job::Unchecked)
-        e.result = QLatin1String(ProgrammingLog::Result::Written);
     // The serial number the radio holds now: the new one once its blocks are
     // acknowledged (43 and 44), else the one it had.
     const bool serialWritten = job.writeCompleted() || job.blocksWritten() > 44;
@@ -725,8 +723,9 @@ ProgrammingLog::Entry Run::entryOf(const Port &p) const
     case StopCause::System: reasons << QLatin1String(ProgrammingLog::Reason::StoppedBySystem); break;
     case StopCause::None: break;
     }
-    if (job.outcome() == Link::Job::Unchecked)
-        reasons << QLatin1String(ProgrammingLog::Reason::CheckStopped);
+    // EntryOf's own reason (a check stopped before it finished), else why it failed.
+    if (!e.reason.isEmpty())
+        reasons << e.reason;
     else if (p.stoppedBy == StopCause::None && job.outcome() != Link::Job::Done)
         reasons << (p.vetoReason.isEmpty() ? failureReason(job, p.device, &Run::portReason) : p.vetoReason);
     if (!p.serialGiven.isEmpty() && !serialWritten)
@@ -921,7 +920,6 @@ void Run::stop()
 
 void Run::stopNow(StopCause cause)
 {
-    m_stopCause = cause;
     stop();
     for (auto &port : m_ports) {
         Port &p = *port;

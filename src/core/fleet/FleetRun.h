@@ -212,7 +212,6 @@ private:
     int m_started = 0; // radios begun, for Plan::count
     QString m_problem;
     QString m_problemReason; // the problem in the log's words
-    StopCause m_stopCause = StopCause::None;
 };
 
 // The word for a state, in the user's language.

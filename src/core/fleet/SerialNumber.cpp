@@ -90,18 +90,4 @@ QString Next(const QString &number)
     return QString(); // all nines: a wider number would be another series
 }
 
-QString Continue(const QString &start, const QString &remembered)
-{
-    if (CheckStart(remembered) != StartProblem::None || remembered.size() != start.size())
-        return start;
-    const qsizetype digits = digitCount(start);
-    if (digitCount(remembered) < digits)
-        return start;
-    const qsizetype prefix = start.size() - digits;
-    if (start.left(prefix).compare(remembered.left(prefix), Qt::CaseInsensitive) != 0)
-        return start;
-    // Same width and prefix: the digits compare as text.
-    return remembered.mid(prefix) > start.mid(prefix) ? remembered : start;
-}
-
 } // namespace SerialNumber

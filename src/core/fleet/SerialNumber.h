@@ -31,9 +31,4 @@ StartProblem CheckStart(const QString &text);
 // all nines (the width is kept, so the series has run out).
 QString Next(const QString &number);
 
-// Where a series numbered from start goes on: at remembered when that is a
-// later number of the same series (the same letters before the same count of
-// digits), so no number is given twice after a restart; else at start.
-QString Continue(const QString &start, const QString &remembered);
-
 } // namespace SerialNumber

@@ -94,7 +94,7 @@ void Job::ok()
     } else if ((m_backupOn && m_saver) || m_readFirst != FirstRead::Nothing) {
         // Only a backup needs it all; the serial number and the write time
         // (what tells one radio from the next) are three blocks.
-        if ((m_backupOn && m_saver) || m_readFirst == FirstRead::Whole)
+        if (m_backupOn && m_saver)
             m_backup.setRange(0, RadioBytes);
         else
             m_backup.setRange(PresenceProbe::PrintFirst, PresenceProbe::PrintEnd);

@@ -36,7 +36,6 @@ public:
     enum class FirstRead {
         Nothing,
         SerialNumber, // only the blocks of the serial number and write time: the radio keeps its own
-        Whole,
     };
 
     // Saves a read memory in the backup folder (radio addresses 0..367).

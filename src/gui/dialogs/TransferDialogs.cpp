@@ -299,12 +299,11 @@ QString WriteDialog::jobOver()
     const QString path = ProgrammingLog::DefaultPath();
     ProgrammingLog::Entry entry = ProgrammingLog::EntryOf(*m_job, m_dm.All.PortName, m_dataFile, m_verify);
     entry.dataFile = ProgrammingLog::DataFileText(m_dataFile, m_dm.All.Modified);
-    if (m_job->outcome() == Link::Job::Unchecked)
-        entry.result = QLatin1String(ProgrammingLog::Result::Written);
-    if (m_endingBySystem)
-        entry.reason = QLatin1String(ProgrammingLog::Reason::StoppedBySystem);
-    else if (m_stoppedMidway)
-        entry.reason = QLatin1String(ProgrammingLog::Reason::StoppedByUser);
+    if (m_endingBySystem || m_stoppedMidway) {
+        const QString by = QLatin1String(
+            m_endingBySystem ? ProgrammingLog::Reason::StoppedBySystem : ProgrammingLog::Reason::StoppedByUser);
+        entry.reason = entry.reason.isEmpty() ? by : by + QStringLiteral("; ") + entry.reason;
+    }
     // What the radio received, kept as a data file the log's checksum is of.
     if (m_job->blocksWritten() > 0) {
         const QByteArray sent = m_job->imageSent();
