@@ -1,18 +1,23 @@
 // Files that are saved whole or not at all (a full disk, a failing write),
 // paths that are no regular files, and file names that are no UTF-8.
 
+#include "AsOtherUser.h"
 #include "CoreFixture.h"
+#include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
+#include "core/text/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cerrno>
@@ -23,6 +28,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -434,28 +440,220 @@ private slots:
     }
 
     // A save killed between writing and renaming left its hidden temporary
-    // file: the next save of the same file removes it, and only it.
+    // file: a later save in that folder removes it, and only it: never a
+    // name of the user's, one another save is writing (locked) or may have
+    // just made (under a minute old).
     void leftoverTemporaryFiles()
     {
         QTemporaryDir dir;
         BoundModule dm;
         const QString target = dir.filePath(QStringLiteral("f.dat"));
         QVERIFY(WriteDataFile(dm.All, target).ok());
-        const QList<QByteArray> leftovers { ".f.dat.tmp-a1B2c3", ".f.dat.tmp-XXXXXX" };
-        const QList<QByteArray> others { ".f.dat.tmp-short", ".g.dat.tmp-a1B2c3", "f.dat.tmp-a1B2c3" };
-        for (const QByteArray &name : leftovers + others)
+        const QList<QByteArray> leftovers { ".tl5960s-save-a1B2c3.tmp", ".tl5960s-save-XXXXXX.tmp" };
+        const QList<QByteArray> others { ".f.dat.tmp-backup", ".f.dat.tmp-a1B2c3", ".tl5960s-save-short.tmp",
+            ".tl5960s-save-a1B2c3.tmp~", ".tl5960s-keep-a1B2c3.tmp", "tl5960s-save-a1B2c3.tmp" };
+        const QByteArray young = ".tl5960s-save-YOUNG0.tmp", busy = ".tl5960s-save-BUSY00.tmp";
+        for (const QByteArray &name : leftovers + others + QList<QByteArray> { young, busy })
             QVERIFY(writeBytes(dir.filePath(QString::fromLatin1(name)), "half a save"));
-        // One that another save still writes (it holds its lock) stays too.
-        const QString busy = dir.filePath(QStringLiteral(".f.dat.tmp-BUSY00"));
-        QVERIFY(writeBytes(busy, "being written"));
-        const int busyFd = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+        // All but the young one were left two minutes ago.
+        const struct timespec old[2] = { { ::time(nullptr) - 120, 0 }, { ::time(nullptr) - 120, 0 } };
+        for (const QByteArray &name : leftovers + others + QList<QByteArray> { busy })
+            QCOMPARE(
+                ::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(QString::fromLatin1(name))).constData(), old, 0),
+                0);
+        const int busyFd
+            = ::open(QFile::encodeName(dir.filePath(QString::fromLatin1(busy))).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(busyFd >= 0 && ::flock(busyFd, LOCK_EX) == 0);
 
         QVERIFY(WriteDataFile(dm.All, target).ok());
         ::close(busyFd);
-        QList<QByteArray> expected = others + QList<QByteArray> { ".f.dat.tmp-BUSY00", "f.dat" };
+        QList<QByteArray> expected = others + QList<QByteArray> { young, busy, "f.dat" };
         std::sort(expected.begin(), expected.end());
         QCOMPARE(names(dir.path()), expected);
+    }
+
+    // The temporary name is short: a name of the system's full length saves.
+    void longNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("255 bytes") << QByteArray(251, 'n') + ".dat";
+        QTest::newRow("82 Chinese characters") << QString(82, QChar(0x4E2D)).toUtf8() + ".dat"; // 250 bytes
+        QTest::newRow("hidden, 255 bytes") << "." + QByteArray(250, 'h') + ".dat";
+    }
+    void longNames()
+    {
+        QFETCH(QByteArray, name);
+        QVERIFY(name.size() >= 250 && name.size() <= 255);
+        QTemporaryDir dir;
+        const QString path = DecodeFileName(QFile::encodeName(dir.path()) + '/' + name);
+        BoundModule dm;
+        const FileResult first = WriteDataFile(dm.All, path);
+        QVERIFY2(first.ok(), qPrintable(first.reason));
+        dm.All.RadioImage[0x20] ^= 0x01;
+        const FileResult second = WriteDataFile(dm.All, path); // a replace, not a first write
+        QVERIFY2(second.ok(), qPrintable(second.reason));
+        QCOMPARE(names(dir.path()), QList<QByteArray> { name });
+        QCOMPARE(fileBytes(path).at(0x20), char(dm.All.RadioImage[0x20]));
+    }
+
+    // What the user set on a file outlives a save: every name of it, where a
+    // link points, its extended attributes and its ACL.
+    void whatTheUserSetIsKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("hard link") << QStringLiteral("hard");
+        QTest::newRow("symbolic link") << QStringLiteral("symbolic");
+        QTest::newRow("dangling symbolic link") << QStringLiteral("dangling");
+        QTest::newRow("extended attribute") << QStringLiteral("xattr");
+        QTest::newRow("ACL") << QStringLiteral("acl");
+    }
+    void whatTheUserSetIsKept()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString file = dir.filePath(QStringLiteral("f.dat")), other = dir.filePath(QStringLiteral("g.dat"));
+        const QByteArray fileName = QFile::encodeName(file), otherName = QFile::encodeName(other);
+        QString saved = file; // the name the save is given
+        QByteArray acl;
+        if (kind != QLatin1String("dangling"))
+            QVERIFY(WriteDataFile(dm.All, file).ok());
+        if (kind == QLatin1String("hard")) {
+            QCOMPARE(::link(fileName.constData(), otherName.constData()), 0);
+            saved = other;
+        } else if (kind == QLatin1String("symbolic") || kind == QLatin1String("dangling")) {
+            QCOMPARE(::symlink("f.dat", otherName.constData()), 0);
+            saved = other;
+        } else if (kind == QLatin1String("xattr")) {
+            if (::setxattr(fileName.constData(), "user.note", "van 3", 5, 0) != 0)
+                QSKIP(qPrintable(
+                    QStringLiteral("no user attributes here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        } else {
+            // user::rw- user:4321:rw- group::r-- mask::rw- other::r-- in the kernel's form.
+            auto entry = [](quint16 tag, quint16 perm, quint32 id) {
+                QByteArray e(8, '\0');
+                qToLittleEndian(tag, e.data());
+                qToLittleEndian(perm, e.data() + 2);
+                qToLittleEndian(id, e.data() + 4);
+                return e;
+            };
+            acl = QByteArray("\x02\0\0\0", 4) + entry(0x01, 6, ~0u) + entry(0x02, 6, 4321) + entry(0x04, 4, ~0u)
+                + entry(0x10, 6, ~0u) + entry(0x20, 4, ~0u);
+            if (::setxattr(fileName.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0)
+                != 0)
+                QSKIP(qPrintable(QStringLiteral("no ACLs here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        }
+        struct stat before {
+        };
+        ::stat(fileName.constData(), &before);
+
+        dm.All.RadioImage[0x20] ^= 0x01;
+        const FileResult r = WriteDataFile(dm.All, saved);
+        QVERIFY2(r.ok(), qPrintable(r.reason));
+        QCOMPARE(fileBytes(file).at(0x20), char(dm.All.RadioImage[0x20]));
+        QCOMPARE(fileBytes(saved), fileBytes(file));
+        struct stat after {
+        }, link {};
+        QCOMPARE(::stat(fileName.constData(), &after), 0);
+        if (kind == QLatin1String("hard")) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(int(after.st_nlink), 2);
+        }
+        if (kind == QLatin1String("symbolic") || kind == QLatin1String("dangling")) {
+            QCOMPARE(::lstat(otherName.constData(), &link), 0);
+            QVERIFY(S_ISLNK(link.st_mode));
+            QVERIFY(S_ISREG(after.st_mode));
+        }
+        if (kind == QLatin1String("xattr")) {
+            char value[16] = {};
+            QCOMPARE(::getxattr(fileName.constData(), "user.note", value, sizeof value), ssize_t(5));
+            QCOMPARE(QByteArray(value), QByteArray("van 3"));
+        }
+        if (kind == QLatin1String("acl")) {
+            QByteArray value(256, '\0');
+            const ssize_t n = ::getxattr(fileName.constData(), "system.posix_acl_access", value.data(), 256);
+            QCOMPARE(value.left(qMax<ssize_t>(n, 0)), acl);
+        }
+        // Nothing left beside: no temporary file, no safety copy.
+        for (const QByteArray &name : names(dir.path()))
+            QVERIFY2(!name.startsWith(".tl5960s-"), name.constData());
+    }
+
+    // A file shared through a group and saved by another member keeps its
+    // owner, group and mode (written in place after a safety copy); a save
+    // that needs a file in a folder the saver may not write says so.
+    void savedByAnotherUser_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("fileMode");
+        QTest::addColumn<uint>("folderMode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        // The saver is user 5000, a member of group 1234.
+        QTest::newRow("group member, shared folder") << 4321u << 1234u << 0664u << 0777u << 0 << QString();
+        QTest::newRow("group member, folder of root's")
+            << 4321u << 1234u << 0664u << 0755u << 3 << QStringLiteral("the safety copy of its old content");
+        QTest::newRow("own file, folder of root's")
+            << 5000u << 5000u << 0644u << 0755u << 3 << QStringLiteral("you may not create files in its folder");
+    }
+    void savedByAnotherUser()
+    {
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, fileMode);
+        QFETCH(uint, folderMode);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        const AsOtherUser user(QStringLiteral(CLI_PATH));
+        if (!user.why.isEmpty())
+            QSKIP(qPrintable(user.why));
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString target = dir.filePath(QStringLiteral("shared.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(::chown(name.constData(), owner, group), 0);
+        QCOMPARE(::chmod(name.constData(), fileMode), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), folderMode), 0);
+        const QByteArray before = fileBytes(target);
+
+        QString err;
+        QCOMPARE(
+            user.run(5000, { 1234 },
+                { QStringLiteral("set"), target, QStringLiteral("1"), QStringLiteral("rx"), QStringLiteral("451.125") },
+                &err),
+            status);
+        QVERIFY2(err.contains(says), qPrintable(err));
+        struct stat st {
+        };
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(uint(st.st_uid), owner);
+        QCOMPARE(uint(st.st_gid), group);
+        QCOMPARE(uint(st.st_mode & 07777), fileMode);
+        if (status == 0)
+            QVERIFY(fileBytes(target).contains(QByteArray::fromHex("00251145"))); // 451.125 MHz, saved
+        else
+            QCOMPARE(fileBytes(target), before);
+        QCOMPARE(names(dir.path()), QList<QByteArray> { "shared.dat" }); // no temporary file, no safety copy left
+    }
+
+    // A file system mounted read-only is named as such, not as a write-protected file.
+    void readOnlyFileSystem()
+    {
+        SmallDisk disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why));
+        BoundModule dm;
+        const QString target = disk.filePath(QStringLiteral("f.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        if (::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            QSKIP("cannot remount the small disk read-only");
+        const FileResult r = WriteDataFile(dm.All, target);
+        QCOMPARE(r.status, FileResult::IoError);
+        QCOMPARE(r.reason, QString::fromLatin1(FileReason::ReadOnlyFs));
+        const FileResult fresh = WriteDataFile(dm.All, disk.filePath(QStringLiteral("new.dat")));
+        QCOMPARE(fresh.reason, QString::fromLatin1(FileReason::ReadOnlyFs));
     }
 
     // Root saving someone else's file keeps its owner, group and mode.
@@ -499,6 +697,85 @@ private slots:
         QVERIFY(!SameFile(a, b));
         QVERIFY(!SameFile(a, dir.filePath(QStringLiteral("new.pdf"))));
         QVERIFY(!SameFile(dir.filePath(QStringLiteral("new.pdf")), dir.filePath(QStringLiteral("new.pdf"))));
+    }
+
+    // Two programs changing one file at the same moment: each holds it from
+    // reading to replacing, so neither edit is lost, pair after pair.
+    void concurrentSets()
+    {
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString target = dir.filePath(QStringLiteral("shared.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        const int pairs = 200;
+        for (int i = 0; i < pairs; ++i) {
+            const int a = i % 8 + 1, b = i % 8 + 9;
+            const double fa = 451.0 + 0.025 * i, fb = 461.0 + 0.025 * i;
+            QProcess first, second;
+            first.start(QStringLiteral(CLI_PATH),
+                { QStringLiteral("set"), target, QString::number(a), QStringLiteral("rx"),
+                    QString::number(fa, 'f', 3) });
+            second.start(QStringLiteral(CLI_PATH),
+                { QStringLiteral("set"), target, QString::number(b), QStringLiteral("rx"),
+                    QString::number(fb, 'f', 3) });
+            QVERIFY(first.waitForFinished(30000) && second.waitForFinished(30000));
+            QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
+                qPrintable(first.readAllStandardError() + second.readAllStandardError()));
+            QVERIFY(ReadDataFile(dm.All, target).ok());
+            const double gotA = ChannelRowTexts(dm.All, a).value(GridColumn::Rx - 1).toDouble();
+            const double gotB = ChannelRowTexts(dm.All, b).value(GridColumn::Rx - 1).toDouble();
+            QVERIFY2(qAbs(gotA - fa) < 1e-6 && qAbs(gotB - fb) < 1e-6,
+                qPrintable(
+                    QStringLiteral("pair %1 lost an edit: %2 %3").arg(i).arg(gotA, 0, 'f', 5).arg(gotB, 0, 'f', 5)));
+        }
+    }
+
+    // A second writer waits while the file is held, then changes the file as
+    // the first left it; one held past the wait is named, and nothing changes.
+    void secondWriterWaits()
+    {
+        QTemporaryDir dir;
+        BoundModule dm;
+        const QString target = dir.filePath(QStringLiteral("held.dat"));
+        QVERIFY(WriteDataFile(dm.All, target).ok());
+        {
+            FileLock held;
+            QString reason;
+            QVERIFY(held.lock(target, &reason));
+            QProcess waiter;
+            waiter.start(QStringLiteral(CLI_PATH),
+                { QStringLiteral("set"), target, QStringLiteral("2"), QStringLiteral("rx"),
+                    QStringLiteral("452.500") });
+            QVERIFY(waiter.waitForStarted());
+            QVERIFY(!waiter.waitForFinished(700)); // it waits for this holder
+            // This program's edit, saved while it holds the file (its own hold lets it).
+            QVERIFY(ChannelRowTexts(dm.All, 1).value(GridColumn::Rx - 1).toDouble() != 451.5);
+            ScriptedPrompter prompt;
+            QVERIFY(ApplyChannelEntry(dm.All, dm.Texts, prompt, 1, GridColumn::Rx, QStringLiteral("451.5")));
+            QVERIFY(WriteDataFile(dm.All, target).ok());
+            held.unlock();
+            QVERIFY(waiter.waitForFinished(10000));
+            QCOMPARE(waiter.exitCode(), 0);
+        }
+        QVERIFY(ReadDataFile(dm.All, target).ok());
+        QCOMPARE(ChannelRowTexts(dm.All, 1).value(GridColumn::Rx - 1).toDouble(), 451.5);
+        QCOMPARE(ChannelRowTexts(dm.All, 2).value(GridColumn::Rx - 1).toDouble(), 452.5);
+
+        // Held past the wait: the holder is named, the file stays as it is.
+        const QByteArray before = fileBytes(target);
+        FileLock held;
+        QString reason;
+        QVERIFY(held.lock(target, &reason));
+        QProcess refused;
+        refused.start(QStringLiteral(CLI_PATH),
+            { QStringLiteral("set"), target, QStringLiteral("3"), QStringLiteral("rx"), QStringLiteral("453.000") });
+        QVERIFY(refused.waitForFinished(30000));
+        QCOMPARE(refused.exitCode(), 3);
+        const QString err = QString::fromLocal8Bit(refused.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("in use by another program (test_files, process %1)")
+                                  .arg(QCoreApplication::applicationPid())),
+            qPrintable(err));
+        QCOMPARE(fileBytes(target), before);
     }
 };
 

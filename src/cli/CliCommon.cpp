@@ -1,5 +1,6 @@
 #include "cli/CliCommon.h"
 
+#include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/DataFile.h"
 #include "core/text/FileReasonText.h"
@@ -114,6 +115,16 @@ int ReadDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts, st
     if (r.ok())
         return Exit::Ok;
     printError(CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1").arg(DescribeFileResult(r, path, texts)));
+    return Exit::File;
+}
+
+int HoldDataFileOrSay(FileLock &lock, const QString &path, const TLanguage &texts)
+{
+    QString reason;
+    if (lock.lock(path, &reason))
+        return Exit::Ok;
+    printError(CliText("CliPrefixCannotUse", "tl5960s-cli: cannot use %1")
+                   .arg(DescribeFileResult({ FileResult::IoError, reason }, path, texts)));
     return Exit::File;
 }
 

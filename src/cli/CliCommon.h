@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+class FileLock;
 class TALL;
 
 namespace Exit
@@ -78,6 +79,10 @@ int FileError(const QString &what);
 // Reads a data file, or says why it cannot be used: Exit::Ok or Exit::File.
 int ReadDataFileOrSay(
     TALL &all, const QString &path, const TLanguage &texts, std::array<uint8_t, 16> *header = nullptr);
+// Holds a data file the verb reads and then saves, from the read to the
+// save, so another program's change in between is not lost: Exit::Ok, or
+// Exit::File when another program kept it past the wait (named) or it cannot be opened.
+int HoldDataFileOrSay(FileLock &lock, const QString &path, const TLanguage &texts);
 // Saves a data file, or says why it cannot be saved: Exit::Ok or Exit::File.
 int SaveDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts);
 

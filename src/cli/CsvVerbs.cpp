@@ -1,5 +1,6 @@
 #include "cli/CsvVerbs.h"
 #include "cli/CliCommon.h"
+#include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
@@ -51,6 +52,9 @@ int importCsv(DataModule &dm, const QStringList &args)
     if (args.size() != 2)
         return usage(CliText("CliImportArgs", "import-csv takes FILE.dat IN.csv (\"-\" for standard input)"));
     if (const int rc = CheckFileArguments(QStringLiteral("import-csv"), { args[1] }, { args[0] }, true))
+        return rc;
+    FileLock lock; // from the read to the save: another program's edit in between is kept
+    if (const int rc = HoldDataFileOrSay(lock, args[0], dm.Texts))
         return rc;
     if (!readDataFile(dm, args[0]))
         return Exit::File;

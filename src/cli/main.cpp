@@ -4,6 +4,7 @@
 #include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
+#include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
@@ -216,6 +217,9 @@ int verbSet(DataModule &dm, const QStringList &args)
             CliText("CliNoTone", "\"%1\" is no tone: a CTCSS tone in Hz (88.5) or a DCS code (D023N, D023I)")
                 .arg(args[3]));
     if (const int rc = CheckFileArguments(QStringLiteral("set"), { args[0] }, {}))
+        return rc;
+    FileLock lock; // from the read to the save: another program's edit in between is kept
+    if (const int rc = HoldDataFileOrSay(lock, args[0], dm.Texts))
         return rc;
     if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
         return rc;

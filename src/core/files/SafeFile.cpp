@@ -12,11 +12,16 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
-#include <libgen.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <ctime>
+#include <vector>
 
 namespace
 {
@@ -59,30 +64,218 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
     return true;
 }
 
-// Removes the temporary files an earlier save of the same file left behind
-// when it was killed between writing and renaming: this user's regular files
-// named prefix + six characters that no save holds open any more.
-void removeLeftovers(const QByteArray &dir, const QByteArray &prefix)
+// The names this program gives its temporary files: short, so a target
+// name of the system's full length still saves, and its own, so a sweep of
+// leftovers never meets a file of the user's.
+constexpr char TempPrefix[] = ".tl5960s-save-";
+constexpr char KeepPrefix[] = ".tl5960s-keep-";
+constexpr char TempSuffix[] = ".tmp";
+constexpr int TempRandom = 6; // mkstemps' XXXXXX
+// A leftover is only taken for one once no save can still be writing it.
+constexpr time_t LeftoverAge = 60;
+
+bool isTempName(const QByteArray &name)
+{
+    const qsizetype prefix = qsizetype(sizeof TempPrefix) - 1;
+    const qsizetype suffix = qsizetype(sizeof TempSuffix) - 1;
+    if (name.size() != prefix + TempRandom + suffix || !name.startsWith(TempPrefix) || !name.endsWith(TempSuffix))
+        return false;
+    for (qsizetype i = prefix; i < prefix + TempRandom; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// Removes the temporary files of earlier saves that were killed between
+// writing and renaming: this user's regular files of this program's naming,
+// over a minute old, that no save holds locked. The safety copies of a save
+// in place are never removed: after a cut-off save they hold the old content.
+void removeLeftovers(const QByteArray &dir)
 {
     DIR *d = ::opendir(dir.constData());
     if (!d)
         return;
     const int dirFd = ::dirfd(d);
+    const time_t now = ::time(nullptr);
     while (const dirent *e = ::readdir(d)) {
         const QByteArray name(e->d_name);
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+        if (!isTempName(name))
             continue;
         const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {
         };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > LeftoverAge
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirFd, name.constData(), 0);
         ::close(fd);
     }
     ::closedir(d);
+}
+
+// A new temporary file in dir, locked before anything can see it unlocked
+// for long (a sweep also spares files under a minute old). -1 with errno set.
+int makeTempFile(const QByteArray &dir, const char *prefix, QByteArray *path)
+{
+    *path = dir + '/' + prefix + QByteArray(TempRandom, 'X') + TempSuffix;
+    const int fd = ::mkstemps(path->data(), int(sizeof TempSuffix) - 1);
+    if (fd >= 0)
+        ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+bool fsyncFolder(const QByteArray &dir)
+{
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return false;
+    const bool ok = ::fsync(dirFd) == 0 || errno == EINVAL;
+    ::close(dirFd);
+    return ok;
+}
+
+// Where a save of path writes: the file a chain of symbolic links ends at,
+// also when that file does not exist yet (a dangling link gets its target
+// made, not replaced by a file). Empty with errno set on a loop.
+QByteArray saveTarget(const QByteArray &path)
+{
+    QByteArray at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {
+        };
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            if (char *real = ::realpath(at.constData(), nullptr)) {
+                at = real;
+                ::free(real);
+            }
+            return at;
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(at.constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            return QByteArray();
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = at.lastIndexOf('/');
+            link = (slash >= 0 ? at.left(slash + 1) : QByteArray()) + link;
+        }
+        at = link;
+    }
+    errno = ELOOP;
+    return QByteArray();
+}
+
+bool inGroup(gid_t gid)
+{
+    if (gid == ::getegid())
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(n), 0);
+    const int got = ::getgroups(n, groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), gid) != groups.begin() + std::max(got, 0);
+}
+
+// Copies the extended attributes (ACLs among them) of the file at from to fd;
+// false when one of them cannot be set there.
+bool copyAttributes(const QByteArray &from, int fd)
+{
+    ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    if (size == 0)
+        return true;
+    QByteArray names(size, '\0');
+    size = ::listxattr(from.constData(), names.data(), size_t(names.size()));
+    if (size < 0)
+        return false;
+    names.truncate(size);
+    for (const QByteArray &name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t length = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+        if (length < 0)
+            return false;
+        QByteArray value(length, '\0');
+        const ssize_t got = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (got < 0 || ::fsetxattr(fd, name.constData(), value.constData(), size_t(got), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Reads a whole small file (the old content kept before a save in place).
+bool readAll(int fd, QByteArray *bytes, int *error)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+    }
+}
+
+enum class Failure { None, System, NoKeepCopy };
+
+// Writes bytes over the file itself, for a file whose other names, owner or
+// group a new file could not keep. Its old content goes first to a safety
+// copy beside it, on the disk before the file is touched, and is removed
+// once the new content is on the disk.
+Failure writeInPlace(const QByteArray &target, const QByteArray &dir, const QByteArray &bytes, int *error)
+{
+    const int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return Failure::System;
+    }
+    QByteArray old;
+    if (!readAll(fd, &old, error)) {
+        ::close(fd);
+        return Failure::System;
+    }
+    QByteArray keep;
+    const int keepFd = makeTempFile(dir, KeepPrefix, &keep);
+    if (keepFd < 0) {
+        *error = errno;
+        ::close(fd);
+        return errno == EACCES || errno == EPERM ? Failure::NoKeepCopy : Failure::System;
+    }
+    Failure failure = Failure::None;
+    if (!writeAll(keepFd, old, error) || ::fsync(keepFd) != 0 || !fsyncFolder(dir)) {
+        if (!*error)
+            *error = errno;
+        failure = Failure::System;
+    }
+    ::close(keepFd);
+    if (failure == Failure::None) {
+        // The old content is safe: now the file itself, from its first byte.
+        if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes, error) || ::ftruncate(fd, bytes.size()) != 0
+            || ::fsync(fd) != 0) {
+            if (!*error)
+                *error = errno;
+            failure = Failure::System;
+            // Put the old content back; the safety copy stays if even that fails.
+            int ignored = 0;
+            if (::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old, &ignored) && ::ftruncate(fd, old.size()) == 0
+                && ::fsync(fd) == 0)
+                ::unlink(keep.constData());
+            ::close(fd);
+            return failure;
+        }
+    }
+    ::close(fd);
+    ::unlink(keep.constData());
+    fsyncFolder(dir);
+    return failure;
 }
 #endif
 } // namespace
@@ -327,70 +520,83 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return false;
     }
     // Replace what a symbolic link points at, not the link itself.
-    QByteArray target = EncodeFileName(path);
-    if (char *real = ::realpath(target.constData(), nullptr)) {
-        target = real;
-        ::free(real);
+    const QByteArray target = saveTarget(EncodeFileName(path));
+    if (target.isEmpty()) {
+        *error = systemReason(errno);
+        return false;
     }
-    QByteArray dirCopy = target;
-    const QByteArray dir = ::dirname(dirCopy.data());
-    QByteArray baseCopy = target;
-    const QByteArray base = ::basename(baseCopy.data());
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray dir = slash > 0 ? target.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
 
     mode_t mode = 0666;
     struct stat st {
     };
     const bool existed = ::stat(target.constData(), &st) == 0;
+    bool inPlace = false;
     if (existed) {
         // The rename would replace a file the user protected: the folder's
         // permission is not the file's. Root may write anything, so a file
         // without any write permission counts as protected for root too.
         if (::access(target.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0) {
-            *error = QString::fromLatin1(FileReason::ReadOnly);
+            *error = QString::fromLatin1(errno == EROFS ? FileReason::ReadOnlyFs : FileReason::ReadOnly);
             return false;
         }
         mode = st.st_mode & 07777;
+        // A new file would split a file of several names in two, and could not
+        // carry an owner or group the saver may not give: such a file is
+        // written where it is.
+        const bool mayKeepOwner
+            = ::geteuid() == 0 || (st.st_uid == ::geteuid() && (st.st_gid == ::getegid() || inGroup(st.st_gid)));
+        inPlace = st.st_nlink > 1 || !mayKeepOwner;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode &= ~mask;
     }
 
-    // A hidden name: a crash before the rename leaves no second "data file" in sight.
-    const QByteArray tempPrefix = "." + base + ".tmp-";
-    removeLeftovers(dir, tempPrefix);
-    QByteArray temp = dir + "/" + tempPrefix + "XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        *error = systemReason(errno);
-        return false;
-    }
-    // Held while the file is written, so another save's clean-up leaves it alone.
-    ::flock(fd, LOCK_EX | LOCK_NB);
     int failure = 0;
-    if (writeAll(fd, bytes, &failure) && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
-        failure = errno;
-    // A save by root (or by a member of the file's group) keeps the file's
-    // owner and group; others cannot give a file away, and keep the old way.
-    if (!failure && existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-        && ::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, mode) != 0)
-        failure = errno;
-    // Renamed while still open and locked: fsync has reported any write error.
-    if (!failure && ::rename(temp.constData(), target.constData()) != 0)
-        failure = errno;
-    ::close(fd);
-    if (failure) {
-        ::unlink(temp.constData());
-        *error = systemReason(failure);
-        return false;
+    if (!inPlace) {
+        removeLeftovers(dir);
+        QByteArray temp;
+        const int fd = makeTempFile(dir, TempPrefix, &temp);
+        if (fd < 0) {
+            *error = errno == EACCES ? QString::fromLatin1(FileReason::FolderNotWritable)
+                : errno == EROFS     ? QString::fromLatin1(FileReason::ReadOnlyFs)
+                                     : systemReason(errno);
+            return false;
+        }
+        if (writeAll(fd, bytes, &failure) && ::fchmod(fd, mode) != 0)
+            failure = errno;
+        // The ACLs and other attributes the user set stay with the file; one
+        // this file system cannot set on a new file leaves the save to be made in place.
+        if (!failure && existed && !copyAttributes(target, fd))
+            inPlace = true;
+        if (!failure && !inPlace && existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            && (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, mode) != 0))
+            inPlace = true;
+        if (!failure && !inPlace && ::fsync(fd) != 0)
+            failure = errno;
+        // Renamed while still open and locked: fsync has reported any write error.
+        if (!failure && !inPlace && ::rename(temp.constData(), target.constData()) != 0)
+            failure = errno;
+        ::close(fd);
+        if (failure || inPlace)
+            ::unlink(temp.constData());
+        if (failure) {
+            *error = systemReason(failure);
+            return false;
+        }
+        if (!inPlace) {
+            // The rename itself reaches the disk with the folder.
+            fsyncFolder(dir);
+            return true;
+        }
     }
-    // The rename itself reaches the disk with the folder.
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    switch (writeInPlace(target, dir, bytes, &failure)) {
+    case Failure::None: return true;
+    case Failure::NoKeepCopy: *error = QString::fromLatin1(FileReason::NoKeepCopy); return false;
+    default: *error = systemReason(failure); return false;
     }
-    return true;
 #else
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() && f.commit())

@@ -9,10 +9,13 @@
 // Writes bytes to a temporary file in path's folder, checks every write,
 // flushes them to the disk and renames the file over path. On any failure
 // (a full disk included) the old file is untouched, the temporary file is
-// gone and false comes back with the system's reason in *error. A file the
-// user may not write is refused, not replaced; a replaced file keeps its
-// mode and, where the system lets, its owner and group. Temporary files an
-// earlier, killed save of the same file left behind are removed.
+// gone and false comes back with the reason in *error. A file the user may
+// not write is refused, not replaced. A replaced file keeps its mode, owner,
+// group, ACLs and extended attributes; a file whose owner or group the saver
+// may not give, or that has other names (hard links), is written in place
+// instead, after a safety copy of its old content beside it is on the disk.
+// A symbolic link keeps pointing where it did (a dangling one gets its target
+// made). Temporary files that killed saves left in the folder are removed.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 // Makes a folder and the folders above it, exactly as named (a name that is
@@ -70,6 +73,14 @@ constexpr const char *Special = "it is a device or other special file, not a fil
 constexpr const char *Missing = "No such file or directory";
 constexpr const char *NotRegular = "it is not a regular file";
 constexpr const char *ReadOnly = "the file is write-protected: you may not change it";
+constexpr const char *ReadOnlyFs = "the file system that holds it is mounted read-only: nothing on it can be changed";
+constexpr const char *FolderNotWritable
+    = "you may not create files in its folder, and a save writes the new content there first";
+constexpr const char *NoKeepCopy = "it has another owner or group, or more names, so it is written in place, and you "
+                                   "may not create the safety copy of its old content in its folder";
+// Another program holds the file while it saves it: %1 its name, %2 its process number.
+constexpr const char *InUse = "it is in use by another program (%1, process %2): try again when that program is done";
+constexpr const char *InUseUnknown = "it is in use by another program: try again when that program is done";
 // Refused for its size: %1 is the limit (bytes for a data file, MiB for the others).
 constexpr const char *TooLargeData = "it is longer than %1 bytes, so it is no data file of this radio";
 constexpr const char *TooLargeCsv = "it is larger than %1 MiB, the most this program imports from a CSV file";

@@ -1,4 +1,5 @@
 #include "core/image/DataFile.h"
+#include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
@@ -58,7 +59,10 @@ QByteArray EncodeDataFile(const TALL &all, const QDateTime &now)
 FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
 {
     QString reason;
-    if (!WriteFileAtomically(path, EncodeDataFile(all, now), &reason))
+    // Every save holds the file, so it never lands between another program's
+    // reading and replacing it (a no-op when the caller holds it already).
+    FileLock lock;
+    if (!lock.lock(path, &reason) || !WriteFileAtomically(path, EncodeDataFile(all, now), &reason))
         return { FileResult::IoError, reason };
     all.Modified = false;
     return {};

@@ -2,6 +2,7 @@
 #include "core/files/SafeFile.h"
 #include "core/text/Language.h"
 
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 
@@ -34,11 +35,19 @@ QString LocalFileReason(const QString &reason, const TLanguage &texts)
     } own[] = { { "FileIsFolder", FileReason::Folder }, { "FileIsFifo", FileReason::Fifo },
         { "FileIsSpecial", FileReason::Special }, { "FileMissing", FileReason::Missing },
         { "FileNotRegular", FileReason::NotRegular }, { "FileReadOnly", FileReason::ReadOnly },
-        { "FileNotProgrammingLog", FileReason::NotProgrammingLog },
-        { "FileNotSeriesFile", FileReason::NotSeriesFile } };
+        { "FileNotProgrammingLog", FileReason::NotProgrammingLog }, { "FileNotSeriesFile", FileReason::NotSeriesFile },
+        { "FileReadOnlyFs", FileReason::ReadOnlyFs }, { "FileFolderNotWritable", FileReason::FolderNotWritable },
+        { "FileNoKeepCopy", FileReason::NoKeepCopy }, { "FileInUseUnknown", FileReason::InUseUnknown } };
     for (const auto &r : own)
         if (reason == QLatin1String(r.english))
             return texts.Text(r.key, r.english);
+    // The one reason that carries words of its own: the holder's name and process.
+    static const QRegularExpression inUse(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(QString::fromLatin1(FileReason::InUse))
+                                                .replace(QLatin1String("\\%1"), QLatin1String("(.*)"))
+                                                .replace(QLatin1String("\\%2"), QLatin1String("(\\d+)"))));
+    if (const QRegularExpressionMatch m = inUse.match(reason); m.hasMatch())
+        return texts.Text("FileInUse", FileReason::InUse).arg(m.captured(1), m.captured(2));
     for (FileKind kind : { FileKind::Data, FileKind::Csv, FileKind::Ini })
         if (reason == FileTooLargeReason(kind))
             return tooLargeText(kind, texts);
