@@ -777,6 +777,49 @@ private slots:
             qPrintable(err));
         QCOMPARE(fileBytes(target), before);
     }
+
+    // Rows another program changed come in, rows this one changed stay; a
+    // row both changed keeps this one's; files of two models do not mix.
+    void mergeDataFiles_data()
+    {
+        QTest::addColumn<int>("ourRow"); // the 16-byte row each side changes (0: none)
+        QTest::addColumn<int>("theirRow");
+        QTest::addColumn<bool>("otherModel");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<int>("both");
+        QTest::newRow("different rows") << 3 << 7 << false << 1 << 0;
+        QTest::newRow("same row") << 3 << 3 << false << 0 << 1;
+        QTest::newRow("only theirs") << 0 << 20 << false << 1 << 0;
+        QTest::newRow("other model") << 3 << 7 << true << 0 << 0;
+    }
+    void mergeDataFiles()
+    {
+        QFETCH(int, ourRow);
+        QFETCH(int, theirRow);
+        QFETCH(bool, otherModel);
+        QFETCH(int, taken);
+        QFETCH(int, both);
+        BoundModule dm;
+        const QDateTime t(QDate(2026, 1, 2), QTime(3, 4));
+        const QByteArray base = EncodeDataFile(dm.All, t);
+        QByteArray ours = base, theirs = base;
+        if (ourRow)
+            ours[ourRow * 16 + 2] = char(ours[ourRow * 16 + 2] ^ 0x11);
+        theirs[theirRow * 16 + 5] = char(theirs[theirRow * 16 + 5] ^ 0x22);
+        if (otherModel)
+            theirs[1] = 'X';
+        const DataFileMerge m = MergeDataFiles(base, ours, theirs);
+        if (otherModel) {
+            QVERIFY(m.merged.isEmpty());
+            return;
+        }
+        QCOMPARE(m.theirs, taken);
+        QCOMPARE(m.both, both);
+        QByteArray expected = ours;
+        if (ourRow != theirRow)
+            expected[theirRow * 16 + 5] = theirs[theirRow * 16 + 5];
+        QCOMPARE(m.merged.toHex(), expected.toHex());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -716,6 +716,63 @@ private slots:
         QVERIFY(DecodeChannel(saved.All.channelRecord(2)).valid); // the change is in the file
     }
 
+    // Another program changed the open file after it was saved here: Save
+    // asks, and either adds that program's changes to the window's, replaces
+    // them, or saves nothing; an unchanged file is saved without a question.
+    void saveAfterAnotherProgramsChange_data()
+    {
+        QTest::addColumn<bool>("otherChanges");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("fileHasOurs");
+        QTest::addColumn<bool>("fileHasTheirs");
+        QTest::newRow("unchanged: no question") << false << 0 << true << false;
+        QTest::newRow("Yes: both kept") << true << int(Prompt::Yes) << true << true;
+        QTest::newRow("No: replaced") << true << int(Prompt::No) << true << false;
+        QTest::newRow("Cancel: nothing saved") << true << int(Prompt::Cancel) << false << true;
+    }
+    void saveAfterAnotherProgramsChange()
+    {
+        QFETCH(bool, otherChanges);
+        QFETCH(int, answer);
+        QFETCH(bool, fileHasOurs);
+        QFETCH(bool, fileHasTheirs);
+        Run r(folder());
+        QVERIFY(QTest::qWaitForWindowActive(&r.main));
+        const QString path = dataPath("merge.dat");
+        r.chosen = QStringList({ path });
+        QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(r.main.FileName(), path);
+        r.change(2);
+        if (otherChanges) {
+            DataModule other(folder());
+            other.BindStartModel();
+            QVERIFY(ReadDataFile(other.All, path).ok());
+            EncodeChannelField(other.All, 5, Field::RxFreq, QStringLiteral("462.550"));
+            QVERIFY(WriteDataFile(other.All, path).ok());
+            r.prompter.answer({ answer });
+        }
+        QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(r.prompter.shown.size(), otherChanges ? 1 : 0);
+        if (otherChanges) {
+            QCOMPARE(r.prompter.shown[0].kind, int(Prompt::YesNoCancel));
+            QVERIFY(r.prompter.shown[0].text.contains(QDir::toNativeSeparators(path)));
+        }
+        DataModule saved(folder());
+        saved.BindStartModel();
+        QVERIFY(ReadDataFile(saved.All, path).ok());
+        QCOMPARE(DecodeChannel(saved.All.channelRecord(2)).valid, fileHasOurs);
+        QCOMPARE(DecodeChannel(saved.All.channelRecord(5)).valid, fileHasTheirs);
+        // What the file holds the window holds, and it is saved, except after Cancel.
+        QCOMPARE(DecodeChannel(r.all().channelRecord(5)).valid, answer == int(Prompt::Yes));
+        QCOMPARE(r.main.isWindowModified(), answer == int(Prompt::Cancel));
+        if (answer == int(Prompt::Yes)) {
+            // Their changes came in as one step that Undo takes back.
+            QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+Z")));
+            QVERIFY(!DecodeChannel(r.all().channelRecord(5)).valid);
+            QVERIFY(DecodeChannel(r.all().channelRecord(2)).valid);
+        }
+    }
+
     // An export or a printout must not land on the data file that is open,
     // by its name or another (a symbolic or a hard link): refused with a
     // message, the file as it was.

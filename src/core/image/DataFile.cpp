@@ -62,10 +62,12 @@ FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
     // Every save holds the file, so it never lands between another program's
     // reading and replacing it (a no-op when the caller holds it already).
     FileLock lock;
-    if (!lock.lock(path, &reason) || !WriteFileAtomically(path, EncodeDataFile(all, now), &reason))
+    FileResult done;
+    done.bytes = EncodeDataFile(all, now);
+    if (!lock.lock(path, &reason) || !WriteFileAtomically(path, done.bytes, &reason))
         return { FileResult::IoError, reason };
     all.Modified = false;
-    return {};
+    return done;
 }
 
 FileResult DecodeDataFile(TALL &all, const QByteArray &bytes)
@@ -101,7 +103,47 @@ FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header)
     if (header)
         std::copy(bytes.begin(), bytes.begin() + DataFile::HeaderSize, header->begin());
     all.Modified = false;
-    return result;
+    FileResult done = result;
+    done.bytes = bytes;
+    return done;
+}
+
+namespace
+{
+// The header's model text and band digits: what must agree before two files' rows mix.
+QByteArray headerModel(const QByteArray &file)
+{
+    return file.left(8);
+}
+} // namespace
+
+bool SameDataFileContent(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == DataFile::Size && b.size() == DataFile::Size && headerModel(a) == headerModel(b)
+        && a.mid(DataFile::HeaderSize) == b.mid(DataFile::HeaderSize);
+}
+
+DataFileMerge MergeDataFiles(const QByteArray &base, const QByteArray &ours, const QByteArray &theirs)
+{
+    DataFileMerge m;
+    for (const QByteArray *file : { &base, &ours, &theirs })
+        if (file->size() != DataFile::Size || headerModel(*file) != headerModel(ours)
+            || file->at(Image::BandCode) != ours.at(Image::BandCode))
+            return m;
+    m.merged = ours;
+    constexpr int Row = 16; // a channel's record is one row
+    for (int at = DataFile::HeaderSize; at < DataFile::Size; at += Row) {
+        const QByteArray b = base.mid(at, Row), o = ours.mid(at, Row), t = theirs.mid(at, Row);
+        if (t == b || t == o)
+            continue;
+        if (o == b) {
+            m.merged.replace(at, Row, t);
+            ++m.theirs;
+        } else {
+            ++m.both;
+        }
+    }
+    return m;
 }
 
 QString DescribeFileResult(const FileResult &result, const QString &path, const TLanguage &texts)

@@ -32,6 +32,7 @@ struct FileResult {
     enum Status { Ok, IoError, TooShort, UnknownModel, NoModelForBand };
     Status status = Ok;
     QString reason; // the system's reason for IoError
+    QByteArray bytes; // on success, the file's bytes as read or written
     bool ok() const { return status == Ok; }
 };
 
@@ -51,6 +52,21 @@ FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now = 
 // Reads a data file through DecodeDataFile; Modified is cleared on success.
 // header, when given, receives the file's 16 header bytes.
 FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header = nullptr);
+
+// True when two data files hold the same radio data: the header's save time aside.
+bool SameDataFileContent(const QByteArray &a, const QByteArray &b);
+
+// What another program changed in a file since this one read it (base to
+// theirs), added to this one's changes (base to ours): 448-byte data files
+// of one model and band. Each channel's record, and each other row of 16
+// bytes, comes from whichever side changed it; a row both changed keeps
+// ours. Empty when the three are not all data files of the same model and band.
+struct DataFileMerge {
+    QByteArray merged;
+    int theirs = 0; // rows taken from the other program
+    int both = 0; // rows both changed differently, ours kept
+};
+DataFileMerge MergeDataFiles(const QByteArray &base, const QByteArray &ours, const QByteArray &theirs);
 
 // One line for the user: what failed with which file and why. Unknown models
 // and bands use the ModError text of the current language.

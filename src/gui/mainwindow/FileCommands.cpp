@@ -1,5 +1,6 @@
 // The main window's file commands: new, open, save, recent files, channel import and export.
 
+#include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -135,6 +137,7 @@ bool MainWindow::loadDataFile(const QString &path)
 {
     const FileResult result = ReadDataFile(m_data.All, path);
     if (result.ok()) {
+        m_fileBytes = result.bytes;
         AddRecentFile(m_data.All, path);
         refreshRecentFiles();
         m_document.replaced(path);
@@ -274,14 +277,64 @@ bool MainWindow::FileSaveAs()
 
 bool MainWindow::writeDataFileTo(const QString &path)
 {
+    // Held from the check below to the save: another program's save cannot
+    // slip in between and be lost.
+    FileLock lock;
+    QString reason;
+    if (!lock.lock(path, &reason)) {
+        showFileError(DescribeFileResult({ FileResult::IoError, reason }, path, m_data.Texts));
+        return false;
+    }
+    if (!keepChangesMadeElsewhere(path))
+        return false;
     const FileResult result = WriteDataFile(m_data.All, path);
     if (!result.ok()) {
         showFileError(DescribeFileResult(result, path, m_data.Texts));
         return false;
     }
+    m_fileBytes = result.bytes;
     m_document.saved(path);
     AddRecentFile(m_data.All, path);
     refreshRecentFiles();
+    return true;
+}
+
+bool MainWindow::keepChangesMadeElsewhere(const QString &path)
+{
+    // Only the file this window read or saved last has a content to compare with.
+    if (m_fileBytes.isEmpty() || m_document.fileName().isEmpty() || !SameFile(path, m_document.fileName()))
+        return true;
+    QByteArray now;
+    QString reason;
+    if (!ReadRegularFile(path, FileKind::Data, &now, &reason) || SameDataFileContent(now, m_fileBytes))
+        return true; // unchanged, or unreadable: the save says why
+    const TLanguage &t = m_data.Texts;
+    const QString name = QDir::toNativeSeparators(path);
+    const QByteArray ours = EncodeDataFile(m_data.All, QDateTime::currentDateTime());
+    const DataFileMerge merge = MergeDataFiles(m_fileBytes, ours, now);
+    if (merge.merged.isEmpty())
+        return m_prompter->ShowPrompt(t.Text("CaptionQuestion", "Question"),
+                   t.Text("FileChangedModel",
+                        "%1 was changed by another program and now holds data of another model or band. Replace it "
+                        "with what this window holds?")
+                       .arg(name),
+                   Prompt::YesNoDefaultNo)
+            == Prompt::Yes;
+    switch (m_prompter->ShowPrompt(t.Text("CaptionQuestion", "Question"),
+        t.Text("FileChangedElsewhere",
+             "%1 was changed by another program after it was opened or saved here.\n\nYes: keep its changes and add "
+             "yours (where both changed the same channel or group of options, yours are kept).\nNo: replace it with "
+             "what this window holds; its changes are lost.\nCancel: save nothing now.")
+            .arg(name),
+        Prompt::YesNoCancel)) {
+    case Prompt::Yes: break;
+    case Prompt::No: return true;
+    default: return false;
+    }
+    // Their changes join the image as one step the user can undo.
+    if (!DecodeDataFile(m_data.All, merge.merged).ok())
+        return false;
+    m_document.recorded(QStringLiteral("ChangeMerge"), "changes of another program");
     return true;
 }
 

@@ -207,6 +207,10 @@ private:
     // none or it did not take the path.
     bool showOnDesktop(const QString &path, const QString &mimeType);
     bool writeDataFileTo(const QString &path);
+    // Before a save over the file this window read or saved: when another
+    // program has changed it since, asks whether to add its changes to this
+    // image, to replace them, or not to save. False: no save.
+    bool keepChangesMadeElsewhere(const QString &path);
     // Modified and the title's mark as the history knows the image now.
     // What the windows show anew after a change of the document.
     void documentChanged(Document::Change what, const QObject *source);
@@ -226,6 +230,8 @@ private:
 
     DataModule &m_data;
     TPrompter *m_prompter;
+    // The bytes of the document's file as this window last read or wrote them.
+    QByteArray m_fileBytes;
     std::unique_ptr<TPrompter> m_ownPrompter;
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};
