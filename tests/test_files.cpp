@@ -820,6 +820,40 @@ private slots:
             expected[theirRow * 16 + 5] = theirs[theirRow * 16 + 5];
         QCOMPARE(m.merged.toHex(), expected.toHex());
     }
+
+    // A damaged settings file that chose Chinese: the tool's messages are
+    // English, the file is named in one warning, and it stays as it was.
+    void damagedSettingsInTheTool_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // empty: a folder of that name
+        QTest::newRow("binary bytes") << QByteArray(
+            "[SysInfo]\r\nLanguage=Chinese|English\r\nDefaultLanguage=0\r\n\0\x03", 58);
+        QTest::newRow("a folder") << QByteArray();
+    }
+    void damagedSettingsInTheTool()
+    {
+        QFETCH(QByteArray, settings);
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(QStringLiteral("tl5960s-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(CLI_PATH), tool));
+        for (const char *language : { "English.Ini", "Chinese.Ini" })
+            QVERIFY(
+                QFile::copy(QStringLiteral(LANG_DIR) + QLatin1String(language), dir.filePath(QLatin1String(language))));
+        const QString path = dir.filePath(QStringLiteral("SysInfo.Ini"));
+        if (settings.isEmpty())
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(writeBytes(path, settings));
+        QProcess p;
+        p.start(tool, { QStringLiteral("diff"), dir.filePath(QStringLiteral("f.dat")) });
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("diff takes two data files")), qPrintable(err));
+        QCOMPARE(err.count(QStringLiteral("warning")), 1);
+        QVERIFY2(err.contains(QStringLiteral("The settings file %1 cannot be used").arg(path)), qPrintable(err));
+        QCOMPARE(fileBytes(path), settings);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

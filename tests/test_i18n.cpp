@@ -4,9 +4,14 @@
 #include "core/session/Settings.h"
 #include "core/text/IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestI18n : public QObject
 {
@@ -22,6 +27,31 @@ class TestI18n : public QObject
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Makes path a file nobody but its owner may read (mode 0200). Root reads
+    // anything, so as root the file goes to user 65534 and the test acts as
+    // that user (euid) until the returned guard ends.
+    struct AsOrdinaryUser {
+        bool switched = false;
+        void back()
+        {
+            if (switched && ::seteuid(0) == 0)
+                switched = false;
+        }
+        ~AsOrdinaryUser() { back(); }
+    };
+    static bool unreadable(const QString &folder, const QString &path, AsOrdinaryUser &user)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (::chmod(name.constData(), 0200) != 0)
+            return false;
+        if (::geteuid() != 0)
+            return true;
+        if (::chmod(QFile::encodeName(folder).constData(), 0777) != 0 || ::chown(name.constData(), 65534, 65534) != 0)
+            return false;
+        user.switched = ::seteuid(65534) == 0;
+        return user.switched;
     }
 
 private slots:
@@ -200,28 +230,28 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("help");
         QTest::addColumn<int>("picture");
-        QTest::newRow("no file") << QByteArray() << "Com1" << 0 << "Chinese"
+        QTest::newRow("no file") << QByteArray() << "Com1" << 0 << "English"
                                  << "TL" << 1;
         QTest::newRow("english first, index 1")
             << QByteArray("[SysInfo]\nCom=com4\nDefaultLanguage=1\nLanguage=English|Chinese\nHelp=XY\nPicID=7\n")
             << "com4" << 1 << "Chinese"
             << "XY" << 8;
         QTest::newRow("not integers") << QByteArray("[SysInfo]\nDefaultLanguage=abc\nPicID=x\n") << "Com1" << 0
-                                      << "Chinese"
+                                      << "English"
                                       << "TL" << 1;
         QTest::newRow("index past list") << QByteArray("[SysInfo]\nDefaultLanguage=5\n") << "Com1" << 5 << ""
                                          << "TL" << 1;
         QTest::newRow("negative index") << QByteArray("[SysInfo]\nDefaultLanguage=-1\n") << "Com1" << -1 << ""
                                         << "TL" << 1;
         // PictureId is PicID + 1: the largest int (and anything beyond an int) counts as no number.
-        QTest::newRow("largest PicID") << QByteArray("[SysInfo]\nPicID=2147483647\n") << "Com1" << 0 << "Chinese"
+        QTest::newRow("largest PicID") << QByteArray("[SysInfo]\nPicID=2147483647\n") << "Com1" << 0 << "English"
                                        << "TL" << 1;
-        QTest::newRow("PicID below it") << QByteArray("[SysInfo]\nPicID=2147483646\n") << "Com1" << 0 << "Chinese"
+        QTest::newRow("PicID below it") << QByteArray("[SysInfo]\nPicID=2147483646\n") << "Com1" << 0 << "English"
                                         << "TL" << 2147483647;
-        QTest::newRow("smallest PicID") << QByteArray("[SysInfo]\nPicID=-2147483648\n") << "Com1" << 0 << "Chinese"
+        QTest::newRow("smallest PicID") << QByteArray("[SysInfo]\nPicID=-2147483648\n") << "Com1" << 0 << "English"
                                         << "TL" << -2147483647;
         QTest::newRow("beyond int") << QByteArray("[SysInfo]\nPicID=99999999999\nDefaultLanguage=4294967297\n")
-                                    << "Com1" << 0 << "Chinese"
+                                    << "Com1" << 0 << "English"
                                     << "TL" << 1;
     }
     void settings()
@@ -331,8 +361,9 @@ private slots:
         LoadSettings(dm.All);
         QStringList display { QStringLiteral("kept") }, files;
         ReadLanguageList(dm.All, display, files);
-        QCOMPARE(files, (QStringList { "Chinese", "English" }));
-        QCOMPARE(display, (QStringList { "kept", "中文", "英文" }));
+        // Without a settings file the list is the shipped file's: English first.
+        QCOMPARE(files, (QStringList { "English", "Chinese" }));
+        QCOMPARE(display, (QStringList { "kept", "English", "Chinese" }));
 
         write(folder + QStringLiteral("SysInfo.Ini"),
             "[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|Chinese\r\nDefaultLanguage=0\r\n");
@@ -352,7 +383,7 @@ private slots:
         t.LoadTexts(folder, QStringLiteral("English"));
         QCOMPARE(t.ExitProgram, QStringLiteral("Do you wish to exit program?"));
         QCOMPARE(t.Info, QStringLiteral(" Information"));
-        QCOMPARE(t.LPortError, QStringLiteral("Cannot Open Commcmication Port."));
+        QCOMPARE(t.LPortError, QStringLiteral("Cannot Open Communication Port."));
 
         write(folder + QStringLiteral("Chinese.Ini"),
             "[language]\r\nreadok=\xB6\xC1\xC8\xA1\xCD\xEA\xB3\xC9\r\nCaution=\r\n");
@@ -377,6 +408,90 @@ private slots:
         t.LoadTexts(folder, QStringLiteral("Bare"));
         QCOMPARE(t.ReadOk, QStringLiteral("Reading Completed."));
         QCOMPARE(t.Caution, QStringLiteral("Caution"));
+    }
+
+    // A settings file that is there but cannot be used (damaged, too large, a
+    // folder, unreadable) gives the shipped defaults, English first, names
+    // itself, and is never saved over.
+    void unusableSettings_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("binary bytes") << QStringLiteral("binary");
+        QTest::newRow("over 1 MiB") << QStringLiteral("large");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("mode 0200") << QStringLiteral("unreadable");
+    }
+    void unusableSettings()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString path = folder + QStringLiteral("SysInfo.Ini");
+        const QByteArray chosen = "[SysInfo]\r\nLanguage=Chinese|English\r\nDefaultLanguage=0\r\nCom=COM7\r\n";
+        AsOrdinaryUser user;
+        if (kind == QLatin1String("binary")) {
+            write(path, chosen + QByteArray("\0\x01\x02garbage\xFF", 11));
+        } else if (kind == QLatin1String("large")) {
+            write(path, chosen + QByteArray((1 << 20) + 1, ';'));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        }
+        if (kind == QLatin1String("unreadable"))
+            write(path, chosen);
+        const QByteArray before = read(path); // as written, read before the file is closed to this user
+        if (kind == QLatin1String("unreadable")) {
+            QVERIFY(unreadable(dir.path(), path, user));
+        }
+        DataModule dm(folder);
+        dm.LoadSettingsAndTexts();
+        QCOMPARE(dm.SettingsProblem.path, path);
+        QVERIFY(!dm.SettingsProblem.reason.isEmpty());
+        QCOMPARE(dm.All.LanguageName, QStringLiteral("English"));
+        QCOMPARE(dm.All.PortName, QStringLiteral("Com1"));
+        QVERIFY2(dm.SettingsWarning().contains(path), qPrintable(dm.SettingsWarning()));
+        dm.All.PortName = QStringLiteral("COM3");
+        QString error;
+        QVERIFY(!SaveSettings(dm.All, &error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY(!SaveTransferChecks(folder, false, false));
+        user.back();
+        QCOMPARE(read(path), before);
+        QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
+    }
+
+    // An unusable language file is named, and the texts are the English file's.
+    void unusableLanguageFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("binary bytes") << QStringLiteral("binary");
+        QTest::newRow("over 1 MiB") << QStringLiteral("large");
+        QTest::newRow("mode 0200") << QStringLiteral("unreadable");
+    }
+    void unusableLanguageFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        write(folder + QStringLiteral("English.Ini"), "[Language]\r\nReadOk=Read, from the English file.\r\n");
+        const QString path = folder + QStringLiteral("Chinese.Ini");
+        const QByteArray chinese = "[Language]\r\nReadOk=\xE8\xAF\xBB\xE5\x8F\x96\xE5\xAE\x8C\xE6\x88\x90\r\n";
+        AsOrdinaryUser user;
+        if (kind == QLatin1String("binary"))
+            write(path, chinese + QByteArray("\0\x1B", 2));
+        else if (kind == QLatin1String("large"))
+            write(path, chinese + QByteArray((1 << 20) + 1, ';'));
+        else {
+            write(path, chinese);
+            QVERIFY(unreadable(dir.path(), path, user));
+        }
+        write(folder + QStringLiteral("SysInfo.Ini"), "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");
+        DataModule dm(folder);
+        dm.LoadSettingsAndTexts();
+        QCOMPARE(dm.All.LanguageName, QStringLiteral("Chinese"));
+        QCOMPARE(dm.LanguageProblem.path, path);
+        QCOMPARE(dm.Texts.ReadOk, QStringLiteral("Read, from the English file."));
+        QVERIFY2(dm.LanguageWarning().contains(path), qPrintable(dm.LanguageWarning()));
+        QVERIFY(dm.SettingsWarning().isEmpty());
     }
 };
 

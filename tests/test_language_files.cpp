@@ -124,6 +124,27 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // The built-in texts, used where no language file can be, are the English
+    // file's: a fix made there (a typo) is not lost without it.
+    void builtInTextsAreTheEnglishFile()
+    {
+        const TLanguage builtIn;
+        TLanguage english;
+        QVERIFY(english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English")).isEmpty());
+        const QList<QPair<const char *, QString TLanguage::*>> members { { "Confirmation", &TLanguage::Confirmation },
+            { "ExitProgram", &TLanguage::ExitProgram }, { "SaveProgram", &TLanguage::SaveProgram },
+            { "Channel", &TLanguage::Channel }, { "Info", &TLanguage::Info }, { "OutRange", &TLanguage::OutRange },
+            { "Caution", &TLanguage::Caution }, { "Close", &TLanguage::Close }, { "Open", &TLanguage::Open },
+            { "ComError", &TLanguage::ComError }, { "ModError", &TLanguage::ModError },
+            { "ClearData", &TLanguage::ClearData }, { "Modforce", &TLanguage::Modforce },
+            { "ErrRange", &TLanguage::ErrRange }, { "ReadOk", &TLanguage::ReadOk }, { "WriteOk", &TLanguage::WriteOk },
+            { "LPortError", &TLanguage::LPortError } };
+        for (const auto &[key, member] : members)
+            QVERIFY2(builtIn.*member == english.*member,
+                qPrintable(QStringLiteral("%1: built in \"%2\", English file \"%3\"")
+                               .arg(QLatin1String(key), builtIn.*member, english.*member)));
+    }
+
     // Every message key the program's code asks for.
     void messageTexts()
     {

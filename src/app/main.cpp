@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QSessionManager>
+#include <QTimer>
 
 #include "Version.h"
 #include <cstdio>
@@ -91,6 +92,8 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &) { EndWindowsBySystem(); });
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/tl5960s.svg")));
     window.showMaximized();
+    // Said once the window is there to say it over.
+    QTimer::singleShot(0, &window, [&window] { window.ShowStartWarnings(); });
     // A file opened from the desktop ("open with", the command line) opens once the window is up.
     if (!file.isEmpty())
         window.OpenDataFile(file, false);

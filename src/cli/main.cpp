@@ -319,8 +319,12 @@ int main(int argc, char *argv[])
         if (!QFileInfo(file).isFile())
             return UsageError(CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file)));
         dm.All.LanguageIndex = 1; // a named language translates every window of the printout
-        dm.Texts.LoadTexts(dm.All.AppFolder, dm.All.LanguageName);
+        dm.LoadTexts(dm.All.LanguageName);
     }
+    // An unusable settings or language file is said once, and the verb goes on with the defaults.
+    for (const QString &warning : { dm.SettingsWarning(), dm.LanguageWarning() })
+        if (!warning.isEmpty())
+            printError(CliText("CliWarning", "tl5960s-cli: warning: %1").arg(warning));
 
     if (args.isEmpty())
         return UsageError(CliText("CliNoVerb", "no verb given"));

@@ -80,6 +80,10 @@ constexpr const char *NoKeepCopy = "it has another owner or group, or more names
                                    "may not create the safety copy of its old content in its folder";
 // Another program holds the file while it saves it: %1 its name, %2 its process number.
 constexpr const char *InUse = "it is in use by another program (%1, process %2): try again when that program is done";
+// A settings or language file that is no text (bytes of a binary file).
+constexpr const char *NotText = "it holds bytes that are no text, so it is damaged or no file of this kind";
+// A file that could not be read when the program started is kept as it is.
+constexpr const char *NotSavedOver = "it could not be read, so it is not saved over: what it holds would be lost";
 constexpr const char *InUseUnknown = "it is in use by another program: try again when that program is done";
 // Refused for its size: %1 is the limit (bytes for a data file, MiB for the others).
 constexpr const char *TooLargeData = "it is longer than %1 bytes, so it is no data file of this radio";

@@ -1,7 +1,10 @@
 #include "core/session/DataModule.h"
 #include "core/image/ModelBinding.h"
 #include "core/session/Settings.h"
+#include "core/text/FileReasonText.h"
 #include "core/text/QtTranslations.h"
+
+#include <QDir>
 
 DataModule::DataModule(const QString &appFolder)
     : All(Models, Bands)
@@ -13,9 +16,35 @@ DataModule::DataModule(const QString &appFolder)
 
 void DataModule::LoadSettingsAndTexts()
 {
-    LoadSettings(All);
-    Texts.LoadTexts(All.AppFolder, All.LanguageName);
+    SettingsProblem = LoadSettings(All);
+    LoadTexts(All.LanguageName);
+}
+
+void DataModule::LoadTexts(const QString &languageName)
+{
+    const QString path = All.AppFolder + languageName + QStringLiteral(".Ini");
+    const QString reason = Texts.LoadTexts(All.AppFolder, languageName);
+    LanguageProblem = reason.isEmpty() ? Settings::Problem() : Settings::Problem { path, reason };
     InstallQtTranslations(Texts.QtLocale());
+}
+
+QString DataModule::SettingsWarning() const
+{
+    if (SettingsProblem.path.isEmpty())
+        return QString();
+    return Texts
+        .Text("SettingsUnusable",
+            "The settings file %1 cannot be used (%2): the program starts with its shipped settings and "
+            "does not save over that file.")
+        .arg(QDir::toNativeSeparators(SettingsProblem.path), LocalFileReason(SettingsProblem.reason, Texts));
+}
+
+QString DataModule::LanguageWarning() const
+{
+    if (LanguageProblem.path.isEmpty())
+        return QString();
+    return Texts.Text("LanguageUnusable", "The language file %1 cannot be used (%2): the texts are English.")
+        .arg(QDir::toNativeSeparators(LanguageProblem.path), LocalFileReason(LanguageProblem.reason, Texts));
 }
 
 void DataModule::BindStartModel()

@@ -39,9 +39,28 @@ int toIntOrZero(const QString &text, int low = INT_MIN, int high = INT_MAX)
 
 } // namespace
 
-QString Settings::DefaultDisplayList()
+QString Settings::DefaultDisplayList(const QString &languageName)
 {
-    return QStringLiteral("中文|英文");
+    return languageName.compare(QLatin1String("Chinese"), Qt::CaseInsensitive) == 0 ? QStringLiteral("英文|中文")
+                                                                                    : QStringLiteral("English|Chinese");
+}
+
+IniFile Settings::Read(const QString &appFolder, Problem *problem)
+{
+    const QString path = ReadPath(appFolder);
+    IniFile ini(path);
+    if (ini.problem().isEmpty())
+        return ini;
+    if (problem)
+        *problem = { path, ini.problem() };
+    // The shipped file, unless it is the unusable one; else the built-in defaults.
+    const QString shipped = appFolder + QLatin1String(FileName);
+    if (path != shipped) {
+        IniFile fallback(shipped);
+        if (fallback.problem().isEmpty())
+            return fallback;
+    }
+    return IniFile();
 }
 
 QString Settings::ProgramFolder(const QString &programDir)
@@ -84,9 +103,10 @@ QStringList SplitList(const QString &value)
     return out;
 }
 
-void LoadSettings(TALL &all)
+Settings::Problem LoadSettings(TALL &all)
 {
-    const IniFile ini(Settings::ReadPath(all.AppFolder));
+    Settings::Problem problem;
+    const IniFile ini = Settings::Read(all.AppFolder, &problem);
     const QString section = QLatin1String(Settings::Section);
     all.PortName = ini.readString(section, QStringLiteral("Com"), QStringLiteral("Com1"));
     const QString defaultLanguage = ini.readString(section, QStringLiteral("DefaultLanguage"), QStringLiteral("0"));
@@ -105,6 +125,7 @@ void LoadSettings(TALL &all)
         if (!path.isEmpty() && !all.RecentFiles.contains(path))
             all.RecentFiles << path;
     }
+    return problem;
 }
 
 void AddRecentFile(TALL &all, const QString &path)
@@ -149,16 +170,16 @@ bool SaveSettings(const TALL &all, QString *error)
 
 void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList)
 {
-    const IniFile ini(Settings::ReadPath(all.AppFolder));
+    const IniFile ini = Settings::Read(all.AppFolder);
     const QString section = QLatin1String(Settings::Section);
     fileList
         += SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
-    displayList += SplitList(ini.readString(section, all.LanguageName, Settings::DefaultDisplayList()));
+    displayList += SplitList(ini.readString(section, all.LanguageName, Settings::DefaultDisplayList(all.LanguageName)));
 }
 
 TransferSettings LoadTransferSettings(const QString &appFolder)
 {
-    const IniFile ini(Settings::ReadPath(appFolder));
+    const IniFile ini = Settings::Read(appFolder);
     const QString section = QLatin1String(Settings::Section);
     TransferSettings t;
     t.backupBeforeWrite = ini.readString(section, QStringLiteral("BackupBeforeWrite"), QStringLiteral("1")).trimmed()
@@ -196,7 +217,7 @@ bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QStr
 
 QString LoadNextSerial(const QString &appFolder)
 {
-    return IniFile(Settings::ReadPath(appFolder))
+    return Settings::Read(appFolder)
         .readString(QLatin1String(Settings::Section), QStringLiteral("NextSerialNumber"), QString())
         .trimmed();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The settings file SysInfo.Ini and the language list.
 
+#include "core/text/IniFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +13,11 @@ namespace Settings
 constexpr const char *FileName = "SysInfo.Ini";
 constexpr const char *Section = "SysInfo";
 constexpr const char *DefaultHelpPrefix = "TL";
-constexpr const char *DefaultLanguageList = "Chinese|English";
-// "中文|英文", the language names written in Chinese.
-QString DefaultDisplayList();
+// As the shipped settings file lists them: English first.
+constexpr const char *DefaultLanguageList = "English|Chinese";
+// The languages' names as the list shows them in the language named (the
+// shipped file's lines): "English|Chinese", or "英文|中文" in Chinese.
+QString DefaultDisplayList(const QString &languageName);
 
 // The folder of the language, help and default settings files for programs
 // in programDir: ../share/tl5960s beside an installed program, else
@@ -29,6 +33,17 @@ QString ReadPath(const QString &appFolder);
 // Where the settings are written: the program folder when it is writable,
 // else the user's configuration folder.
 QString WritePath(const QString &appFolder);
+
+// A settings file that is there but cannot be used: which and why (a
+// FileReason or the system's). Empty path: none.
+struct Problem {
+    QString path;
+    QString reason;
+};
+// The settings as they are read: ReadPath's file, or, when that file is
+// there but unusable, the program folder's shipped file, or nothing (the
+// built-in defaults). *problem, when given, gets the unusable file.
+IniFile Read(const QString &appFolder, Problem *problem = nullptr);
 } // namespace Settings
 
 // The write dialog's check boxes and the backup folder, kept in the settings
@@ -52,7 +67,8 @@ bool SaveNextSerial(const QString &appFolder, const QString &next, QString *erro
 // Splits a "|" list: entries untrimmed, empty entries kept, a final "|" adds none.
 QStringList SplitList(const QString &value);
 
-void LoadSettings(TALL &all);
+// The settings into all; the unusable settings file, if one was met.
+Settings::Problem LoadSettings(TALL &all);
 // The recent-files list: a path goes to the top, at most MaxRecentFiles kept.
 constexpr int MaxRecentFiles = 8;
 void AddRecentFile(TALL &all, const QString &path);

@@ -108,14 +108,24 @@ bool IniFile::load(const QString &path)
     m_lines.clear();
     m_exists = false;
     m_refusedPath.clear();
+    m_problem.clear();
     QByteArray bytes;
     QString reason;
     if (!ReadRegularFile(path, FileKind::Ini, &bytes, &reason)) {
-        // Read as empty, but never saved over: that would cut the file the user has.
-        if (reason == FileTooLargeReason(FileKind::Ini))
+        if (reason != QLatin1String(FileReason::Missing)) {
             m_refusedPath = path;
+            m_problem = reason;
+        }
         return false;
     }
+    // Text files hold no control bytes but tabs and line ends: a file with
+    // others is damaged (or no settings file at all), and reads as empty.
+    for (const char c : bytes)
+        if ((uchar(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
+            m_refusedPath = path;
+            m_problem = QString::fromLatin1(FileReason::NotText);
+            return false;
+        }
     loadBytes(bytes);
     m_exists = true;
     return true;
@@ -238,7 +248,8 @@ bool IniFile::save(const QString &path, QString *error) const
 {
     QString reason;
     if (!m_refusedPath.isEmpty() && SameFile(path, m_refusedPath))
-        reason = FileTooLargeReason(FileKind::Ini);
+        reason = m_problem == FileTooLargeReason(FileKind::Ini) ? m_problem
+                                                                : QString::fromLatin1(FileReason::NotSavedOver);
     else if (WriteFileAtomically(path, toBytes(), &reason))
         return true;
     if (error)

@@ -21,9 +21,14 @@ public:
     IniFile() = default;
     explicit IniFile(const QString &path) { load(path); }
 
-    // Loads the file; a missing or unreadable file reads as empty. A file over
-    // the size limit of its kind reads as empty too, and save refuses to replace it.
+    // Loads the file; a missing file reads as empty. A file that is there but
+    // cannot be used (unreadable, a folder, over the size limit, binary bytes)
+    // reads as empty too, problem() says why, and save refuses to replace it:
+    // what it holds would be lost.
     bool load(const QString &path);
+    // Why the file that was loaded could not be used; empty when it was read
+    // or is not there.
+    QString problem() const { return m_problem; }
     // Parses text already held in memory (for tests and shipped defaults).
     void loadBytes(const QByteArray &bytes);
 
@@ -49,6 +54,7 @@ private:
     QStringList m_lines;
     Encoding m_encoding = Encoding::Utf8;
     bool m_exists = false;
-    QString m_refusedPath; // loaded but refused for its size
+    QString m_refusedPath; // there, but not read: never saved over
+    QString m_problem;
     QString m_newline = QStringLiteral("\r\n");
 };

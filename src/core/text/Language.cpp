@@ -16,7 +16,7 @@ const TextKey Keys[] = {
     { "SaveProgram", &TLanguage::SaveProgram, "Do you wish to save the changes?" },
     { "Channel", &TLanguage::Channel, "Channel" },
     { "Info", &TLanguage::Info, " Information" },
-    { "OutRange", &TLanguage::OutRange, "Frequecy is Out of range." },
+    { "OutRange", &TLanguage::OutRange, "Frequency is Out of range." },
     { "Caution", &TLanguage::Caution, "Caution" },
     { "Close", &TLanguage::Close, "Closed" },
     { "Open", &TLanguage::Open, "Opened" },
@@ -24,10 +24,10 @@ const TextKey Keys[] = {
     { "ModError", &TLanguage::ModError, "Model Type Wrong." },
     { "ClearData", &TLanguage::ClearData, "Do you wish to Clear Data?" },
     { "Modforce", &TLanguage::Modforce, "Do you wish to Force write data?" },
-    { "ErrRange", &TLanguage::ErrRange, "The frequecy number come amiss!" },
+    { "ErrRange", &TLanguage::ErrRange, "The frequency number went wrong!" },
     { "ReadOk", &TLanguage::ReadOk, "Reading Completed." },
     { "WriteOk", &TLanguage::WriteOk, "Writing Completed." },
-    { "LPortError", &TLanguage::LPortError, "Cannot Open Commcmication Port." },
+    { "LPortError", &TLanguage::LPortError, "Cannot Open Communication Port." },
 };
 
 } // namespace
@@ -71,9 +71,14 @@ QString TLanguage::Text(const char *key, const char *english) const
     return LineBreaks(value.isEmpty() ? source : withPlaceholdersOf(value, source));
 }
 
-void TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
+QString TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
 {
-    const IniFile ini(appFolder + languageName + QStringLiteral(".Ini"));
+    IniFile ini(appFolder + languageName + QStringLiteral(".Ini"));
+    const QString problem = ini.problem();
+    if (!problem.isEmpty()) {
+        // English is what the built-in texts are too, should that file fail as well.
+        ini = IniFile(appFolder + QStringLiteral("English.Ini"));
+    }
     m_texts.clear();
     for (const auto &[key, value] : ini.entries(QStringLiteral("Language")))
         m_texts.insert(key.toLower(), value);
@@ -81,4 +86,5 @@ void TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
     for (const auto &k : Keys)
         this->*k.member = LineBreaks(
             ini.readString(QStringLiteral("Language"), QString::fromLatin1(k.key), QString::fromLatin1(k.english)));
+    return problem;
 }

@@ -15,7 +15,10 @@ public:
     TLanguage() { SetDefaults(); }
     void SetDefaults();
     // Sets every text from <appFolder><languageName>.Ini, English where missing.
-    void LoadTexts(const QString &appFolder, const QString &languageName);
+    // A file that is there but cannot be used (unreadable, too large, binary)
+    // gives the English file's texts instead: the result is why it could not
+    // be used (a FileReason or the system's), empty when it was used or is not there.
+    QString LoadTexts(const QString &appFolder, const QString &languageName);
 
     // Any other text of section Language by its key; english when the file
     // has no such key or leaves it empty. "#10#13" in a text is a line break.

@@ -254,7 +254,8 @@ void MainWindow::ExportChannels()
         return;
     QString reason;
     if (!WriteFileAtomically(path, ExportChannelsCsv(m_data.All), &reason))
-        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+        showFileError(m_data.Texts.Text("FileError", "%1: %2")
+                          .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, m_data.Texts)));
 }
 
 bool MainWindow::FileSave()

@@ -126,6 +126,8 @@ public:
     // Opens a data file the user named another way (a recent file, the command
     // line, a drop): the save question first unless askSave is false.
     bool OpenDataFile(const QString &path, bool askSave = true);
+    // The settings or language file that could not be used at start, in one box.
+    void ShowStartWarnings();
     void ImportChannels();
     void ExportChannels();
     void ChangeModel();

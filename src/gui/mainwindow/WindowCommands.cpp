@@ -49,6 +49,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -167,8 +168,7 @@ void MainWindow::ChangeLanguage()
     execDialog(dialog);
     if (!dialog.LanguageChanged)
         return;
-    m_data.Texts.LoadTexts(all.AppFolder, all.LanguageName);
-    InstallQtTranslations(m_data.Texts.QtLocale());
+    m_data.LoadTexts(all.LanguageName);
     TranslateForm(this, all.AppFolder, all.LanguageName, true);
     RefreshStatus();
     CloseEditorWindows();
@@ -178,6 +178,16 @@ void MainWindow::ChangeLanguage()
     if (m_help && m_help->isVisible())
         m_help->LoadManual(HtmlHelpPath(all));
     // The image is unchanged, so unsaved changes stay unsaved.
+    if (const QString warning = m_data.LanguageWarning(); !warning.isEmpty())
+        m_prompter->ShowPrompt(m_data.Texts.Text("CaptionWarning", "Warning"), warning, Prompt::Info);
+}
+
+void MainWindow::ShowStartWarnings()
+{
+    const QStringList warnings = QStringList { m_data.SettingsWarning(), m_data.LanguageWarning() };
+    const QString text = warnings.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral("\n\n"));
+    if (!text.isEmpty())
+        m_prompter->ShowPrompt(m_data.Texts.Text("CaptionWarning", "Warning"), text, Prompt::Info);
 }
 
 void MainWindow::showAbout()
