@@ -205,8 +205,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("messages");
-        const QString out = QStringLiteral("Frequecy is Out of range.");
-        const QString err = QStringLiteral("The frequecy number come amiss!");
+        const QString out = QStringLiteral("Frequency is Out of range.");
+        const QString err = QStringLiteral("The frequency number went wrong!");
         QTest::newRow("in band") << "446.00625"
                                  << "446.00625" << QStringList();
         QTest::newRow("snapped") << "446.0075"

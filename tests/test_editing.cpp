@@ -214,7 +214,7 @@ private slots:
         QTest::keyClicks(form->eRx, QStringLiteral("4.4.6"));
         QTest::keySequence(form->eRx, QKeySequence(QStringLiteral("Ctrl+N")));
         QCoreApplication::processEvents();
-        QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("The frequecy number come amiss!") });
+        QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("The frequency number went wrong!") });
         QVERIFY(!s.all().Modified);
         QCOMPARE(rxOf(s.all(), 1), QString());
         // New ran: a fresh form replaced the old one.

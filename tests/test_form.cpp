@@ -36,8 +36,8 @@ struct Form {
     Form() { ui::showActive(w); }
 };
 
-const QString OutRange = QStringLiteral("Frequecy is Out of range.");
-const QString ErrRange = QStringLiteral("The frequecy number come amiss!");
+const QString OutRange = QStringLiteral("Frequency is Out of range.");
+const QString ErrRange = QStringLiteral("The frequency number went wrong!");
 
 } // namespace
 

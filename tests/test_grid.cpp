@@ -29,8 +29,8 @@ QStringList rowTexts(const ChannelGrid &w, int channel)
     return row;
 }
 
-const QString OutRange = QStringLiteral("Frequecy is Out of range.");
-const QString ErrRange = QStringLiteral("The frequecy number come amiss!");
+const QString OutRange = QStringLiteral("Frequency is Out of range.");
+const QString ErrRange = QStringLiteral("The frequency number went wrong!");
 
 } // namespace
 

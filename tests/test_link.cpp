@@ -437,7 +437,7 @@ private slots:
         QTest::addColumn<bool>("okEnabled");
         QTest::addColumn<bool>("longPause"); // the 2500 ms pause before the message
         QTest::addColumn<int>("ends"); // "E" sent to let the radio go, before the message
-        const QString port = QStringLiteral("Cannot Open Commcmication Port.");
+        const QString port = QStringLiteral("Cannot Open Communication Port.");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
         const QString readStopped = QStringLiteral("\nThe read stopped at block 7 of 46.");
         const QString partial = QStringLiteral("\nThe radio stopped answering at block 6 of 46 and now holds part of "

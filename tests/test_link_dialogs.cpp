@@ -151,7 +151,7 @@ private slots:
 
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 2, 5000);
-        QVERIFY2(prompt.shown[1].text.startsWith(QStringLiteral("Cannot Open Commcmication Port.\n%1").arg(link)),
+        QVERIFY2(prompt.shown[1].text.startsWith(QStringLiteral("Cannot Open Communication Port.\n%1").arg(link)),
             qPrintable(prompt.shown[1].text));
         QTest::qWait(600);
         QVERIFY(dialog.isVisible()); // stays open with Ok disabled, as for any port failure after Ok
@@ -533,7 +533,7 @@ private slots:
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         QCOMPARE(prompt.shown.size(), 1);
-        QVERIFY(prompt.shown[0].text.startsWith(QStringLiteral("Cannot Open Commcmication Port.\n")));
+        QVERIFY(prompt.shown[0].text.startsWith(QStringLiteral("Cannot Open Communication Port.\n")));
         QVERIFY(prompt.shown[0].text.contains(QStringLiteral("/dev/nonexistent-tl5960s")));
     }
 

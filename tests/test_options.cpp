@@ -432,8 +432,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("ok"); // closed with Ok, else Cancel
         QTest::addColumn<int>("closingMessages");
-        const QString err = QStringLiteral("The frequecy number come amiss!");
-        const QString out = QStringLiteral("Frequecy is Out of range.");
+        const QString err = QStringLiteral("The frequency number went wrong!");
+        const QString out = QStringLiteral("Frequency is Out of range.");
         QTest::newRow("above model") << ""
                                      << "700"
                                      << "470.00000" << QStringList { err } << false << 1;

@@ -1151,8 +1151,9 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("display key of the language")
             << QByteArray(SysInfo) << 0 << "English" << QStringList({ "English", "Chinese" }) << "Language Mode: ";
+        // The names in the order of the list they name: English first.
         QTest::newRow("no display key") << QByteArray("[SysInfo]\r\nLanguage=English|Chinese\r\n") << 1 << "Chinese"
-                                        << QString::fromUtf8("中文|英文").split('|') << QString::fromUtf8("语言: ");
+                                        << QString::fromUtf8("英文|中文").split('|') << QString::fromUtf8("语言: ");
     }
 
     void languageDialog()
@@ -1215,7 +1216,7 @@ private slots:
             loaded.LoadTexts(LANG_DIR, language);
             QCOMPARE(loaded.ExitProgram, defaults.ExitProgram);
             QCOMPARE(loaded.Info, defaults.Info);
-            QCOMPARE(defaults.LPortError, QStringLiteral("Cannot Open Commcmication Port."));
+            QCOMPARE(defaults.LPortError, QStringLiteral("Cannot Open Communication Port."));
             QCOMPARE(loaded.LPortError, QStringLiteral("Cannot Open Communication Port."));
             QCOMPARE(loaded.OutRange, QStringLiteral("Frequency is Out of range."));
             QCOMPARE(loaded.ErrRange, QStringLiteral("The frequency number went wrong!"));
