@@ -3,6 +3,10 @@
 // the refusals that leave the data file as it was.
 
 #include "CoreFixture.h"
+#include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/DataFile.h"
+#include "core/image/Defaults.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -183,6 +187,128 @@ private slots:
         QCOMPARE(cli({ "export-csv", b, csv }).code, 0);
         QCOMPARE(contents(csv), exported.out.toUtf8());
         QCOMPARE(cli({ "channels", b }).out, cli({ "channels", a }).out);
+    }
+
+    // A data file whose channels use every bit of the flag byte, and bytes 13
+    // to 15 of their records, exported and imported into itself: the same
+    // 448 bytes, but for the save time the header holds (bytes 8 to 13).
+    void exportImportGivesTheFileBack_data()
+    {
+        QTest::addColumn<int>("flags"); // channel 1's flag byte; channel n has it rotated left by n - 1
+        QTest::addColumn<QByteArray>("tail"); // channel 1's bytes 13 to 15; channel n has n - 1 added to each
+        QTest::newRow("every bit set") << 0xFF << hex("00 5A A5");
+        QTest::newRow("no bit set") << 0x00 << hex("FF FF FF");
+        QTest::newRow("bit 1 and Whisper alone") << 0x82 << hex("12 34 56");
+        QTest::newRow("every other bit") << 0x55 << hex("FE 00 F0");
+    }
+    void exportImportGivesTheFileBack()
+    {
+        QFETCH(int, flags);
+        QFETCH(QByteArray, tail);
+        BoundModule m; // 400 - 470MHz
+        RecordingPrompter p;
+        const char *cells[4][4] = { { "446.00625", "446.00625", "", "" }, { "446.01250", "451.01250", "67.0", "67.0" },
+            { "446.01875", "", "D023N", "" }, { "446.02500", "441.02500", "D754I", "100.0" } };
+        for (int n = 1; n <= Image::ChannelCount; ++n) {
+            const char *const *c = cells[(n - 1) % 4];
+            for (int column : { GridColumn::Rx, GridColumn::Tx, GridColumn::DecTone, GridColumn::EncTone })
+                if (column != GridColumn::EncTone || *c[1])
+                    QVERIFY(ApplyChannelEntry(
+                        m.All, m.Texts, p, n, column, QString::fromLatin1(c[column - GridColumn::Rx])));
+            uint8_t *record = m.All.channelRecord(n);
+            const int turn = (n - 1) % 8;
+            record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);
+            for (int i = 0; i < 3; ++i)
+                record[13 + i] = uint8_t(uint8_t(tail[i]) + n - 1);
+        }
+        // As any read leaves it (a new image holds an option byte that reading corrects), so the
+        // round trip is all that may change it.
+        SanitiseImage(m.All);
+        const QString dat = path("whole.dat"), csv = path("whole.csv");
+        QVERIFY(WriteDataFile(m.All, dat, QDateTime(QDate(2020, 1, 2), QTime(3, 4))).ok());
+        const QByteArray before = contents(dat);
+        QCOMPARE(before.size(), DataFile::Size);
+
+        QCOMPARE(cli({ "export-csv", dat, csv }).code, 0);
+        const Run r = cli({ "import-csv", dat, csv });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QStringLiteral("16 channels imported; 0 rows not taken.\n"));
+        const QByteArray after = contents(dat);
+        QCOMPARE(after.size(), DataFile::Size);
+        QVERIFY(after.mid(8, 6) != before.mid(8, 6)); // saved now, not in 2020
+        for (int i = 0; i < DataFile::Size; ++i)
+            if (i < 8 || i >= 14)
+                QVERIFY2(after[i] == before[i],
+                    qPrintable(QStringLiteral("byte %1: %2, was %3")
+                                   .arg(i)
+                                   .arg(uint8_t(after[i]), 2, 16, QLatin1Char('0'))
+                                   .arg(uint8_t(before[i]), 2, 16, QLatin1Char('0'))));
+    }
+
+    // The report on standard error names the first 100 rows refused or
+    // changed and counts the rest in one line, before the summary.
+    void reportCap_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QStringList>("end"); // the last two lines
+        const QString refused = QStringLiteral(
+            "Line 101, channel 1: mode AM: the radio has only FM (wide) and NFM (narrow); the channel stays empty");
+        QTest::newRow("100 rows refused")
+            << "English" << 100 << QStringList { refused, "1 channel imported; 100 rows not taken." };
+        QTest::newRow("101 rows refused")
+            << "English" << 101
+            << QStringList { "... and 1 more row refused or changed", "1 channel imported; 101 rows not taken." };
+        QTest::newRow("300 rows refused")
+            << "English" << 300
+            << QStringList { "... and 200 more rows refused or changed", "1 channel imported; 300 rows not taken." };
+        QTest::newRow("Chinese: 300 rows refused") << "Chinese" << 300
+                                                   << QStringList { QStringLiteral("……另有 200 行未导入或有改动"),
+                                                          QStringLiteral("已导入 1 个信道；300 行未导入。") };
+    }
+    void reportCap()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, refused);
+        const QString dat = path("cap.dat"), csv = path("cap.csv");
+        QCOMPARE(cli({ "new", dat }).code, 0);
+        QByteArray plan = "Location,Frequency,Mode\n";
+        for (int i = 0; i < refused; ++i)
+            plan += "1,451.125,AM\n";
+        write(csv, plan + "16,451.125,FM\n");
+        const Run r = cli({ "--language", language, "import-csv", dat, csv });
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), std::min(refused, 100) + (refused > 100 ? 1 : 0) + 1);
+        QTEST(lines.mid(lines.size() - 2), "end");
+    }
+
+    // A control character in a field the report names is shown escaped: a
+    // NUL does not cut the line, an escape does not reach the terminal.
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("NUL") << QByteArray("1,451\0.125,FM\n", 14)
+                             << "Line 2, channel 1: frequency \"451\\0.125\" is not a number; the channel stays empty";
+        QTest::newRow("escape sequence")
+            << QByteArray("1,451.125,\x1B]0;title\x07NFM\n")
+            << "Line 2, channel 1: mode \\x1B]0;title\\x07NFM: the radio has only FM (wide) and NFM (narrow); the "
+               "channel stays empty";
+        QTest::newRow("carriage return") << QByteArray("1,\"451\r.125\",FM\n")
+                                         << "Line 2, channel 1: frequency \"451\\n.125\" is not a number; the "
+                                            "channel stays empty";
+    }
+    void controlCharacters()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, line);
+        const QString dat = path("control.dat"), csv = path("control.csv");
+        QCOMPARE(cli({ "new", dat }).code, 0);
+        write(csv, "Location,Frequency,Mode\n" + row + "16,451.125,FM\n");
+        const Run r = cli({ "import-csv", dat, csv });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, line + QStringLiteral("\n1 channel imported; 1 row not taken.\n"));
     }
 
     void refused_data()

@@ -365,8 +365,7 @@ private slots:
                    "Line 4, channel 3: mode AM: the radio has only FM (wide) and NFM (narrow)" };
         QTest::newRow("a VHF plan in file order")
             << QByteArray("Frequency\n146.52\n")
-            << "None of the 1 rows fits the TL-5960s(UHF) on the band 400 - "
-               "470MHz; nothing was imported."
+            << "The one row does not fit the TL-5960s(UHF) on the band 400 - 470MHz; nothing was imported."
             << QStringList { "Line 2: Frequency 146.520000 MHz lies outside the range of the TL-5960s(UHF) (300 - "
                              "650 MHz)" };
     }
@@ -526,7 +525,7 @@ private slots:
         QCOMPARE(m.All.RadioImage, before); // the report comes first; nothing has changed yet
         QVERIFY(!m.All.Modified);
         QCOMPARE(r.imported, 1);
-        QCOMPARE(r.summary(m.Texts), QStringLiteral("1 channels imported; 1 rows not taken."));
+        QCOMPARE(r.summary(m.Texts), QStringLiteral("1 channel imported; 1 row not taken."));
 
         ApplyChannelsCsv(m.All, r);
         QVERIFY(m.All.Modified);
@@ -661,6 +660,239 @@ private slots:
         }
     }
 
+    // Every byte of a channel that no column carries comes back from the
+    // channel the row replaces: bits 1 and 7 (Whisper) of the flag byte and
+    // bytes 13 to 15. Export, then import into the same image: the same image.
+    void exportImportKeepsWhatNoColumnCarries_data()
+    {
+        QTest::addColumn<int>("flags"); // channel 1's flag byte; channel n has it rotated left by n - 1
+        QTest::addColumn<QByteArray>("tail"); // channel 1's bytes 13 to 15; channel n has n - 1 added to each
+        QTest::newRow("every bit set") << 0xFF << hex("00 5A A5");
+        QTest::newRow("no bit set") << 0x00 << hex("FF FF FF");
+        QTest::newRow("bit 1 and Whisper alone") << 0x82 << hex("12 34 56");
+        QTest::newRow("every bit but 1 and Whisper") << 0x7D << hex("80 7F 01");
+        QTest::newRow("every other bit") << 0x55 << hex("FE 00 F0");
+        QTest::newRow("the bits between") << 0xAA << hex("01 02 03");
+    }
+    void exportImportKeepsWhatNoColumnCarries()
+    {
+        QFETCH(int, flags);
+        QFETCH(QByteArray, tail);
+        BoundModule m;
+        RecordingPrompter p;
+        // Simplex, duplex, no TX, and tones of both kinds: RX, TX, decode and encode tone.
+        const char *cells[4][4] = { { "446.00625", "446.00625", "", "" }, { "446.01250", "451.01250", "67.0", "67.0" },
+            { "446.01875", "", "D023N", "" }, { "446.02500", "441.02500", "D754I", "100.0" } };
+        for (int n = 1; n <= Image::ChannelCount; ++n) {
+            const char *const *c = cells[(n - 1) % 4];
+            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
+            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
+            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::DecTone, QString::fromLatin1(c[2])));
+            if (*c[1])
+                QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::EncTone, QString::fromLatin1(c[3])));
+            uint8_t *record = m.All.channelRecord(n);
+            const int turn = (n - 1) % 8;
+            record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);
+            for (int i = 0; i < 3; ++i)
+                record[13 + i] = uint8_t(uint8_t(tail[i]) + n - 1);
+        }
+        const RadioImageBytes before = m.All.RadioImage;
+
+        const CsvImportResult r = importInto(m, ExportChannelsCsv(m.All));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.imported, Image::ChannelCount);
+        QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
+        for (int n = 1; n <= Image::ChannelCount; ++n)
+            QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(n), 16).toHex(' '),
+                bytesAt(before, Image::channelOffset(n), 16).toHex(' '));
+        QCOMPARE(m.All.RadioImage, before);
+    }
+
+    // What no column carries comes from the channel at the row's channel
+    // number, however the rows name their channels; a channel that was empty
+    // gets what the entry rules give a new one: bits 1 and 7 set, bytes 13 to 15 0xFF.
+    void keptBytesComeFromTheChannelReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // channel 3's record before the import
+        QTest::addColumn<QByteArray>("csv"); // puts 446.5 MHz with the compander on into channel 3
+        QTest::addColumn<QByteArray>("after"); // channel 3's record after it
+        // Busy lock and scrambler off (bits 0 and 6), compander on (bit 5 clear), high power (bit 3), wide, scan.
+        const QByteArray channel3 = "00 00 65 44 00 00 65 44 FF FF FF FF";
+        const QByteArray byLocation = "Location,Frequency,Comment\n1,446.1,\n3,446.5,compander\n";
+        const QByteArray taken = "00 25 11 45 00 25 11 45 FF FF FF FF";
+        QTest::newRow("a channel replaced")
+            << hex(taken + " 80 12 34 56") << byLocation << hex(channel3 + " C9 12 34 56");
+        QTest::newRow("a channel replaced, every bit set")
+            << hex(taken + " FF 00 00 00") << byLocation << hex(channel3 + " CB 00 00 00");
+        QTest::newRow("an empty channel") << QByteArray(16, char(0xFF)) << byLocation << hex(channel3 + " CB FF FF FF");
+        QTest::newRow("an empty channel with stray bytes")
+            << hex("FF FF FF FF 01 02 03 04 05 06 07 08 00 01 02 03") << byLocation << hex(channel3 + " CB FF FF FF");
+        QTest::newRow("in file order") << hex(taken + " 02 AB CD EF")
+                                       << QByteArray("Frequency,Comment\n446.1,\n446.2,\n446.5,compander\n")
+                                       << hex(channel3 + " 4B AB CD EF");
+        QTest::newRow("counted from zero")
+            << hex(taken + " 80 FE DC BA") << QByteArray("Location,Frequency,Comment\n0,446.1,\n2,446.5,compander\n")
+            << hex(channel3 + " C9 FE DC BA");
+    }
+    void keptBytesComeFromTheChannelReplaced()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, csv);
+        BoundModule m;
+        std::copy(before.begin(), before.end(), m.All.channelRecord(3));
+        const CsvImportResult r = importInto(m, csv);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
+        QFETCH(QByteArray, after);
+        QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(3), 16).toHex(' '), after.toHex(' '));
+    }
+
+    // Numbers agree with their nouns, in both languages' files.
+    void wording_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("text"); // the summary, or the error of an import in which nothing fits
+        const QByteArray head = "Location,Frequency,Mode\n";
+        const QByteArray one = head + "1,446.0,FM\n", two = head + "1,446.0,FM\n2,446.1,FM\n";
+        const QByteArray bad = "3,446.2,AM\n", vhf = head + "1,146.52,FM\n";
+        const QString uhf = QStringLiteral("TL-5960s(UHF)");
+        QTest::newRow("one channel, no row refused") << "English" << one << "1 channel imported; 0 rows not taken.";
+        QTest::newRow("one channel, one row refused")
+            << "English" << one + bad << "1 channel imported; 1 row not taken.";
+        QTest::newRow("two channels, two rows refused")
+            << "English" << two + bad + bad << "2 channels imported; 2 rows not taken.";
+        QTest::newRow("the one row does not fit")
+            << "English" << vhf
+            << "The one row does not fit the " + uhf + " on the band 400 - 470MHz; nothing was imported.";
+        QTest::newRow("two rows do not fit")
+            << "English" << vhf + "2,145.5,FM\n"
+            << "None of the 2 rows fits the " + uhf + " on the band 400 - 470MHz; nothing was imported.";
+        QTest::newRow("Chinese: one channel, one row refused")
+            << "Chinese" << one + bad << QStringLiteral("已导入 1 个信道；1 行未导入。");
+        QTest::newRow("Chinese: two channels, no row refused")
+            << "Chinese" << two << QStringLiteral("已导入 2 个信道；0 行未导入。");
+        QTest::newRow("Chinese: the one row does not fit")
+            << "Chinese" << vhf
+            << QStringLiteral("唯一的一行不适合 %1（频段 400 - 470MHz）；未导入任何内容。").arg(uhf);
+        QTest::newRow("Chinese: two rows do not fit")
+            << "Chinese" << vhf + "2,145.5,FM\n"
+            << QStringLiteral("2 行中没有一行适合 %1（频段 400 - 470MHz）；未导入任何内容。").arg(uhf);
+    }
+    void wording()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, csv);
+        BoundModule m;
+        m.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
+        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        QTEST(r.ok ? r.summary(m.Texts) : r.error, "text");
+    }
+
+    // The report names the first 100 rows refused or changed, each with all
+    // its lines, and then counts the rest in one line; the summary counts every row.
+    void reportCap_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("fileOrder"); // the first row's Location is no channel number: a note on the file
+        QTest::addColumn<int>("changed"); // rows stored with two notes each (RX and TX outside the band)
+        QTest::addColumn<int>("refused"); // rows refused after them; then one row that fits
+        QTest::addColumn<int>("lines"); // the report's lines before the count line
+        QTest::addColumn<QString>("rest"); // the count line; empty when there is none
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("100 rows refused: all named")
+            << "English" << false << 0 << 100 << 100 << QString() << "1 channel imported; 100 rows not taken.";
+        QTest::newRow("101 rows refused: one counted")
+            << "English" << false << 0 << 101 << 100 << "... and 1 more row refused or changed"
+            << "1 channel imported; 101 rows not taken.";
+        QTest::newRow("350 rows refused")
+            << "English" << false << 0 << 350 << 100 << "... and 250 more rows refused or changed"
+            << "1 channel imported; 350 rows not taken.";
+        QTest::newRow("rows counted, not lines")
+            << "English" << false << 15 << 90 << 30 + 85 << "... and 5 more rows refused or changed"
+            << "16 channels imported; 90 rows not taken.";
+        QTest::newRow("the note on the file is no row")
+            << "English" << true << 0 << 300 << 1 + 100 << "... and 200 more rows refused or changed"
+            << "1 channel imported; 300 rows not taken.";
+        QTest::newRow("Chinese: 101 rows refused")
+            << "Chinese" << false << 0 << 101 << 100 << QStringLiteral("……另有 1 行未导入或有改动")
+            << QStringLiteral("已导入 1 个信道；101 行未导入。");
+        QTest::newRow("Chinese: 350 rows refused")
+            << "Chinese" << false << 0 << 350 << 100 << QStringLiteral("……另有 250 行未导入或有改动")
+            << QStringLiteral("已导入 1 个信道；350 行未导入。");
+    }
+    void reportCap()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, fileOrder);
+        QFETCH(int, changed);
+        QFETCH(int, refused);
+        QFETCH(int, lines);
+        QFETCH(QString, rest);
+        QByteArray csv = "Location,Frequency,Duplex,Offset,Mode\n";
+        for (int i = 1; i <= changed; ++i)
+            csv += QByteArray::number(i) + ",480.0,split,390.0,FM\n";
+        for (int i = 0; i < refused; ++i)
+            csv += (fileOrder && i == 0 ? "99" : "16") + QByteArray(",446.5,,,AM\n");
+        csv += "16,446.5,,,FM\n";
+        BoundModule m;
+        m.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
+        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.report.size(), lines);
+        const QStringList texts = r.reportTexts();
+        QCOMPARE(texts.size(), lines + (rest.isEmpty() ? 0 : 1));
+        QCOMPARE(texts.mid(lines), rest.isEmpty() ? QStringList() : QStringList { rest });
+        // The rows named are the first ones, the row after the header first.
+        QCOMPARE(r.report[fileOrder ? 1 : 0].line, 2);
+        QCOMPARE(r.report.last().line, 1 + std::min(changed + refused, 100));
+        QTEST(r.summary(m.Texts), "summary");
+    }
+
+    // A control character in a field the report shows is shown escaped:
+    // none may cut the line (a NUL) or reach a terminal raw (an escape).
+    void controlCharactersEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("csv"); // one row that the report names, then one that fits
+        QTest::addColumn<QString>("text"); // the report's first line
+        const QByteArray head = "Location,Frequency,Mode,Power\n", fits = "16,446.5,FM,\n";
+        const QString line = QStringLiteral("Line 2, channel 1: ");
+        const QString notNumber = QStringLiteral("frequency \"%1\" is not a number; the channel stays empty");
+        QTest::newRow("NUL") << head + QByteArray("1,446\0.5,FM,\n", 13) + fits << line + notNumber.arg("446\\0.5");
+        QTest::newRow("NUL at the end") << head + QByteArray("1,446.5\0,FM,\n", 13) + fits
+                                        << line + notNumber.arg("446.5\\0");
+        QTest::newRow("tab") << head + "1,446\t.5,FM,\n" + fits << line + notNumber.arg("446\\t.5");
+        QTest::newRow("line break inside quotes")
+            << head + "1,\"446\r\n.5\",FM,\n" + fits << line + notNumber.arg("446\\n.5");
+        QTest::newRow("escape sequence") << head + "1,446.5,\x1B[31mAM,\n" + fits
+                                         << line
+                + "mode \\x1B[31mAM: the radio has only FM (wide) and NFM (narrow); the channel stays empty";
+        QTest::newRow("DEL and SOH in a note") << head + "1,446.5,FM,\x7F\x01High\n"
+                + fits << line + "Power \"\\x7F\\x01High\" is neither Low, High nor a number of watts: stored as High";
+        QTest::newRow("C1 control") << head + "1,446.5,F\xC2\x9BM,\n" + fits
+                                    << line
+                + "mode F\\u009BM: the radio has only FM (wide) and NFM (narrow); the "
+                  "channel stays empty";
+        QTest::newRow("in the note on the file")
+            << QByteArray("Location,Frequency\n\x1B\x07,446.5\n")
+            << "Line 2: Location \"\\x1B\\x07\" is no channel number from 1 to 16, so the rows fill the channels in "
+               "file order";
+        QTest::newRow("a long field cut") << head + "1," + QByteArray(60, '4') + "\x1B,FM,\n" + fits
+                                          << line + notNumber.arg(QString(40, QLatin1Char('4')) + QChar(0x2026));
+    }
+    void controlCharactersEscaped()
+    {
+        QFETCH(QByteArray, csv);
+        BoundModule m;
+        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!r.report.isEmpty());
+        QTEST(r.reportTexts().first(), "text");
+        for (const QString &text : r.reportTexts())
+            for (const QChar c : text)
+                QVERIFY2(c.category() != QChar::Other_Control, qPrintable(text.toUtf8().toPercentEncoding()));
+    }
+
     void fileErrors_data()
     {
         QTest::addColumn<QByteArray>("csv");
@@ -721,7 +953,7 @@ private slots:
                     QStringLiteral("第 4 行，信道 3：没有频率；该信道保持为空") }));
         QCOMPARE(r.summary(m.Texts), QStringLiteral("已导入 1 个信道；3 行未导入。"));
         QCOMPARE(ImportChannelsCsv("Frequency\n146.52\n", m.All, m.Texts).error,
-            QStringLiteral("1 行中没有一行适合 TL-5960s(UHF)（频段 400 - 470MHz）；未导入任何内容。"));
+            QStringLiteral("唯一的一行不适合 TL-5960s(UHF)（频段 400 - 470MHz）；未导入任何内容。"));
         QCOMPARE(ImportChannelsCsv("x", m.All, m.Texts).error,
             QStringLiteral("第一行没有 Frequency 列：此文件不是 CSV 格式的信道表。"));
     }

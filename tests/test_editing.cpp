@@ -547,6 +547,25 @@ private slots:
                                                      "range of the TL-5960s(UHF) (300 - 650 MHz)",
                                            "Line 3, channel 2: Frequency 145.500000 MHz lies outside the range of the "
                                            "TL-5960s(UHF) (300 - 650 MHz)" };
+        QTest::newRow("the one row a VHF one")
+            << QByteArray("Location,Frequency\r\n1,146.52\r\n")
+            << "The one row does not fit the TL-5960s(UHF) on the band 450 - 470MHz; nothing was imported."
+            << QStringList { "Line 2, channel 1: Frequency 146.520000 MHz lies outside the range of the "
+                             "TL-5960s(UHF) (300 - 650 MHz)" };
+        // The report names the first 100 rows and counts the rest.
+        QByteArray vhf = "Location,Frequency\r\n";
+        QStringList named;
+        for (int i = 0; i < 300; ++i) {
+            vhf += "1,146.52\r\n";
+            if (i < 100)
+                named << QStringLiteral("Line %1, channel 1: Frequency 146.520000 MHz lies outside the range of the "
+                                        "TL-5960s(UHF) (300 - 650 MHz)")
+                             .arg(i + 2);
+        }
+        QTest::newRow("300 VHF rows") << vhf
+                                      << "None of the 300 rows fits the TL-5960s(UHF) on the band 450 - 470MHz; "
+                                         "nothing was imported."
+                                      << named + QStringList { "... and 200 more rows refused or changed" };
     }
     void importRefusedWhole()
     {
@@ -600,6 +619,56 @@ private slots:
         QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         QCOMPARE(s.main.History().steps(), steps);
         QCOMPARE(s.main.isWindowModified(), modified);
+        s.all().Modified = false; // no save question at the end
+    }
+
+    // The window's export and import give the image back: what no column
+    // carries (bits 1 and 7 of the flag byte, bytes 13 to 15) comes from the
+    // channel each row replaces.
+    void windowImportGivesTheImageBack_data()
+    {
+        QTest::addColumn<int>("flags"); // channel 1's flag byte; channel n has it rotated left by n - 1
+        QTest::addColumn<QByteArray>("tail"); // channel 1's bytes 13 to 15; channel n has n - 1 added to each
+        QTest::newRow("every bit set") << 0xFF << QByteArray::fromHex("005AA5");
+        QTest::newRow("bit 1 and Whisper alone") << 0x82 << QByteArray::fromHex("123456");
+    }
+    void windowImportGivesTheImageBack()
+    {
+        QFETCH(int, flags);
+        QFETCH(QByteArray, tail);
+        Shell s(m_dir.path() + QLatin1Char('/'));
+        const char *cells[4][4] = { { "451.00625", "451.00625", "", "" }, { "451.01250", "456.01250", "67.0", "67.0" },
+            { "451.01875", "", "D023N", "" }, { "451.02500", "461.02500", "D754I", "100.0" } };
+        for (int n = 1; n <= Image::ChannelCount; ++n) {
+            const char *const *c = cells[(n - 1) % 4];
+            for (int column : { GridColumn::Rx, GridColumn::Tx, GridColumn::DecTone, GridColumn::EncTone })
+                if (column != GridColumn::EncTone || *c[1])
+                    QVERIFY(ApplyChannelEntry(
+                        s.all(), s.data.Texts, s.prompter, n, column, QString::fromLatin1(c[column - GridColumn::Rx])));
+            uint8_t *record = s.all().channelRecord(n);
+            const int turn = (n - 1) % 8;
+            record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);
+            for (int i = 0; i < 3; ++i)
+                record[13 + i] = uint8_t(uint8_t(tail[i]) + n - 1);
+        }
+        s.main.RecordHistory();
+        const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
+
+        const QString csv = path(QStringLiteral("whole.csv"));
+        s.main.ChooseCsv = [csv](bool) { return csv; };
+        s.main.RunCommand(Cmd::ExportCsv);
+        QString summary;
+        s.main.ExecDialog = [&](QDialog &d) {
+            d.show();
+            summary = d.findChild<QLabel *>(QStringLiteral("lSummary"))->text();
+            QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return d.result();
+        };
+        s.main.RunCommand(Cmd::ImportCsv);
+        QCOMPARE(summary,
+            QStringLiteral("16 channels imported; 0 rows not taken. Replace the 16 channels with this import?"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size).toHex(' '),
+            before.toHex(' '));
         s.all().Modified = false; // no save question at the end
     }
 

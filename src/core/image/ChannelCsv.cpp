@@ -4,10 +4,11 @@
 #include "core/image/CsvText.h"
 #include "core/text/Language.h"
 
-#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -42,25 +43,56 @@ const QString BusyLockWord = QStringLiteral("busylock");
 const QString CompanderWord = QStringLiteral("compander");
 const QString ScramblerWord = QStringLiteral("scrambler");
 
-// Whether a switch word stands in a comment's words, as one word or split
-// into its parts ("busy lock", "Busy-Lock"), and not negated: "no scrambler",
-// "without compander", "busylock off" all mean off.
-bool switchOn(const QStringList &words, const QString &word)
+// The words of a comment in lower case: the runs of the letters a to z.
+class Words
+{
+public:
+    explicit Words(QStringView text)
+        : m_text(text)
+    {
+    }
+    bool next(QStringView *word)
+    {
+        auto letter = [this] { return m_text[m_pos] >= u'a' && m_text[m_pos] <= u'z'; };
+        while (m_pos < m_text.size() && !letter())
+            ++m_pos;
+        const qsizetype from = m_pos;
+        while (m_pos < m_text.size() && letter())
+            ++m_pos;
+        *word = m_text.sliced(from, m_pos - from);
+        return m_pos > from;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+// Whether a switch word stands in a comment (in lower case), as one word or
+// split into its parts ("busy lock", "Busy-Lock"), and not negated: "no
+// scrambler", "without compander", "busylock off" all mean off.
+bool switchOn(QStringView comment, const QString &word)
 {
     static const QStringList before { QStringLiteral("no"), QStringLiteral("not"), QStringLiteral("non"),
         QStringLiteral("without") };
     static const QStringList after { QStringLiteral("off"), QStringLiteral("no") };
     bool on = false;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        qsizetype end = i + 1; // one past the phrase
-        if (words[i] != word) {
-            QString joined = words[i];
-            while (end < words.size() && joined.size() < word.size() && word.startsWith(joined))
-                joined += words[end++];
+    QStringView previous, current;
+    for (Words words(comment); words.next(&current); previous = current) {
+        Words rest = words; // after the phrase
+        if (current != word) {
+            if (!word.startsWith(current))
+                continue;
+            QString joined = current.toString();
+            QStringView part;
+            for (Words ahead = rest; joined.size() < word.size() && word.startsWith(joined) && ahead.next(&part);
+                 rest = ahead)
+                joined += part;
             if (joined != word)
                 continue;
         }
-        if ((i > 0 && before.contains(words[i - 1])) || (end < words.size() && after.contains(words[end])))
+        QStringView following;
+        if ((!previous.isEmpty() && before.contains(previous)) || (rest.next(&following) && after.contains(following)))
             return false;
         on = true;
     }
@@ -213,54 +245,214 @@ QStringList exportRow(int channel, const DecodedChannel &d)
     return f;
 }
 
-// One row of the file with its columns found by header name.
-struct Row {
-    const CsvRecord *record;
-    const std::array<int, ColumnCount> *columns; // field index of each column, -1 when missing
-    qsizetype headerFields; // how many fields the header has
-
-    bool has(Column c) const { return (*columns)[c] >= 0; }
-    QString at(Column c) const
-    {
-        const int i = (*columns)[c];
-        return i >= 0 ? record->fields.value(i).trimmed() : QString();
+// A field as the report shows it: control characters (U+0000 to U+001F,
+// U+007F to U+009F) escaped, so that none cuts or garbles the line, and no
+// more than its first ShownLength characters.
+constexpr qsizetype ShownLength = 40;
+QString shown(const QString &field)
+{
+    QString out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char16_t c = field[i].unicode();
+        // Cut before the limit, but never between the halves of a surrogate pair.
+        if (i >= ShownLength && !(i == ShownLength && field[i].isLowSurrogate())) {
+            out += QChar(0x2026);
+            break;
+        }
+        if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F)) {
+            out += field[i];
+            continue;
+        }
+        static const char hex[] = "0123456789ABCDEF";
+        switch (c) {
+        case 0: out += QLatin1String("\\0"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default:
+            out += QLatin1String(c < 0x80 ? "\\x" : "\\u00");
+            out += QLatin1Char(hex[c >> 4]);
+            out += QLatin1Char(hex[c & 15]);
+        }
     }
+    return out;
+}
+
+// Bytes of a field the way QString::trimmed() treats them, for the bytes below 0x80.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView asciiTrimmed(QByteArrayView f)
+{
+    qsizetype from = 0, to = f.size();
+    while (from < to && isAsciiSpace(f[from]))
+        ++from;
+    while (to > from && isAsciiSpace(f[to - 1]))
+        --to;
+    return f.sliced(from, to - from);
+}
+
+// A field's text without the white space around it.
+QString trimmedText(QByteArrayView field)
+{
+    return CsvReader::decode(asciiTrimmed(field)).trimmed();
+}
+
+bool isBlank(QByteArrayView field)
+{
+    for (const char c : field) {
+        if (uchar(c) >= 0x80) // white space beyond ASCII, such as a no-break space
+            return trimmedText(field).isEmpty();
+        if (!isAsciiSpace(c))
+            return false;
+    }
+    return true;
+}
+
+// The column a header field names, or -1: its name in any case, with blanks around it.
+int columnNamed(QByteArrayView field)
+{
+    const QByteArrayView name = asciiTrimmed(field);
+    bool ascii = true;
+    for (const char c : name)
+        ascii = ascii && uchar(c) < 0x80;
+    const QString text = ascii ? QString() : trimmedText(field);
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QString &column = ChannelCsvColumns()[c];
+        if (ascii ? name.size() == column.size() && QLatin1StringView(name).compare(column, Qt::CaseInsensitive) == 0
+                  : text.compare(column, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+// The first line: which field holds each column.
+struct Header {
+    std::array<qsizetype, ColumnCount> columns; // field index of each column, -1 when missing
+    qsizetype fields = 0;
+    bool tabs = false, semicolons = false; // the other separators of spreadsheets
+    Header() { columns.fill(-1); }
+};
+
+Header readHeader(CsvReader &reader)
+{
+    Header h;
+    QByteArrayView field;
+    while (reader.nextField(&field)) {
+        // The first of two equal names counts.
+        const int c = columnNamed(field);
+        if (c >= 0 && h.columns[size_t(c)] < 0)
+            h.columns[size_t(c)] = h.fields;
+        h.tabs = h.tabs || field.contains('\t');
+        h.semicolons = h.semicolons || field.contains(';');
+        ++h.fields;
+    }
+    return h;
+}
+
+// One row of the file: the texts of the columns the import reads, trimmed,
+// and no more of the row than whether it holds anything and how many fields.
+struct Row {
+    const Header *header = nullptr;
+    int line = 0; // line of the file the row starts on
+    qsizetype fields = 0;
+    bool blank = true; // every field empty or blanks
+    std::array<QString, ColumnCount> values;
+
+    bool has(Column c) const { return header->columns[c] >= 0; }
+    const QString &at(Column c) const { return values[c]; }
     // The field, or the tools' value for it when it is missing or empty.
     QString orDefault(Column c, const QString &fallback) const
     {
-        const QString v = at(c);
+        const QString &v = at(c);
         return v.isEmpty() ? fallback : v;
-    }
-    bool blank() const
-    {
-        for (const QString &f : record->fields)
-            if (!f.trimmed().isEmpty())
-                return false;
-        return true;
     }
 };
 
+// The fields a row's columns stand in, in the order of the row.
+using ReadList = std::vector<std::pair<qsizetype, Column>>;
+
+ReadList readList(const Header &header, std::initializer_list<Column> columns)
+{
+    ReadList list;
+    for (const Column c : columns)
+        if (header.columns[c] >= 0)
+            list.emplace_back(header.columns[c], c);
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// Reads the current record of the reader as a row, taking the texts of the columns listed.
+void readRow(CsvReader &reader, const ReadList &list, Row *row)
+{
+    row->line = reader.line();
+    row->fields = 0;
+    row->blank = true;
+    for (QString &v : row->values)
+        v.clear();
+    auto next = list.begin();
+    QByteArrayView field;
+    while (reader.nextField(&field)) {
+        if (next != list.end() && next->first == row->fields) {
+            QString &value = row->values[next->second];
+            value = trimmedText(field);
+            row->blank = row->blank && value.isEmpty();
+            ++next;
+        } else if (row->blank) {
+            row->blank = isBlank(field);
+        }
+        ++row->fields;
+    }
+}
+
+// The bits of a channel's flag byte the columns carry: Comment (busy lock,
+// compander, scrambler), Mode, Power and Skip. Bit 1 and bit 7 (Whisper) have
+// no column, nor have bytes 13 to 15 of the record.
+constexpr int FlagByte = 12;
+constexpr uint8_t flagOf(int kind)
+{
+    return uint8_t(1u << Field::flagBit(kind));
+}
+constexpr uint8_t CarriedFlags = flagOf(Field::BusyLock) | flagOf(Field::Wide) | flagOf(Field::Power)
+    | flagOf(Field::ScanAdd) | flagOf(Field::Compander) | flagOf(Field::Scrambler);
+static_assert(CarriedFlags == 0x7D);
+
 // Turns one row into one channel record on a scratch copy of the working
-// state, through the channel grid's entry rules.
+// state, through the channel grid's entry rules. What no column carries comes
+// from the channel the row replaces, or, when that channel is empty, stays as
+// the entry rules make a new channel (bits 1 and 7 set, bytes 13 to 15 0xFF).
 class RowImporter
 {
 public:
-    RowImporter(TALL &scratch, const TLanguage &texts)
+    RowImporter(TALL &scratch, const TALL &original, const TLanguage &texts)
         : m_all(scratch)
+        , m_original(original)
         , m_texts(texts)
     {
     }
+
+    // Whether the reasons and notes are worded; when not, a refused row has an
+    // empty reason and a changed row empty notes, as for a report already full.
+    void setWording(bool on) { m_wording = on; }
 
     // Builds channel n from a row: true with the record and notes, or false
     // with the reason the row cannot be stored.
     bool import(const Row &row, int channel, ChannelRecordBytes *record, QStringList *notes, QString *refusal)
     {
         m_notes.clear();
+        m_refusal.clear();
         if (!build(row, channel)) {
             *refusal = m_refusal;
             return false;
         }
-        const uint8_t *r = m_all.channelRecord(channel);
+        uint8_t *r = m_all.channelRecord(channel);
+        const uint8_t *was = m_original.channelRecord(channel);
+        if (DecodeChannel(was).valid) {
+            r[FlagByte] = uint8_t((r[FlagByte] & CarriedFlags) | (was[FlagByte] & ~CarriedFlags));
+            std::copy(was + FlagByte + 1, was + Image::ChannelRecordSize, r + FlagByte + 1);
+        }
         std::copy(r, r + Image::ChannelRecordSize, record->begin());
         *notes = m_notes;
         return true;
@@ -268,16 +460,21 @@ public:
 
 private:
     TALL &m_all;
+    const TALL &m_original;
     const TLanguage &m_texts;
     SilentPrompter m_silent;
     QStringList m_notes;
     QString m_refusal;
+    bool m_wording = true;
 
-    bool refuse(const QString &reason)
+    template <typename Reason> bool refuse(Reason reason)
     {
-        m_refusal = reason;
+        if (m_wording)
+            m_refusal = reason();
         return false;
     }
+
+    template <typename Text> void note(Text text) { m_notes << (m_wording ? text() : QString()); }
 
     QString what(bool tx) const
     {
@@ -291,12 +488,16 @@ private:
         const double v = double(hz) / 1e6;
         bool warned = false;
         if (CheckFrequency(m_all, m_texts, m_silent, v, &warned) != v)
-            return refuse(m_texts.Text("CsvModelRange", "%1 %2 MHz lies outside the range of the %3 (%4 - %5 MHz)")
-                              .arg(what(tx), mhzText(hz), m_all.ModelName, QString::number(m_all.ModelMinFreq),
-                                  QString::number(m_all.ModelMaxFreq)));
+            return refuse([&] {
+                return m_texts.Text("CsvModelRange", "%1 %2 MHz lies outside the range of the %3 (%4 - %5 MHz)")
+                    .arg(what(tx), mhzText(hz), m_all.ModelName, QString::number(m_all.ModelMinFreq),
+                        QString::number(m_all.ModelMaxFreq));
+            });
         if (warned && noted)
-            m_notes << m_texts.Text("CsvOutOfBand", "%1 %2 MHz lies outside the band %3; stored as given")
-                           .arg(what(tx), mhzText(hz), m_all.BandText.trimmed());
+            note([&] {
+                return m_texts.Text("CsvOutOfBand", "%1 %2 MHz lies outside the band %3; stored as given")
+                    .arg(what(tx), mhzText(hz), m_all.BandText.trimmed());
+            });
         return true;
     }
 
@@ -305,7 +506,8 @@ private:
     bool ctcss(const QString &text, ToneSide *side)
     {
         if (!ParseDecimal(text, nullptr))
-            return refuse(m_texts.Text("CsvNotCtcss", "\"%1\" is no CTCSS tone in Hz").arg(text));
+            return refuse(
+                [&] { return m_texts.Text("CsvNotCtcss", "\"%1\" is no CTCSS tone in Hz").arg(shown(text)); });
         side->kind = ToneSide::Ctcss;
         side->value = text.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + text : text;
         return true;
@@ -317,7 +519,9 @@ private:
     {
         static const QRegularExpression octal(QStringLiteral("^[0-7]{1,3}$"));
         if (!octal.match(text).hasMatch())
-            return refuse(m_texts.Text("CsvNotDcs", "DCS code \"%1\" is not one to three octal digits").arg(text));
+            return refuse([&] {
+                return m_texts.Text("CsvNotDcs", "DCS code \"%1\" is not one to three octal digits").arg(shown(text));
+            });
         side->kind = ToneSide::Dcs;
         side->value = text.rightJustified(3, QLatin1Char('0'));
         side->polarity = polarity;
@@ -329,8 +533,10 @@ private:
         static const QRegularExpression twoLetters(QStringLiteral("^[NR]{2}$"));
         *p = row.orDefault(DtcsPolarity, DefaultPolarity).toUpper();
         if (!twoLetters.match(*p).hasMatch())
-            return refuse(m_texts.Text("CsvBadPolarity", "DtcsPolarity \"%1\" is not two of the letters N and R")
-                              .arg(row.at(DtcsPolarity)));
+            return refuse([&] {
+                return m_texts.Text("CsvBadPolarity", "DtcsPolarity \"%1\" is not two of the letters N and R")
+                    .arg(shown(row.at(DtcsPolarity)));
+            });
         return true;
     }
 
@@ -351,7 +557,7 @@ private:
         if (is("DTCS"))
             return polarity(row, &p) && dcs(dtcs, p[0], enc) && dcs(dtcs, p[1], dec);
         if (!is("Cross"))
-            return refuse(m_texts.Text("CsvBadTone", "unknown Tone \"%1\"").arg(mode));
+            return refuse([&] { return m_texts.Text("CsvBadTone", "unknown Tone \"%1\"").arg(shown(mode)); });
 
         // TX side before "->", RX side after it; either may be empty, not both.
         const QString cross = row.orDefault(CrossMode, DefaultCrossMode);
@@ -359,7 +565,9 @@ private:
         const QStringList sides = cross.toLower().split(QStringLiteral("->"));
         if (sides.size() != 2 || !parts.contains(sides[0]) || !parts.contains(sides[1])
             || (sides[0].isEmpty() && sides[1].isEmpty()))
-            return refuse(m_texts.Text("CsvCrossMode", "CrossMode \"%1\" is not one the radio can do").arg(cross));
+            return refuse([&] {
+                return m_texts.Text("CsvCrossMode", "CrossMode \"%1\" is not one the radio can do").arg(shown(cross));
+            });
         if (sides.contains(QStringLiteral("dtcs")) && !polarity(row, &p))
             return false;
         if (sides[0] == QLatin1String("tone") && !ctcss(row.orDefault(RToneFreq, DefaultCtcss), enc))
@@ -396,15 +604,17 @@ private:
     bool apply(int channel, int column, const QString &text)
     {
         QString why;
-        return ApplyChannelEntry(m_all, m_texts, m_silent, channel, column, text, &why) || refuse(why);
+        return ApplyChannelEntry(m_all, m_texts, m_silent, channel, column, text, &why) || refuse([&] { return why; });
     }
 
     void noteSnap(qint64 given, double stored, bool tx)
     {
         const qint64 kept = hzOf(stored);
         if (kept != given)
-            m_notes << m_texts.Text("CsvSnapped", "%1 %2 MHz moved down to the channel raster: %3 MHz")
-                           .arg(what(tx), mhzText(given), mhzText(kept));
+            note([&] {
+                return m_texts.Text("CsvSnapped", "%1 %2 MHz moved down to the channel raster: %3 MHz")
+                    .arg(what(tx), mhzText(given), mhzText(kept));
+            });
     }
 
     // A tone the entry rules changed (one beyond 30.0 to 290.0 Hz, or with more than one decimal).
@@ -413,29 +623,38 @@ private:
         double asked = 0, kept = 0;
         if (given.kind == ToneSide::Ctcss && ParseDecimal(given.value, &asked) && ParseDecimal(stored, &kept)
             && std::llround(asked * 10) != std::llround(kept * 10))
-            m_notes << m_texts.Text("CsvToneChanged", "CTCSS tone %1 Hz stored as %2 Hz").arg(given.value, stored);
+            note([&] {
+                return m_texts.Text("CsvToneChanged", "CTCSS tone %1 Hz stored as %2 Hz")
+                    .arg(shown(given.value), stored);
+            });
     }
 
     bool build(const Row &row, int channel)
     {
         // More fields than the header has: an unquoted comma has moved the later values.
-        if (row.record->fields.size() > row.headerFields)
-            return refuse(m_texts
-                              .Text("CsvExtraFields",
-                                  "the row has %1 fields but the header only %2: a comma inside a field needs quotes")
-                              .arg(row.record->fields.size())
-                              .arg(row.headerFields));
+        if (row.fields > row.header->fields)
+            return refuse([&] {
+                return m_texts
+                    .Text("CsvExtraFields",
+                        "the row has %1 fields but the header only %2: a comma inside a field needs quotes")
+                    .arg(row.fields)
+                    .arg(row.header->fields);
+            });
         const QString freq = row.at(Frequency);
         qint64 rx = 0;
         if (freq.isEmpty())
-            return refuse(m_texts.Text("CsvNoFreq", "no frequency"));
+            return refuse([&] { return m_texts.Text("CsvNoFreq", "no frequency"); });
         if (!parseMhz(freq, &rx))
-            return refuse(m_texts.Text("CsvBadFreq", "frequency \"%1\" is not a number").arg(freq));
+            return refuse(
+                [&] { return m_texts.Text("CsvBadFreq", "frequency \"%1\" is not a number").arg(shown(freq)); });
 
         const QString mode = row.at(Mode);
         const bool narrow = mode.compare(QLatin1String("NFM"), Qt::CaseInsensitive) == 0;
         if (!narrow && !mode.isEmpty() && mode.compare(QLatin1String("FM"), Qt::CaseInsensitive) != 0)
-            return refuse(m_texts.Text("CsvMode", "mode %1: the radio has only FM (wide) and NFM (narrow)").arg(mode));
+            return refuse([&] {
+                return m_texts.Text("CsvMode", "mode %1: the radio has only FM (wide) and NFM (narrow)")
+                    .arg(shown(mode));
+            });
         if (!checkRange(rx, false))
             return false;
 
@@ -445,7 +664,8 @@ private:
         const bool usesOffset
             = duplex == QLatin1String("+") || duplex == QLatin1String("-") || duplex == QLatin1String("split");
         if (usesOffset && !offsetText.isEmpty() && !parseMhz(offsetText, &offset))
-            return refuse(m_texts.Text("CsvBadOffset", "Offset \"%1\" is not a number").arg(offsetText));
+            return refuse(
+                [&] { return m_texts.Text("CsvBadOffset", "Offset \"%1\" is not a number").arg(shown(offsetText)); });
         std::optional<qint64> tx;
         if (duplex.isEmpty())
             tx = rx;
@@ -456,7 +676,8 @@ private:
         else if (duplex == QLatin1String("split"))
             tx = offset;
         else if (duplex != QLatin1String("off"))
-            return refuse(m_texts.Text("CsvBadDuplex", "unknown Duplex \"%1\"").arg(row.at(Duplex)));
+            return refuse(
+                [&] { return m_texts.Text("CsvBadDuplex", "unknown Duplex \"%1\"").arg(shown(row.at(Duplex))); });
         // A simplex channel's TX frequency has already been noted as its frequency.
         if (tx && !checkRange(*tx, true, *tx != rx))
             return false;
@@ -465,14 +686,15 @@ private:
         if (!tones(row, &enc, &dec))
             return false;
         if (!tx && enc.kind != ToneSide::None) {
-            m_notes << m_texts
-                           .Text("CsvTxToneDropped", "no TX frequency (Duplex off), so the encode tone %1 is left out")
-                           .arg(enc.text());
+            note([&] {
+                return m_texts
+                    .Text("CsvTxToneDropped", "no TX frequency (Duplex off), so the encode tone %1 is left out")
+                    .arg(shown(enc.text()));
+            });
             enc = ToneSide();
         }
 
-        static const QRegularExpression nonLetters(QStringLiteral("[^a-z]+"));
-        const QStringList words = row.at(Comment).toLower().split(nonLetters, Qt::SkipEmptyParts);
+        const QString words = row.at(Comment).toLower();
         auto onOff = [](bool on) { return on ? QStringLiteral("0") : QStringLiteral("1"); }; // a cleared bit is on
         const bool scan = row.at(Skip).compare(QLatin1String("S"), Qt::CaseInsensitive) != 0;
         const std::optional<bool> low = lowPower(row.at(Power));
@@ -499,10 +721,11 @@ private:
         if (tx && !(enc.kind == dec.kind && enc.value == dec.value))
             noteTone(enc, d.txTone);
         if (!low)
-            m_notes << m_texts
-                           .Text(
-                               "CsvBadPower", "Power \"%1\" is neither Low, High nor a number of watts: stored as High")
-                           .arg(row.at(Power));
+            note([&] {
+                return m_texts
+                    .Text("CsvBadPower", "Power \"%1\" is neither Low, High nor a number of watts: stored as High")
+                    .arg(shown(row.at(Power)));
+            });
         return true;
     }
 };
@@ -536,15 +759,18 @@ QStringList CsvImportResult::reportTexts() const
     QStringList out;
     for (const CsvReportLine &l : report)
         out.append(l.text);
+    if (!rest.isEmpty())
+        out.append(rest);
     return out;
 }
 
 QString CsvImportResult::summary(const TLanguage &texts) const
 {
-    int notTaken = 0;
-    for (const CsvReportLine &l : report)
-        notTaken += l.kind != CsvReportLine::Note;
-    return texts.Text("CsvSummary", "%1 channels imported; %2 rows not taken.").arg(imported).arg(notTaken);
+    const QString channels = imported == 1 ? texts.Text("CsvImportedOne", "1 channel imported")
+                                           : texts.Text("CsvImported", "%1 channels imported").arg(imported);
+    const QString rows = notTaken == 1 ? texts.Text("CsvNotTakenOne", "1 row not taken")
+                                       : texts.Text("CsvNotTaken", "%1 rows not taken").arg(notTaken);
+    return texts.Text("CsvSummaryOf", "%1; %2.").arg(channels, rows);
 }
 
 namespace
@@ -552,7 +778,7 @@ namespace
 
 // Why a text is no comma-separated channel list, when its bytes or its first
 // line tell: the usual other exports of spreadsheets.
-QString formatError(const QByteArray &csv, const CsvDocument &doc, const TLanguage &texts)
+QString formatError(const QByteArray &csv, const Header &header, const TLanguage &texts)
 {
     // UTF-16 has a byte order mark, or a zero byte beside each letter of the header.
     const bool utf16 = csv.startsWith("\xFF\xFE") || csv.startsWith("\xFE\xFF")
@@ -560,11 +786,10 @@ QString formatError(const QByteArray &csv, const CsvDocument &doc, const TLangua
     if (utf16)
         return texts.Text(
             "CsvUtf16", "The file is UTF-16 text: save it as CSV in UTF-8 (\"CSV UTF-8\") and import that file.");
-    const QString header = doc.records.isEmpty() ? QString() : doc.records.first().fields.join(QLatin1Char(','));
-    if (header.contains(QLatin1Char('\t')))
+    if (header.tabs)
         return texts.Text("CsvTabs",
             "The first line is separated by tabs, not commas: save the file as CSV with commas and import that file.");
-    if (header.contains(QLatin1Char(';')))
+    if (header.semicolons)
         return texts.Text("CsvSemicolons",
             "The first line is separated by semicolons, not commas: save the file as CSV with commas and import "
             "that file.");
@@ -579,52 +804,47 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
     for (ChannelRecordBytes &r : result.channels)
         r.fill(0xFF);
 
-    const CsvDocument doc = ReadCsv(csv);
-    if (!doc.ok()) {
-        result.error
-            = texts.Text("CsvUnclosedQuote", "Line %1: a quoted field is never closed.").arg(doc.unclosedQuoteLine);
-        return result;
-    }
-
-    // Columns by header name, in any order; the first of two equal names counts.
-    std::array<int, ColumnCount> columns;
-    columns.fill(-1);
-    const qsizetype headerFields = doc.records.isEmpty() ? 0 : doc.records.first().fields.size();
-    if (!doc.records.isEmpty()) {
-        const QStringList &header = doc.records.first().fields;
-        for (int c = 0; c < ColumnCount; ++c)
-            for (int i = int(header.size()) - 1; i >= 0; --i)
-                if (header[i].trimmed().compare(ChannelCsvColumns()[c], Qt::CaseInsensitive) == 0)
-                    columns[size_t(c)] = i;
-    }
-    if (columns[Frequency] < 0) {
-        result.error = formatError(csv, doc, texts);
-        return result;
-    }
-
-    QList<Row> rows;
-    for (qsizetype i = 1; i < doc.records.size(); ++i) {
-        const Row row { &doc.records[i], &columns, headerFields };
-        if (!row.blank())
-            rows.append(row);
-    }
-    result.rows = int(rows.size());
+    // Two readings of the text, each a record at a time: the first finds the
+    // columns and how the rows name their channels, the second imports them.
+    CsvReader reader(csv);
+    const Header header = reader.nextRecord() ? readHeader(reader) : Header();
 
     // Locations are channel numbers 1..16, or 0..15 counted from zero;
     // anything else fills the channels in file order.
     bool oneBased = true;
     bool zeroBased = true;
-    const Row *notAChannel = nullptr; // the first row whose Location is no channel number 1..16
     bool anyLocation = false;
-    for (const Row &row : rows) {
+    int notAChannelLine = 0; // the first row whose Location is no channel number 1..16
+    QString notAChannel;
+    Row row;
+    row.header = &header;
+    const ReadList locations = readList(header, { Location });
+    while (reader.nextRecord()) {
+        readRow(reader, locations, &row);
+        if (row.blank)
+            continue;
+        ++result.rows;
         bool isNumber = false;
         const int loc = row.at(Location).toInt(&isNumber);
         const bool known = row.has(Location) && isNumber;
         oneBased = oneBased && known && loc >= 1 && loc <= Image::ChannelCount;
         zeroBased = zeroBased && known && loc >= 0 && loc < Image::ChannelCount;
         anyLocation = anyLocation || !row.at(Location).isEmpty();
-        if (!notAChannel && !(known && loc >= 1 && loc <= Image::ChannelCount))
-            notAChannel = &row;
+        if (!notAChannelLine && !(known && loc >= 1 && loc <= Image::ChannelCount)) {
+            notAChannelLine = row.line;
+            notAChannel = row.at(Location);
+        }
+    }
+    if (reader.unclosedQuoteLine()) {
+        result.rows = 0;
+        result.error = texts.Text("CsvUnclosedQuote", "Line %1: a quoted field is never closed.")
+                           .arg(reader.unclosedQuoteLine());
+        return result;
+    }
+    if (header.columns[Frequency] < 0) {
+        result.rows = 0;
+        result.error = formatError(csv, header, texts);
+        return result;
     }
     const bool byLocation = oneBased || zeroBased;
 
@@ -635,43 +855,76 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
         QString reason;
     };
     QList<Entry> entries;
-    if (!byLocation && anyLocation && notAChannel)
-        entries.append({ CsvReportLine::Note, notAChannel->record->line, 0,
+    if (!byLocation && anyLocation && notAChannelLine)
+        entries.append({ CsvReportLine::Note, notAChannelLine, 0,
             texts
                 .Text("CsvFileOrder",
                     "Location \"%1\" is no channel number from 1 to %2, so the rows fill the "
                     "channels in file order")
-                .arg(notAChannel->at(Location))
+                .arg(shown(notAChannel))
                 .arg(Image::ChannelCount) });
 
+    // The report names the first ReportedRows rows refused or changed; the
+    // rest are counted, and their reasons never worded.
+    int rowsReported = 0;
+    auto reportRow = [&](CsvReportLine::Kind kind, int line, int channel, const auto &reason) {
+        if (kind != CsvReportLine::Note)
+            ++result.notTaken;
+        if (rowsReported >= CsvImportResult::ReportedRows) {
+            ++result.moreRows;
+            return;
+        }
+        ++rowsReported;
+        entries.append({ kind, line, channel, reason() });
+    };
+
     TALL scratch = all;
-    RowImporter importer(scratch, texts);
-    QHash<int, int> takenBy; // channel -> line of the row that filled it
+    RowImporter importer(scratch, all, texts);
+    std::array<int, Image::ChannelCount + 1> takenBy {}; // channel -> line of the row that filled it
     int nextFree = 1; // in file order: refused rows take no channel
-    for (const Row &row : rows) {
-        const int line = row.record->line;
+    const ReadList columns = readList(header,
+        { Location, Frequency, Duplex, Offset, Tone, RToneFreq, CToneFreq, DtcsCode, DtcsPolarity, RxDtcsCode,
+            CrossMode, Mode, Skip, Power, Comment });
+    reader.rewind();
+    reader.nextRecord(); // the header
+    while (reader.nextRecord()) {
+        readRow(reader, columns, &row);
+        if (row.blank)
+            continue;
+        const int line = row.line;
         const int channel = byLocation ? row.at(Location).toInt() + (oneBased ? 0 : 1) : nextFree;
         if (channel > Image::ChannelCount) {
-            entries.append({ CsvReportLine::NotImported, line, 0,
-                texts.Text("CsvNoChannelLeft", "not imported: all %1 channels are taken by earlier rows")
-                    .arg(Image::ChannelCount) });
+            reportRow(CsvReportLine::NotImported, line, 0, [&] {
+                return texts.Text("CsvNoChannelLeft", "not imported: all %1 channels are taken by earlier rows")
+                    .arg(Image::ChannelCount);
+            });
             continue;
         }
-        if (takenBy.contains(channel)) {
-            entries.append({ CsvReportLine::NotImported, line, channel,
-                texts.Text("CsvDuplicate", "not imported: line %1 already gave this channel").arg(takenBy[channel]) });
+        if (takenBy[size_t(channel)]) {
+            reportRow(CsvReportLine::NotImported, line, channel, [&] {
+                return texts.Text("CsvDuplicate", "not imported: line %1 already gave this channel")
+                    .arg(takenBy[size_t(channel)]);
+            });
             continue;
         }
         QStringList notes;
         QString refusal;
+        importer.setWording(rowsReported < CsvImportResult::ReportedRows);
         if (!importer.import(row, channel, &result.channels[size_t(channel - 1)], &notes, &refusal)) {
-            entries.append({ CsvReportLine::Refused, line, byLocation ? channel : 0, refusal });
+            reportRow(CsvReportLine::Refused, line, byLocation ? channel : 0, [&] { return refusal; });
             continue;
         }
-        takenBy.insert(channel, line);
+        takenBy[size_t(channel)] = line;
         nextFree = channel + 1;
         ++result.imported;
-        for (const QString &note : notes)
+        if (notes.isEmpty())
+            continue;
+        if (rowsReported >= CsvImportResult::ReportedRows) {
+            ++result.moreRows;
+            continue;
+        }
+        ++rowsReported;
+        for (const QString &note : std::as_const(notes))
             entries.append({ CsvReportLine::Note, line, channel, note });
     }
 
@@ -680,13 +933,16 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
     if (!result.ok) {
         for (ChannelRecordBytes &r : result.channels)
             r.fill(0xFF);
-        result.error = rows.isEmpty()
+        result.error = result.rows == 0
             ? texts.Text("CsvNoRows", "The file holds no channel rows below its first line; nothing was imported.")
+            : result.rows == 1
+            ? texts.Text("CsvNothingFitsOne", "The one row does not fit the %1 on the band %2; nothing was imported.")
+                  .arg(all.ModelName, all.BandText.trimmed())
             : texts.Text("CsvNothingFits", "None of the %1 rows fits the %2 on the band %3; nothing was imported.")
-                  .arg(rows.size())
+                  .arg(result.rows)
                   .arg(all.ModelName, all.BandText.trimmed());
     }
-    for (const Entry &e : entries) {
+    for (const Entry &e : std::as_const(entries)) {
         QString reason = e.reason;
         if (e.kind == CsvReportLine::Refused && result.ok)
             reason = e.channel > 0 ? texts.Text("CsvRefused", "%1; the channel stays empty").arg(reason)
@@ -697,6 +953,10 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
             : texts.Text("CsvLine", "Line %1: %2").arg(e.line).arg(reason);
         result.report.append(l);
     }
+    if (result.moreRows > 0)
+        result.rest = result.moreRows == 1
+            ? texts.Text("CsvMoreRowsOne", "... and 1 more row refused or changed")
+            : texts.Text("CsvMoreRows", "... and %1 more rows refused or changed").arg(result.moreRows);
     return result;
 }
 

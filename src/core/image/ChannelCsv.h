@@ -36,6 +36,9 @@ using ChannelRecordBytes = std::array<uint8_t, Image::ChannelRecordSize>;
 
 // What an import would store, for the caller to show and then apply.
 struct CsvImportResult {
+    // The report names this many rows refused or changed at most; the rest it counts.
+    static constexpr int ReportedRows = 100;
+
     // false: nothing is to be applied, and error says why: the text is no
     // channel list, or no row of it fits the radio (the report says why each does not).
     bool ok = false;
@@ -45,8 +48,14 @@ struct CsvImportResult {
     std::array<ChannelRecordBytes, Image::ChannelCount> channels {};
     int rows = 0; // rows with any content below the header
     int imported = 0; // channels filled
+    int notTaken = 0; // rows refused or given no channel
+    // The lines of the first ReportedRows rows refused or changed, in file
+    // order, after a note on the whole file when there is one.
     QList<CsvReportLine> report;
+    int moreRows = 0; // the rows refused or changed after those
+    QString rest; // "... and n more rows refused or changed" when moreRows > 0
 
+    // The report's texts, and rest when there is one.
     QStringList reportTexts() const;
     // "n channels imported; m rows not taken." in the current language.
     QString summary(const TLanguage &texts) const;
@@ -57,7 +66,10 @@ QByteArray ExportChannelsCsv(const TALL &all);
 
 // Reads a CSV text against the bound model and band. The image is not touched.
 // Rows fill the channels their Locations name (1..16 or 0..15); otherwise the
-// rows that fit fill the channels in file order.
+// rows that fit fill the channels in file order. What no column carries (bits
+// 1 and 7 of the flag byte, bytes 13 to 15 of the record) comes from the
+// channel of all that a row replaces, or is a new channel's (bits set, 0xFF)
+// when that channel is empty: an export imported into its own image gives it back.
 CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const TLanguage &texts);
 
 // Replaces all 16 channel records with the result's and sets Modified; the

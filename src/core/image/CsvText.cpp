@@ -2,80 +2,177 @@
 
 #include <QStringDecoder>
 
+namespace
+{
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+bool endsField(char c)
+{
+    return c == ',' || isLineEnd(c);
+}
+
+} // namespace
+
+CsvReader::CsvReader(QByteArrayView text)
+    : m_text(text)
+    // Exactly one byte order mark goes: a second one is the first field's text.
+    , m_start(text.startsWith("\xEF\xBB\xBF") ? 3 : 0)
+    , m_pos(m_start)
+{
+}
+
+void CsvReader::rewind()
+{
+    m_pos = m_start;
+    m_line = 1;
+    m_recordLine = 0;
+    m_fieldsLeft = false;
+    m_unclosedQuoteLine = 0;
+}
+
+bool CsvReader::nextRecord()
+{
+    QByteArrayView passed;
+    while (m_fieldsLeft)
+        nextField(&passed);
+    if (m_unclosedQuoteLine)
+        return false;
+    // CRLF, LF and CR each end one line; an empty line is no record.
+    const char *t = m_text.data();
+    const qsizetype n = m_text.size();
+    while (m_pos < n && isLineEnd(t[m_pos])) {
+        m_pos += t[m_pos] == '\r' && m_pos + 1 < n && t[m_pos + 1] == '\n' ? 2 : 1;
+        ++m_line;
+    }
+    if (m_pos >= n)
+        return false;
+    m_recordLine = m_line;
+    m_fieldsLeft = true;
+    return true;
+}
+
+bool CsvReader::nextField(QByteArrayView *field)
+{
+    if (!m_fieldsLeft)
+        return false;
+    const char *t = m_text.data();
+    const qsizetype n = m_text.size();
+    qsizetype p = m_pos;
+    if (p < n && t[p] == '"') {
+        const int quoteLine = m_line;
+        // The pieces of the field: while each follows the one before in the
+        // text, the field is a view of the text; otherwise the buffer holds it.
+        qsizetype from = -1, to = -1;
+        bool buffered = false;
+        auto toBuffer = [&] {
+            if (!buffered)
+                m_buffer.assign(from < 0 ? t : t + from, size_t(from < 0 ? 0 : to - from));
+            buffered = true;
+        };
+        auto take = [&](qsizetype a, qsizetype b) {
+            if (a == b)
+                return;
+            if (!buffered && from < 0) {
+                from = a;
+                to = b;
+            } else if (!buffered && to == a) {
+                to = b;
+            } else {
+                toBuffer();
+                m_buffer.append(t + a, size_t(b - a));
+            }
+        };
+        for (++p;;) {
+            qsizetype q = p;
+            while (q < n && t[q] != '"' && !isLineEnd(t[q]))
+                ++q;
+            take(p, q);
+            if (q == n) {
+                m_unclosedQuoteLine = quoteLine;
+                m_fieldsLeft = false;
+                m_pos = n;
+                return false;
+            }
+            if (t[q] == '"') {
+                if (q + 1 < n && t[q + 1] == '"') { // a doubled quote is one
+                    take(q, q + 1);
+                    p = q + 2;
+                    continue;
+                }
+                p = q + 1; // the closing quote
+                break;
+            }
+            ++m_line; // a line break inside the quotes is "\n"
+            if (t[q] == '\n') {
+                take(q, q + 1);
+                p = q + 1;
+            } else {
+                toBuffer();
+                m_buffer.push_back('\n');
+                p = q + 1 < n && t[q + 1] == '\n' ? q + 2 : q + 1;
+            }
+        }
+        // Text after the closing quote, quotes and all, as it stands.
+        qsizetype q = p;
+        while (q < n && !endsField(t[q]))
+            ++q;
+        take(p, q);
+        p = q;
+        *field = buffered ? QByteArrayView(m_buffer.data(), qsizetype(m_buffer.size()))
+            : from >= 0   ? QByteArrayView(t + from, to - from)
+                          : QByteArrayView();
+    } else {
+        qsizetype q = p;
+        while (q < n && !endsField(t[q]))
+            ++q;
+        *field = QByteArrayView(t + p, q - p);
+        p = q;
+    }
+    if (p < n && t[p] == ',') {
+        m_pos = p + 1;
+        return true;
+    }
+    // The line end, or the end of the text, ends the record.
+    m_fieldsLeft = false;
+    if (p < n) {
+        p += t[p] == '\r' && p + 1 < n && t[p + 1] == '\n' ? 2 : 1;
+        ++m_line;
+    }
+    m_pos = p;
+    return true;
+}
+
+QString CsvReader::decode(QByteArrayView field)
+{
+    // QString::fromUtf8 would drop a byte order mark the field starts with.
+    if (field.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(
+            QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        return utf8.decode(field);
+    }
+    return QString::fromUtf8(field);
+}
+
 CsvDocument ReadCsv(const QByteArray &bytes)
 {
-    // Exactly one byte order mark goes: a second one is the first field's text
-    // (QString::fromUtf8 drops one of its own, and then a check would drop another).
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(marked ? bytes.mid(3) : bytes);
-
     CsvDocument doc;
-    CsvRecord record;
-    QString field;
-    bool inQuotes = false;
-    bool quoted = false; // the current field began with a quote
-    int line = 1;
-    int quoteLine = 0;
-    record.line = line;
-
-    auto endField = [&] {
-        record.fields.append(field);
-        field.clear();
-        quoted = false;
-    };
-    auto endRecord = [&] {
-        const bool blank = record.fields.isEmpty() && field.isEmpty() && !quoted;
-        if (!blank) {
-            endField();
-            doc.records.append(record);
-        }
-        record = CsvRecord();
-        field.clear();
-        quoted = false;
-    };
-
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        // CRLF, LF and CR each end one line.
-        const bool lineEnd = c == QLatin1Char('\n') || c == QLatin1Char('\r');
-        if (lineEnd && c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                    field += QLatin1Char('"');
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else if (lineEnd) {
-                field += QLatin1Char('\n');
-                ++line;
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && field.isEmpty() && !quoted) {
-            inQuotes = quoted = true;
-            quoteLine = line;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-        } else if (lineEnd) {
-            endRecord();
-            record.line = ++line;
-        } else {
-            field += c;
-        }
+    CsvReader reader(bytes);
+    QByteArrayView field;
+    while (reader.nextRecord()) {
+        CsvRecord record;
+        record.line = reader.line();
+        while (reader.nextField(&field))
+            record.fields.append(CsvReader::decode(field));
+        doc.records.append(record);
     }
-    if (inQuotes) {
-        doc.unclosedQuoteLine = quoteLine;
+    if (reader.unclosedQuoteLine()) {
+        doc.unclosedQuoteLine = reader.unclosedQuoteLine();
         doc.records.clear();
-        return doc;
     }
-    endRecord();
     return doc;
 }
 

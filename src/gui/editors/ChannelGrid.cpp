@@ -638,7 +638,8 @@ void ChannelGrid::PasteRows()
         channelsChanged(first);
     if (report.refused.isEmpty() && report.changed.isEmpty())
         return;
-    QStringList lines { t.Text("PasteCount", "%1 rows pasted.").arg(report.pasted) };
+    QStringList lines { report.pasted == 1 ? t.Text("PasteCountOne", "1 row pasted.")
+                                           : t.Text("PasteCount", "%1 rows pasted.").arg(report.pasted) };
     if (!report.refused.isEmpty())
         lines << t.Text("PasteNotPasted", "Not pasted:") << report.refused;
     if (!report.changed.isEmpty())

@@ -218,7 +218,7 @@ void MainWindow::ImportChannels()
     dialog.setWindowTitle(t.Text("ImportReportTitle", "Import Channels"));
     auto *layout = new QVBoxLayout(&dialog);
     auto *summary = new QLabel(result.ok
-            ? t.Text("ImportReportQuestion", "%1 Replace the 16 channels with them?").arg(result.summary(t))
+            ? t.Text("ImportReportQuestion", "%1 Replace the 16 channels with this import?").arg(result.summary(t))
             : failure,
         &dialog);
     summary->setObjectName(QStringLiteral("lSummary"));
