@@ -10,6 +10,7 @@
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
 #include "core/text/FileReasonText.h"
+#include "core/text/PromptCaption.h"
 #include "core/text/Language.h"
 
 #include <QDir>
@@ -662,7 +663,7 @@ void Run::refuseOnProbe(Port &p)
     r.model = radio ? radio->Name : QString();
     r.reason = otherModelText(radio);
     ++r.refused;
-    p.prompter.ShowPrompt(m_texts.Caution, r.reason, Prompt::Info);
+    ShowMessage(p.prompter, m_texts, r.reason, Prompt::Error);
     setState(p, State::Refused);
     ProgrammingLog::Entry e = ProgrammingLog::Refusal(r.port, r.model, m_plan.dataFile);
     e.dataFile = ProgrammingLog::DataFileText(m_plan.dataFile, m_plan.dataUnsaved);

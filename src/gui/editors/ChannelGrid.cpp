@@ -1,4 +1,5 @@
 #include "gui/editors/ChannelGrid.h"
+#include "core/text/PromptCaption.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/ChannelRows.h"
@@ -643,7 +644,9 @@ void ChannelGrid::PasteRows()
         lines << t.Text("PasteNotPasted", "Not pasted:") << report.refused;
     if (!report.changed.isEmpty())
         lines << t.Text("PasteChanged", "Pasted with a change:") << report.changed;
-    m_host.Prompter().ShowPrompt(t.Confirmation, lines.join(QLatin1Char('\n')), Prompt::Info);
+    // Rows left out or changed are a warning; a paste as it came, a note.
+    ShowMessage(m_host.Prompter(), t, lines.join(QLatin1Char('\n')),
+        report.refused.isEmpty() && report.changed.isEmpty() ? Prompt::Info : Prompt::Warning);
 }
 
 void ChannelGrid::ClearCells()

@@ -1,6 +1,7 @@
 // The main window's file commands: new, open, save, recent files, channel import and export.
 
 #include "core/files/SafeFile.h"
+#include "core/text/PromptCaption.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
@@ -85,7 +86,7 @@ void MainWindow::FileNew()
 
 void MainWindow::showFileError(const QString &text)
 {
-    m_prompter->ShowPrompt(m_data.Texts.Confirmation, text, Prompt::Info);
+    ShowMessage(*m_prompter, m_data.Texts, text, Prompt::Error);
 }
 
 QString MainWindow::chooseDataFile(bool forSave)
@@ -251,7 +252,8 @@ void MainWindow::ExportChannels()
         return;
     QString reason;
     if (!WriteFileAtomically(path, ExportChannelsCsv(m_data.All), &reason))
-        showFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+        showFileError(m_data.Texts.Text("FileError", "%1: %2")
+                          .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, m_data.Texts)));
 }
 
 bool MainWindow::FileSave()

@@ -1,4 +1,5 @@
 #include "gui/mainwindow/MainWindow.h"
+#include "core/text/PromptCaption.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
@@ -447,9 +448,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     QString error;
     if (!SaveSettings(all, &error))
-        m_prompter->ShowPrompt(t.Confirmation,
+        ShowMessage(*m_prompter, t,
             t.Text("SettingsNotSaved", "The settings could not be saved in %1: %2")
                 .arg(QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)), LocalFileReason(error, t)),
-            Prompt::Info);
+            Prompt::Error);
     event->accept();
 }

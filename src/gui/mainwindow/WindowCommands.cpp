@@ -1,6 +1,7 @@
 // The main window's window commands: the editor windows, the language, help and about.
 
 #include "core/files/SafeFile.h"
+#include "core/text/PromptCaption.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
@@ -213,10 +214,10 @@ void MainWindow::OpenHelp(const QString &section, QWidget *over)
                 Qt::SingleShotConnection);
     }
     if (!m_help->LoadManual(manual)) {
-        m_prompter->ShowPrompt(m_data.Texts.Confirmation,
+        ShowMessage(*m_prompter, m_data.Texts,
             m_data.Texts.Text("HelpMissing", "The help file %1 is missing: reinstall the program.")
                 .arg(QDir::toNativeSeparators(manual)),
-            Prompt::Info);
+            Prompt::Error);
         return;
     }
     m_help->show();
