@@ -31,7 +31,13 @@
 namespace
 {
 
-const char *Usage = R"(Usage: tl5960s-cli VERB [ARGUMENTS]
+const char *Usage = R"(Usage: tl5960s-cli VERB [ARGUMENTS] [OPTIONS]
+
+Options stand before or after the verb, in any order; "--" ends them (a file
+name that begins with "-" goes after it). An option's value may not begin with
+"-" (name such a file ./-NAME) nor be "-"; given twice, an option keeps its
+last value (--port: each names one more radio). --help and --version, wherever
+they stand before "--", print and do nothing else.
 
 Data files:
   new [--band "450 - 470MHz"] OUT.dat   new image for the model owning the band
@@ -83,15 +89,17 @@ Other:
   --version                             the version
   --help                                this text
 
-No output file may be one of the files a verb reads (under any name); "-" stands
-for standard input or output only where this text says so. The tables that scripts
+No output file may be one of the files a verb reads (under any name), nor may
+standard output or standard error ("> FILE.dat", ">> FILE.dat", "1<> FILE.dat")
+be one of the files a verb reads or writes: a usage error, nothing written. "-"
+stands for standard input or output only where this text says so. The tables that scripts
 read (info, channels, options, ports, read's "Copy:" line, write's line per
 radio and the programming log) keep their English words in every language;
 messages on standard error, and diff's and verify's report, follow the language.
 
 Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
 3 file unreadable, refused or not writable (a write-protected file, a full disk,
-standard output that cannot be written), the backup could not be saved (write:
+standard output that cannot be written or is closed), the backup could not be saved (write:
 nothing written; read: the file is saved, its copy is not), or the radio is the
 other model and --force was not given; 4 link failure; 5 the radio does not hold
 what the file holds; 130, 143 or 129 stopped by Ctrl+C, SIGTERM or SIGHUP (a
