@@ -547,36 +547,34 @@ private slots:
             << QStringList { "new", "x.dat", "--help" } << 0 << "Usage: tl5960s-cli" << onlyF;
         QTest::newRow("help where a value would be")
             << QStringList { "new", "--band", "--help", "x.dat" } << 0 << "Usage: tl5960s-cli" << onlyF;
-        QTest::newRow("version of a set") << QStringList { "set", "{F}", "1", "rx", "460", "--version" } << 0
-                                          << "tl5960s-cli 1." << onlyF;
+        QTest::newRow("version of a set")
+            << QStringList { "set", "{F}", "1", "rx", "460", "--version" } << 0 << "tl5960s-cli 1." << onlyF;
         QTest::newRow("help of an unknown verb")
             << QStringList { "frobnicate", "--help" } << 0 << "Usage: tl5960s-cli" << onlyF;
         QTest::newRow("help with an unknown language")
             << QStringList { "--language", "Klingon", "--help" } << 0 << "Usage: tl5960s-cli" << onlyF;
-        QTest::newRow("-- ends the options") << QStringList { "new", "--", "--help" } << 0 << ""
-                                             << QStringList { "--help", "F.dat" };
-        QTest::newRow("-- before a name with a dash")
-            << QStringList { "new", "--band", "136 - 174MHz", "--", "-v.dat" } << 0 << ""
-            << QStringList { "-v.dat", "F.dat" };
+        QTest::newRow("-- ends the options")
+            << QStringList { "new", "--", "--help" } << 0 << "" << QStringList { "--help", "F.dat" };
+        QTest::newRow("-- before a name with a dash") << QStringList { "new", "--band", "136 - 174MHz", "--", "-v.dat" }
+                                                      << 0 << "" << QStringList { "-v.dat", "F.dat" };
         QTest::newRow("help after -- is an operand")
             << QStringList { "info", "--", "--help" } << 3 << "cannot use --help" << onlyF;
         QTest::newRow("language twice, the last one")
             << QStringList { "--language", "English", "--language", "Chinese", "set", "{F}", "1", "volume", "4" } << 2
             << "未知字段 \"volume\"" << onlyF;
         QTest::newRow("language twice, then the verb")
-            << QStringList { "--language", "Chinese", "--language", "English", "set", "{F}", "1", "rx", "451.125" }
-            << 0 << "" << onlyF;
+            << QStringList { "--language", "Chinese", "--language", "English", "set", "{F}", "1", "rx", "451.125" } << 0
+            << "" << onlyF;
         QTest::newRow("language after the verb")
             << QStringList { "set", "{F}", "1", "volume", "4", "--language", "Chinese" } << 2 << "未知字段" << onlyF;
-        QTest::newRow("band twice, the last one")
-            << QStringList { "new", "--band", "1 - 2MHz", "--band", "136 - 174MHz", "x.dat" } << 0 << ""
-            << QStringList { "F.dat", "x.dat" };
-        QTest::newRow("backup folder -")
-            << QStringList { "--backup-dir", "-", "read", "--port", "/dev/nonexistent-tl5960s", "x.dat" } << 2
-            << "--backup-dir takes no \"-\"" << onlyF;
+        QTest::newRow("band twice, the last one") << QStringList { "new", "--band", "1 - 2MHz", "--band",
+            "136 - 174MHz", "x.dat" } << 0 << "" << QStringList { "F.dat", "x.dat" };
+        QTest::newRow("backup folder -") << QStringList { "--backup-dir", "-", "read", "--port",
+            "/dev/nonexistent-tl5960s", "x.dat" }
+                                         << 2 << "--backup-dir takes no \"-\"" << onlyF;
         QTest::newRow("backup folder that looks like an option")
-            << QStringList { "read", "--port", "/dev/nonexistent-tl5960s", "x.dat", "--backup-dir", "--no-backup" }
-            << 2 << "--backup-dir needs a value, not --no-backup" << onlyF;
+            << QStringList { "read", "--port", "/dev/nonexistent-tl5960s", "x.dat", "--backup-dir", "--no-backup" } << 2
+            << "--backup-dir needs a value, not --no-backup" << onlyF;
         QTest::newRow("backup folder before the verb")
             << QStringList { "--backup-dir", "b", "read", "--port", "/dev/nonexistent-tl5960s", "x.dat" } << 4
             << "Cannot Open Communication Port." << onlyF;
@@ -592,8 +590,8 @@ private slots:
         QTest::newRow("a negative count is a number")
             << QStringList { "write", "--port", "/dev/nonexistent-tl5960s", "--line", "--count", "-3", "{F}" } << 2
             << "--count takes a number of radios from 1" << onlyF;
-        QTest::newRow("value missing at the end") << QStringList { "new", "x.dat", "--band" } << 2 << "--band needs"
-                                                  << onlyF;
+        QTest::newRow("value missing at the end")
+            << QStringList { "new", "x.dat", "--band" } << 2 << "--band needs" << onlyF;
         QTest::newRow("value missing before --")
             << QStringList { "new", "--band", "--", "x.dat" } << 2 << "--band needs" << onlyF;
         QTest::newRow("unknown option") << QStringList { "info", "{F}", "--bogus" } << 2 << "unknown option --bogus"
@@ -664,8 +662,8 @@ private slots:
         for (const int stream : { 1, 2 })
             for (const auto &mode : modes)
                 for (const QStringList &v : verbs)
-                    QTest::addRow("%s %s onto F: %s", stream == 1 ? "standard output" : "standard error",
-                        mode.first, qPrintable(v.join(' ')))
+                    QTest::addRow("%s %s onto F: %s", stream == 1 ? "standard output" : "standard error", mode.first,
+                        qPrintable(v.join(' ')))
                         << v << stream << mode.second << 2 << true;
         // The programming log is one of write's files too.
         QTest::newRow("standard output appended onto the log")
@@ -715,8 +713,9 @@ private slots:
         QCOMPARE(fileBytes(f), before);
         if (p.exitCode() == 2) {
             const bool chinese = args.contains(QLatin1String("Chinese"));
-            const QString expected = stream == 1 ? (chinese ? QStringLiteral("标准输出是 ") : QStringLiteral("standard output is "))
-                                                 : (chinese ? QStringLiteral("标准错误输出是 ") : QStringLiteral("standard error is "));
+            const QString expected = stream == 1
+                ? (chinese ? QStringLiteral("标准输出是 ") : QStringLiteral("standard output is "))
+                : (chinese ? QStringLiteral("标准错误输出是 ") : QStringLiteral("standard error is "));
             QVERIFY2(said.contains(expected), qPrintable(said));
         }
     }
@@ -730,7 +729,8 @@ private slots:
         QTest::addColumn<int>("stream"); // the one closed
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        const QString closed = QStringLiteral("tl5960s-cli: cannot write to standard output: standard output is closed");
+        const QString closed
+            = QStringLiteral("tl5960s-cli: cannot write to standard output: standard output is closed");
         const QString closedZh = QStringLiteral("tl5960s-cli：无法写入标准输出：标准输出已关闭");
         const QList<QStringList> printing { { "info", "{F}" }, { "channels", "{F}" }, { "options", "{F}" },
             { "export-csv", "{F}", "-" }, { "print", "{F}", "-" }, { "--help" }, { "--version" } };
@@ -740,11 +740,10 @@ private slots:
                 << QStringList { "--language", "Chinese" } + v << 1 << 3 << closedZh;
         }
         QTest::newRow("set prints nothing") << QStringList { "set", "{F}", "1", "rx", "460" } << 1 << 0 << QString();
-        QTest::newRow("standard input closed")
-            << QStringList { "import-csv", "{F}", "-" } << 0 << 3
-            << "tl5960s-cli: cannot read standard input: standard input is closed";
-        QTest::newRow("standard input closed, Chinese")
-            << QStringList { "--language", "Chinese", "import-csv", "{F}", "-" } << 0 << 3 << "无法读取标准输入：标准输入已关闭";
+        QTest::newRow("standard input closed") << QStringList { "import-csv", "{F}", "-" } << 0 << 3
+                                               << "tl5960s-cli: cannot read standard input: standard input is closed";
+        QTest::newRow("standard input closed, Chinese") << QStringList { "--language", "Chinese", "import-csv", "{F}",
+            "-" } << 0 << 3 << "无法读取标准输入：标准输入已关闭";
         QTest::newRow("standard error closed") << QStringList { "info", "{F}" } << 2 << 0 << QString();
     }
     void closedStandardStream()

@@ -210,10 +210,10 @@ private slots:
     void systemReasons_data()
     {
         QTest::addColumn<int>("error");
-        const int errors[] = { EACCES, ENOENT, ENOSPC, EROFS, ENAMETOOLONG, EISDIR, EBUSY, EIO, ELOOP, ENOTDIR,
-            EDQUOT, EFBIG, EPERM, EBADF, EPIPE, ENODEV, EINTR, EAGAIN, EINVAL, ENXIO, EMFILE, ENFILE, ETXTBSY, EEXIST,
-            EXDEV, ENOTEMPTY, ENOMEM, ESPIPE, ENOTTY, EMLINK, ESTALE, ENOLCK, EDEADLK, EOPNOTSUPP, EOVERFLOW,
-            ETIMEDOUT, ENOSYS, ENOMEDIUM, ECANCELED, EPROTO, EREMOTEIO, ENOBUFS, EUCLEAN, EFAULT, EHOSTDOWN, ENOTCONN };
+        const int errors[] = { EACCES, ENOENT, ENOSPC, EROFS, ENAMETOOLONG, EISDIR, EBUSY, EIO, ELOOP, ENOTDIR, EDQUOT,
+            EFBIG, EPERM, EBADF, EPIPE, ENODEV, EINTR, EAGAIN, EINVAL, ENXIO, EMFILE, ENFILE, ETXTBSY, EEXIST, EXDEV,
+            ENOTEMPTY, ENOMEM, ESPIPE, ENOTTY, EMLINK, ESTALE, ENOLCK, EDEADLK, EOPNOTSUPP, EOVERFLOW, ETIMEDOUT,
+            ENOSYS, ENOMEDIUM, ECANCELED, EPROTO, EREMOTEIO, ENOBUFS, EUCLEAN, EFAULT, EHOSTDOWN, ENOTCONN };
         for (const int e : errors)
             QTest::addRow("%s", std::strerror(e)) << e;
     }
@@ -226,7 +226,8 @@ private slots:
         english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
         const QString zh = LocalFileReason(system, chinese);
         // Chinese words only ("ioctl" is the name of the call).
-        QVERIFY2(zh != system && !QString(zh).remove(QLatin1String("ioctl")).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+        QVERIFY2(zh != system
+                && !QString(zh).remove(QLatin1String("ioctl")).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
             qPrintable(zh));
         QCOMPARE(LocalFileReason(system, english), system);
         // The texts the program has without a language file are the system's too.

@@ -76,12 +76,12 @@ int RefuseStandardStreamsOnto(const QString &verb, const QStringList &files)
         return Exit::Ok;
     const QString why = !outFile.isEmpty()
         ? CliText("CliStdoutIsInput",
-              "standard output is %1, a file that %2 reads or writes: its output would go into it; nothing was "
-              "written")
+            "standard output is %1, a file that %2 reads or writes: its output would go into it; nothing was "
+            "written")
               .arg(outFile, verb)
         : CliText("CliStderrIsInput",
-              "standard error is %1, a file that %2 reads or writes: its messages would go into it; nothing was "
-              "written")
+            "standard error is %1, a file that %2 reads or writes: its messages would go into it; nothing was "
+            "written")
               .arg(errFile, verb);
     if (errFile.isEmpty())
         return UsageError(why);

@@ -66,7 +66,8 @@ bool isNumber(const QString &a)
 
 bool CommandLine::has(const char *option) const
 {
-    return std::any_of(options.cbegin(), options.cend(), [&](const Given &g) { return g.name == QLatin1String(option); });
+    return std::any_of(
+        options.cbegin(), options.cend(), [&](const Given &g) { return g.name == QLatin1String(option); });
 }
 
 QString CommandLine::value(const char *option) const
@@ -141,8 +142,8 @@ CommandLine ParseCommandLine(const QStringList &args)
         const QString &v = args[i + 1];
         if (v == QLatin1String("-")) {
             ++i;
-            fault(CliText("CliValueDash",
-                "%1 takes no \"-\": it stands for standard input or output only where --help says so")
+            fault(CliText(
+                "CliValueDash", "%1 takes no \"-\": it stands for standard input or output only where --help says so")
                       .arg(a));
             continue;
         }
@@ -153,8 +154,8 @@ CommandLine ParseCommandLine(const QStringList &args)
                 || v == QLatin1String("--version") || v == QLatin1String("--");
             fault(spec->value == Value::Path && !option
                     ? CliText("CliValueLooksLikeOptionPath",
-                          "%1 needs a value, not %2, which looks like an option (a name that begins with \"-\" "
-                          "can be given as ./%2)")
+                        "%1 needs a value, not %2, which looks like an option (a name that begins with \"-\" "
+                        "can be given as ./%2)")
                           .arg(a, v)
                     : CliText("CliValueLooksLikeOption", "%1 needs a value, not %2, which looks like an option")
                           .arg(a, v));
@@ -183,8 +184,8 @@ QString OptionNotTaken(const CommandLine &line)
         const OptionSpec *spec = specOf(name);
         if (!spec || spec->verbs.size() == 0)
             continue;
-        if (std::none_of(spec->verbs.begin(), spec->verbs.end(),
-                [&](const char *v) { return line.verb == QLatin1String(v); }))
+        if (std::none_of(
+                spec->verbs.begin(), spec->verbs.end(), [&](const char *v) { return line.verb == QLatin1String(v); }))
             return CliText("CliOptionNotTaken", "%1 takes no option %2").arg(line.verb, name);
     }
     return QString();

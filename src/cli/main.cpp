@@ -328,8 +328,7 @@ int main(int argc, char *argv[])
         // Without its file every message and the printout would silently be English.
         const QString file = dm.All.AppFolder + name + QStringLiteral(".Ini");
         if (!QFileInfo(file).isFile()) {
-            languageError
-                = CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file));
+            languageError = CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file));
         } else {
             dm.All.LanguageName = name;
             dm.All.LanguageIndex = 1; // a named language translates every window of the printout

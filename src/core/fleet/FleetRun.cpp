@@ -10,8 +10,8 @@
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
 #include "core/text/FileReasonText.h"
-#include "core/text/PromptCaption.h"
 #include "core/text/Language.h"
+#include "core/text/PromptCaption.h"
 
 #include <QDir>
 #include <QFile>

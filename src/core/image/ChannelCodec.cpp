@@ -1,7 +1,7 @@
 #include "core/image/ChannelCodec.h"
-#include "core/text/PromptCaption.h"
 #include "core/image/WorkingState.h"
 #include "core/text/Language.h"
+#include "core/text/PromptCaption.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "core/image/ChannelEntry.h"
-#include "core/text/PromptCaption.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/WorkingState.h"
 #include "core/text/Language.h"
+#include "core/text/PromptCaption.h"
 
 int GridColumn::fieldKind(int column)
 {

@@ -1,6 +1,6 @@
 #include "core/link/Ports.h"
-#include "core/text/FileReasonText.h"
 #include "core/image/WorkingState.h"
+#include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
 
 #include <QFile>

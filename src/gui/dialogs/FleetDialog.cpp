@@ -1,5 +1,4 @@
 #include "gui/dialogs/FleetDialog.h"
-#include "core/text/PromptCaption.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/FleetRun.h"
 #include "core/fleet/SerialNumber.h"
@@ -7,6 +6,7 @@
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
+#include "core/text/PromptCaption.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/support/TranslateForm.h"

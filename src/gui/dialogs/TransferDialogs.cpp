@@ -1,5 +1,4 @@
 #include "gui/dialogs/TransferDialogs.h"
-#include "core/text/PromptCaption.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
 #include "core/image/WorkingState.h"
@@ -7,6 +6,7 @@
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
+#include "core/text/PromptCaption.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "gui/editors/ChannelForm.h"
-#include "core/text/PromptCaption.h"
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 #include "gui/editors/EditorHost.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"

@@ -1,7 +1,7 @@
 #include "gui/editors/EditorHost.h"
-#include "core/text/PromptCaption.h"
 #include "core/files/SafeFile.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "gui/editors/TestFrequencyDialog.h"
-#include "core/text/PromptCaption.h"
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 // The main window's file commands: new, open, save, recent files, channel import and export.
 
 #include "core/files/SafeFile.h"
-#include "core/text/PromptCaption.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
@@ -12,6 +11,7 @@
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
+#include "core/text/PromptCaption.h"
 #include "core/text/QtTranslations.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/HelpWindow.h"

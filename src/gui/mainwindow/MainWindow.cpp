@@ -1,5 +1,4 @@
 #include "gui/mainwindow/MainWindow.h"
-#include "core/text/PromptCaption.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
@@ -11,6 +10,7 @@
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
+#include "core/text/PromptCaption.h"
 #include "core/text/QtTranslations.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/HelpWindow.h"

@@ -1,6 +1,6 @@
 #include "gui/mainwindow/Print.h"
-#include "core/text/PromptCaption.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 #include "gui/editors/EditorHost.h"
 #include "report/PrintData.h"
 #include "report/Report.h"

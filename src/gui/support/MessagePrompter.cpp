@@ -44,7 +44,7 @@ int MessageBoxPrompter::ShowPrompt(const QString &caption, const QString &text, 
     // A path or an error in a message can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!Prompt::IsQuestion(kind)) {
-        box.setIcon(kind == Prompt::Error         ? QMessageBox::Critical
+        box.setIcon(kind == Prompt::Error ? QMessageBox::Critical
                 : kind == Prompt::Warning ? QMessageBox::Warning
                                           : QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
