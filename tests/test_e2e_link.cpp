@@ -38,11 +38,14 @@ QString &dataHome()
 // when asUser is given (through setpriv, from the root folder, which every
 // user may enter).
 Run runCli(const QStringList &args, int timeoutMs = 60000, const QString &asUser = QString(),
-    const QString &tool = QStringLiteral(CLI_PATH), const QString &home = dataHome())
+    const QString &tool = QStringLiteral(CLI_PATH), const QString &home = dataHome(),
+    const QString &libraries = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    if (!libraries.isEmpty())
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries);
     p.setProcessEnvironment(env);
     if (asUser.isEmpty()) {
         p.start(tool, args);
@@ -61,9 +64,9 @@ Run runCli(const QStringList &args, int timeoutMs = 60000, const QString &asUser
 
 // A copy of the tool that another user can reach wherever the build lies
 // (a build in /root, whose folder no other user may enter): the tool with
-// what lies beside it (its language files and settings; the folder of any
-// library it loads from the build), in a temporary folder everyone may
-// enter. why says what is missing when it cannot be made.
+// what lies beside it (its language files and settings) and the libraries it
+// loads from the build, in a temporary folder everyone may enter. why says
+// what is missing when it cannot be made.
 class ReachableTool
 {
 public:
@@ -80,15 +83,26 @@ public:
             why = QStringLiteral("cannot copy %1 into %2").arg(tool.absolutePath(), bin);
             return;
         }
-        // The folders of the build's own shared libraries, if the tool loads any.
-        for (const char *folder : { "lib", "src/core", "src/report" }) {
-            const QString from = QDir(tool.absolutePath() + QStringLiteral("/..")).filePath(QLatin1String(folder));
-            if (QDir(from).entryList({ QStringLiteral("*.so*") }, QDir::Files).isEmpty())
-                continue;
-            const QString to = m_dir.filePath(QLatin1String(folder));
-            if (!QDir().mkpath(to) || !copyFolder(from, to, { QStringLiteral("*.so*") })) {
-                why = QStringLiteral("cannot copy the libraries of %1").arg(from);
-                return;
+        // The build's own shared libraries, when it makes any (BUILD_SHARED_LIBS):
+        // the loader would look for them in the build, so they go into a
+        // folder of the copy that LD_LIBRARY_PATH names.
+        const QString build = QDir::cleanPath(tool.absolutePath() + QStringLiteral("/.."));
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), { tool.absoluteFilePath() });
+        if (ldd.waitForFinished(20000)) {
+            const QString lib = m_dir.filePath(QStringLiteral("lib"));
+            for (const QString &line : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+                // "\tlibtl5960core.so => /root/x/build/src/core/libtl5960core.so (0x...)"
+                const QString from = line.section(QStringLiteral(" => "), 1).section(QLatin1Char(' '), 0, 0);
+                if (!from.startsWith(build + QLatin1Char('/')))
+                    continue;
+                const QString to = lib + QLatin1Char('/') + QFileInfo(from).fileName();
+                if (!QDir().mkpath(lib) || !QFile::copy(from, to)) {
+                    why = QStringLiteral("cannot copy the library %1").arg(from);
+                    return;
+                }
+                ::chmod(QFile::encodeName(to).constData(), 0755);
+                libraries = lib;
             }
         }
         path = bin + QLatin1Char('/') + tool.fileName();
@@ -104,6 +118,7 @@ public:
             ::chmod(QFile::encodeName(f).constData(), f == home ? 01777 : 0755);
     }
     QString path, home, why;
+    QString libraries; // for LD_LIBRARY_PATH, or empty
 
 private:
     // Copies the files of from that filters match; with program given, of
@@ -770,7 +785,7 @@ private slots:
         if (!tool.why.isEmpty())
             QSKIP(qPrintable(QStringLiteral("the tool cannot be made reachable for another user: ") + tool.why));
         const QString nobody = QStringLiteral("65534");
-        const Run version = runCli({ "--version" }, 60000, nobody, tool.path, tool.home);
+        const Run version = runCli({ "--version" }, 60000, nobody, tool.path, tool.home, tool.libraries);
         if (version.code != 0)
             QSKIP(qPrintable(QStringLiteral("the tool does not run as user %1 even from %2 (exit %3): %4")
                                  .arg(nobody, tool.path)
@@ -782,7 +797,7 @@ private slots:
         QVERIFY(::chown(device.constData(), 0, dialout->gr_gid) == 0);
         QVERIFY(::chmod(device.constData(), 0660) == 0);
         const QString out = tool.home + QStringLiteral("/denied.dat");
-        const Run r = runCli({ "read", "--port", sim.path, out }, 60000, nobody, tool.path, tool.home);
+        const Run r = runCli({ "read", "--port", sim.path, out }, 60000, nobody, tool.path, tool.home, tool.libraries);
         QVERIFY2(r.code == 4, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
         QVERIFY2(r.err.contains(QStringLiteral("%1: permission denied").arg(sim.path)), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("sudo usermod -aG dialout $USER")), qPrintable(r.err));
