@@ -13,6 +13,7 @@ struct Wire {
     using Transfer = Link::Transfer;
     QByteArray sent;
     QStringList messages;
+    QList<int> messageKinds; // each message's Prompt kind, which names its caption
     QStringList questions;
     QList<bool> questionDefaultsNo;
     int settles = 0;
@@ -36,7 +37,10 @@ struct Wire {
             case Action::Pause: pauses << a.value; break;
             case Action::StartTimer: running.insert(a.value); break;
             case Action::StopTimer: running.remove(a.value); break;
-            case Action::Message: messages << a.text; break;
+            case Action::Message:
+                messages << a.text;
+                messageKinds << a.value;
+                break;
             case Action::Ask:
                 questions << a.text;
                 questionDefaultsNo << (a.value == 1);

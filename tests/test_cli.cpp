@@ -5,11 +5,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,11 @@ class TestCli : public QObject
             QString::fromUtf8(p.readAllStandardError()) };
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     // A new UHF data file at path whose channel 1 receives on 451.125 MHz; false when the tool failed.
     bool oneChannelFile(const QString &path)
     {
@@ -517,6 +524,252 @@ private slots:
         QVERIFY2(err.contains(QStringLiteral("tl5960s-cli: cannot write to standard output: %1")
                                   .arg(QString::fromLocal8Bit(std::strerror(closedPipe ? EPIPE : ENOSPC)))),
             qPrintable(err));
+    }
+
+    // The command line as every verb reads it: --help and --version wherever
+    // they stand (before "--") do nothing else, "--" ends the options, a
+    // repeated option keeps its last value, an option's value that looks like
+    // an option (or is "-") is a usage error, and the options stand before
+    // or after the verb. Nothing is made but what a row says.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args"); // {F}: a data file in the working folder
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said"); // on standard output or error
+        QTest::addColumn<QStringList>("files"); // the working folder afterwards
+        const QStringList onlyF { "F.dat" };
+        QTest::newRow("new --help") << QStringList { "new", "--help" } << 0 << "Usage: tl5960s-cli" << onlyF;
+        QTest::newRow("new --version") << QStringList { "new", "--version" } << 0 << "tl5960s-cli 1." << onlyF;
+        QTest::newRow("new -h") << QStringList { "new", "-h" } << 0 << "Usage: tl5960s-cli" << onlyF;
+        QTest::newRow("help before the verb")
+            << QStringList { "--help", "new", "x.dat" } << 0 << "Usage: tl5960s-cli" << onlyF;
+        QTest::newRow("help after the operands")
+            << QStringList { "new", "x.dat", "--help" } << 0 << "Usage: tl5960s-cli" << onlyF;
+        QTest::newRow("help where a value would be")
+            << QStringList { "new", "--band", "--help", "x.dat" } << 0 << "Usage: tl5960s-cli" << onlyF;
+        QTest::newRow("version of a set")
+            << QStringList { "set", "{F}", "1", "rx", "460", "--version" } << 0 << "tl5960s-cli 1." << onlyF;
+        QTest::newRow("help of an unknown verb")
+            << QStringList { "frobnicate", "--help" } << 0 << "Usage: tl5960s-cli" << onlyF;
+        QTest::newRow("help with an unknown language")
+            << QStringList { "--language", "Klingon", "--help" } << 0 << "Usage: tl5960s-cli" << onlyF;
+        QTest::newRow("-- ends the options")
+            << QStringList { "new", "--", "--help" } << 0 << "" << QStringList { "--help", "F.dat" };
+        QTest::newRow("-- before a name with a dash") << QStringList { "new", "--band", "136 - 174MHz", "--", "-v.dat" }
+                                                      << 0 << "" << QStringList { "-v.dat", "F.dat" };
+        QTest::newRow("help after -- is an operand")
+            << QStringList { "info", "--", "--help" } << 3 << "cannot use --help" << onlyF;
+        QTest::newRow("language twice, the last one")
+            << QStringList { "--language", "English", "--language", "Chinese", "set", "{F}", "1", "volume", "4" } << 2
+            << "未知字段 \"volume\"" << onlyF;
+        QTest::newRow("language twice, then the verb")
+            << QStringList { "--language", "Chinese", "--language", "English", "set", "{F}", "1", "rx", "451.125" } << 0
+            << "" << onlyF;
+        QTest::newRow("language after the verb")
+            << QStringList { "set", "{F}", "1", "volume", "4", "--language", "Chinese" } << 2 << "未知字段" << onlyF;
+        QTest::newRow("band twice, the last one") << QStringList { "new", "--band", "1 - 2MHz", "--band",
+            "136 - 174MHz", "x.dat" } << 0 << "" << QStringList { "F.dat", "x.dat" };
+        QTest::newRow("backup folder -") << QStringList { "--backup-dir", "-", "read", "--port",
+            "/dev/nonexistent-tl5960s", "x.dat" }
+                                         << 2 << "--backup-dir takes no \"-\"" << onlyF;
+        QTest::newRow("backup folder that looks like an option")
+            << QStringList { "read", "--port", "/dev/nonexistent-tl5960s", "x.dat", "--backup-dir", "--no-backup" } << 2
+            << "--backup-dir needs a value, not --no-backup" << onlyF;
+        QTest::newRow("backup folder before the verb")
+            << QStringList { "--backup-dir", "b", "read", "--port", "/dev/nonexistent-tl5960s", "x.dat" } << 4
+            << "Cannot Open Communication Port." << onlyF;
+        QTest::newRow("port that looks like an option")
+            << QStringList { "read", "--port", "-x", "x.dat" } << 2 << "can be given as ./-x" << onlyF;
+        QTest::newRow("log -") << QStringList { "write", "--port", "/dev/nonexistent-tl5960s", "--log", "-", "{F}" }
+                               << 2 << "--log takes no \"-\"" << onlyF;
+        QTest::newRow("log that is an option")
+            << QStringList { "write", "--port", "/dev/nonexistent-tl5960s", "--log", "--no-log", "{F}" } << 2
+            << "--log needs a value, not --no-log" << onlyF;
+        QTest::newRow("language that looks like an option")
+            << QStringList { "--language", "-x", "info", "{F}" } << 2 << "--language needs a value, not -x" << onlyF;
+        QTest::newRow("a negative count is a number")
+            << QStringList { "write", "--port", "/dev/nonexistent-tl5960s", "--line", "--count", "-3", "{F}" } << 2
+            << "--count takes a number of radios from 1" << onlyF;
+        QTest::newRow("value missing at the end")
+            << QStringList { "new", "x.dat", "--band" } << 2 << "--band needs" << onlyF;
+        QTest::newRow("value missing before --")
+            << QStringList { "new", "--band", "--", "x.dat" } << 2 << "--band needs" << onlyF;
+        QTest::newRow("unknown option") << QStringList { "info", "{F}", "--bogus" } << 2 << "unknown option --bogus"
+                                        << onlyF;
+        QTest::newRow("option of another verb")
+            << QStringList { "info", "{F}", "--port", "COM1" } << 2 << "info takes no option --port" << onlyF;
+        QTest::newRow("write option on read")
+            << QStringList { "read", "--port", "/dev/nonexistent-tl5960s", "--force", "x.dat" } << 2
+            << "read takes no option --force" << onlyF;
+        QTest::newRow("unknown option, Chinese")
+            << QStringList { "info", "{F}", "--bogus", "--language", "Chinese" } << 2 << "未知选项 --bogus" << onlyF;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        const QString f = dir.filePath(QStringLiteral("F.dat"));
+        QVERIFY(oneChannelFile(f));
+        const QByteArray before = fileBytes(f);
+        for (QString &a : args)
+            a.replace(QLatin1String("{F}"), f);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(CLI_PATH), args);
+        QVERIFY(p.waitForFinished(20000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QTEST(p.exitCode(), "code");
+        QVERIFY2((out + err).contains(said), qPrintable(out + err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), files);
+        // Help and version leave every file as it was; so does a refused line.
+        if (out.startsWith(QLatin1String("Usage")) || out.startsWith(QLatin1String("tl5960s-cli 1."))
+            || p.exitCode() == 2)
+            QCOMPARE(fileBytes(f), before);
+        if (p.exitCode() == 2)
+            QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    }
+
+    // The last --band of new is the band.
+    void lastValueWins()
+    {
+        const QString f = path("last.dat");
+        QFile::remove(f);
+        QCOMPARE(cli({ "new", "--band", "450 - 470MHz", f, "--band", "136 - 174MHz" }).code, 0);
+        QVERIFY(cli({ "info", f }).out.contains(QStringLiteral("Band:\t136 - 174MHz\n")));
+    }
+
+    // Standard output or standard error that is one of the files a verb
+    // reads or writes, however it was opened (">>", "1<>", or for writing
+    // without truncation), under any name: refused before anything is
+    // written, the file byte for byte as it was.
+    void standardStreamOntoAFile_data()
+    {
+        QTest::addColumn<QStringList>("args"); // {F}, {G}: data files, {SOFT}: a link to F, {CSV}: a plan
+        QTest::addColumn<int>("stream"); // 1 or 2: the one opened onto F
+        QTest::addColumn<int>("flags"); // open's
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("ontoF"); // else onto a file of its own
+        const QList<QStringList> verbs { { "info", "{F}" }, { "channels", "{F}" }, { "options", "{F}" },
+            { "set", "{F}", "1", "rx", "460" }, { "print", "{F}", "-" }, { "export-csv", "{F}", "-" },
+            { "diff", "{G}", "{F}" }, { "import-csv", "{F}", "{CSV}" }, { "new", "{F}" }, { "info", "{SOFT}" },
+            { "write", "--port", "/dev/nonexistent-tl5960s", "--no-log", "{F}" }, { "info", "{F}", "--help" },
+            { "--language", "Chinese", "export-csv", "{F}", "-" } };
+        const QList<QPair<const char *, int>> modes { { "appended", O_WRONLY | O_APPEND }, { "read-write", O_RDWR },
+            { "written", O_WRONLY } };
+        for (const int stream : { 1, 2 })
+            for (const auto &mode : modes)
+                for (const QStringList &v : verbs)
+                    QTest::addRow("%s %s onto F: %s", stream == 1 ? "standard output" : "standard error", mode.first,
+                        qPrintable(v.join(' ')))
+                        << v << stream << mode.second << 2 << true;
+        // The programming log is one of write's files too.
+        QTest::newRow("standard output appended onto the log")
+            << QStringList { "write", "--port", "/dev/nonexistent-tl5960s", "--log", "{F}", "{G}" } << 1
+            << (O_WRONLY | O_APPEND) << 2 << true;
+        // Another file is no concern.
+        QTest::newRow("standard output onto another file")
+            << QStringList { "export-csv", "{F}", "-" } << 1 << (O_WRONLY | O_APPEND) << 0 << false;
+        QTest::newRow("standard error onto another file")
+            << QStringList { "set", "{G}", "1", "rx", "100" } << 2 << (O_WRONLY | O_APPEND) << 0 << false;
+    }
+    void standardStreamOntoAFile()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, stream);
+        QFETCH(int, flags);
+        QFETCH(bool, ontoF);
+        QTemporaryDir dir;
+        const QString f = dir.filePath(QStringLiteral("F.dat")), g = dir.filePath(QStringLiteral("G.dat"));
+        const QString soft = dir.filePath(QStringLiteral("soft.dat")), csv = dir.filePath(QStringLiteral("plan.csv"));
+        QVERIFY(oneChannelFile(f));
+        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", g }).code, 0);
+        QVERIFY(QFile::link(f, soft));
+        QCOMPARE(cli({ "export-csv", f, csv }).code, 0);
+        const QByteArray before = fileBytes(f);
+        for (QString &a : args)
+            a.replace(QLatin1String("{F}"), f)
+                .replace(QLatin1String("{G}"), g)
+                .replace(QLatin1String("{SOFT}"), soft)
+                .replace(QLatin1String("{CSV}"), csv);
+        const QString onto = ontoF ? f : dir.filePath(QStringLiteral("stream.out"));
+        const int fd = ::open(QFile::encodeName(onto).constData(), flags | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QProcess p;
+        QTemporaryFile other; // the stream not opened onto F
+        QVERIFY(other.open());
+        if (stream == 1)
+            p.setStandardErrorFile(other.fileName());
+        else
+            p.setStandardOutputFile(other.fileName());
+        p.setChildProcessModifier([fd, stream] { ::dup2(fd, stream); });
+        p.start(QStringLiteral(CLI_PATH), args);
+        QVERIFY(p.waitForFinished(20000));
+        ::close(fd);
+        const QString said = QString::fromUtf8(other.readAll());
+        QTEST(p.exitCode(), "code");
+        QCOMPARE(fileBytes(f), before);
+        if (p.exitCode() == 2) {
+            const bool chinese = args.contains(QLatin1String("Chinese"));
+            const QString expected = stream == 1
+                ? (chinese ? QStringLiteral("标准输出是 ") : QStringLiteral("standard output is "))
+                : (chinese ? QStringLiteral("标准错误输出是 ") : QStringLiteral("standard error is "));
+            QVERIFY2(said.contains(expected), qPrintable(said));
+        }
+    }
+
+    // A standard stream the tool was started without: a verb that prints
+    // says standard output is closed, in the language of the messages; one
+    // that prints nothing does its work.
+    void closedStandardStream_data()
+    {
+        QTest::addColumn<QStringList>("args"); // {F}: a data file
+        QTest::addColumn<int>("stream"); // the one closed
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QString closed
+            = QStringLiteral("tl5960s-cli: cannot write to standard output: standard output is closed");
+        const QString closedZh = QStringLiteral("tl5960s-cli：无法写入标准输出：标准输出已关闭");
+        const QList<QStringList> printing { { "info", "{F}" }, { "channels", "{F}" }, { "options", "{F}" },
+            { "export-csv", "{F}", "-" }, { "print", "{F}", "-" }, { "--help" }, { "--version" } };
+        for (const QStringList &v : printing) {
+            QTest::addRow("%s", qPrintable(v.join(' '))) << v << 1 << 3 << closed;
+            QTest::addRow("%s, Chinese", qPrintable(v.join(' ')))
+                << QStringList { "--language", "Chinese" } + v << 1 << 3 << closedZh;
+        }
+        QTest::newRow("set prints nothing") << QStringList { "set", "{F}", "1", "rx", "460" } << 1 << 0 << QString();
+        QTest::newRow("standard input closed") << QStringList { "import-csv", "{F}", "-" } << 0 << 3
+                                               << "tl5960s-cli: cannot read standard input: standard input is closed";
+        QTest::newRow("standard input closed, Chinese") << QStringList { "--language", "Chinese", "import-csv", "{F}",
+            "-" } << 0 << 3 << "无法读取标准输入：标准输入已关闭";
+        QTest::newRow("standard error closed") << QStringList { "info", "{F}" } << 2 << 0 << QString();
+    }
+    void closedStandardStream()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, stream);
+        QFETCH(QString, message);
+        const QString f = path("closed.dat");
+        QVERIFY(oneChannelFile(f));
+        const QByteArray before = fileBytes(f);
+        for (QString &a : args)
+            a.replace(QLatin1String("{F}"), f);
+        QProcess p;
+        p.setChildProcessModifier([stream] { ::close(stream); });
+        p.start(QStringLiteral(CLI_PATH), args);
+        QVERIFY(p.waitForFinished(20000));
+        QTEST(p.exitCode(), "code");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (!message.isEmpty()) {
+            QVERIFY2(err.contains(message), qPrintable(err));
+            QVERIFY2(!err.contains(QLatin1String("Invalid argument")), qPrintable(err));
+        }
+        if (args.contains(QLatin1String("import-csv")))
+            QCOMPARE(fileBytes(f), before);
+        if (stream == 2) // what info prints still arrives
+            QVERIFY(p.readAllStandardOutput().startsWith("Model code:"));
     }
 
     // set says what it stored whenever the entry rules changed what was typed;

@@ -4,6 +4,7 @@
 #include "CoreFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
@@ -33,19 +34,26 @@ QString &dataHome()
     return folder;
 }
 
-// Runs the tool, as another user when asUser is given (through setpriv).
-Run runCli(const QStringList &args, int timeoutMs = 60000, const QString &asUser = QString())
+// Runs the tool (CLI_PATH unless tool names another copy), as another user
+// when asUser is given (through setpriv, from the root folder, which every
+// user may enter).
+Run runCli(const QStringList &args, int timeoutMs = 60000, const QString &asUser = QString(),
+    const QString &tool = QStringLiteral(CLI_PATH), const QString &home = dataHome(),
+    const QString &libraries = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    if (!libraries.isEmpty())
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries);
     p.setProcessEnvironment(env);
-    if (asUser.isEmpty())
-        p.start(QStringLiteral(CLI_PATH), args);
-    else
+    if (asUser.isEmpty()) {
+        p.start(tool, args);
+    } else {
+        p.setWorkingDirectory(QStringLiteral("/"));
         p.start(QStringLiteral("setpriv"),
-            QStringList { "--reuid=" + asUser, "--regid=" + asUser, "--clear-groups", QStringLiteral(CLI_PATH) }
-                + args);
+            QStringList { "--reuid=" + asUser, "--regid=" + asUser, "--clear-groups", tool } + args);
+    }
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(2000);
@@ -53,6 +61,84 @@ Run runCli(const QStringList &args, int timeoutMs = 60000, const QString &asUser
     }
     return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
 }
+
+// A copy of the tool that another user can reach wherever the build lies
+// (a build in /root, whose folder no other user may enter): the tool with
+// what lies beside it (its language files and settings) and the libraries it
+// loads from the build, in a temporary folder everyone may enter. why says
+// what is missing when it cannot be made.
+class ReachableTool
+{
+public:
+    ReachableTool()
+    {
+        if (!m_dir.isValid()) {
+            why = QStringLiteral("no temporary folder");
+            return;
+        }
+        const QFileInfo tool(QStringLiteral(CLI_PATH));
+        const QString bin = m_dir.filePath(QStringLiteral("bin"));
+        // The tool and its resources (language files, settings, manuals), not the other programs there.
+        if (!QDir().mkpath(bin) || !copyFolder(tool.absolutePath(), bin, {}, tool.fileName())) {
+            why = QStringLiteral("cannot copy %1 into %2").arg(tool.absolutePath(), bin);
+            return;
+        }
+        // The build's own shared libraries, when it makes any (BUILD_SHARED_LIBS):
+        // the loader would look for them in the build, so they go into a
+        // folder of the copy that LD_LIBRARY_PATH names.
+        const QString build = QDir::cleanPath(tool.absolutePath() + QStringLiteral("/.."));
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), { tool.absoluteFilePath() });
+        if (ldd.waitForFinished(20000)) {
+            const QString lib = m_dir.filePath(QStringLiteral("lib"));
+            for (const QString &line : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+                // "\tlibtl5960core.so => /root/x/build/src/core/libtl5960core.so (0x...)"
+                const QString from = line.section(QStringLiteral(" => "), 1).section(QLatin1Char(' '), 0, 0);
+                if (!from.startsWith(build + QLatin1Char('/')))
+                    continue;
+                const QString to = lib + QLatin1Char('/') + QFileInfo(from).fileName();
+                if (!QDir().mkpath(lib) || !QFile::copy(from, to)) {
+                    why = QStringLiteral("cannot copy the library %1").arg(from);
+                    return;
+                }
+                ::chmod(QFile::encodeName(to).constData(), 0755);
+                libraries = lib;
+            }
+        }
+        path = bin + QLatin1Char('/') + tool.fileName();
+        home = m_dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(home);
+        // Every folder from the temporary one down may be entered (and the
+        // data folder written) by everyone; the folders above it are /tmp's.
+        QDirIterator it(m_dir.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QStringList folders { m_dir.path() };
+        while (it.hasNext())
+            folders << it.next();
+        for (const QString &f : folders)
+            ::chmod(QFile::encodeName(f).constData(), f == home ? 01777 : 0755);
+    }
+    QString path, home, why;
+    QString libraries; // for LD_LIBRARY_PATH, or empty
+
+private:
+    // Copies the files of from that filters match; with program given, of
+    // the executables only that one.
+    static bool copyFolder(
+        const QString &from, const QString &to, const QStringList &filters = {}, const QString &program = QString())
+    {
+        for (const QFileInfo &f : QDir(from).entryInfoList(filters, QDir::Files)) {
+            if (!program.isEmpty() && f.isExecutable() && f.fileName() != program)
+                continue;
+            const QString target = to + QLatin1Char('/') + f.fileName();
+            if (!QFile::copy(f.absoluteFilePath(), target))
+                return false;
+            // Executables stay executable, everything readable by everyone.
+            ::chmod(QFile::encodeName(target).constData(), f.isExecutable() ? 0755 : 0644);
+        }
+        return true;
+    }
+    QTemporaryDir m_dir { QDir::tempPath() + QStringLiteral("/tl5960s-reachable-XXXXXX") };
+};
 
 QByteArray fileBytes(const QString &path)
 {
@@ -432,7 +518,7 @@ private slots:
         // The radio that stopped answering did so in its backup read already.
         QCOMPARE(backupFiles().size(), before + (written ? 3 : 2));
         if (!fault.isEmpty())
-            QVERIFY2(w.err.contains(sims[1]->path + QStringLiteral(": Confirmation: Please check all connections")),
+            QVERIFY2(w.err.contains(sims[1]->path + QStringLiteral(": Error: Please check all connections")),
                 qPrintable(w.err));
     }
 
@@ -693,31 +779,46 @@ private slots:
         const struct group *dialout = ::getgrnam("dialout");
         if (!dialout)
             QSKIP("no dialout group here");
+        // The build may lie where no other user may enter (/root): the user
+        // runs a copy it can reach, or the test says why it cannot.
+        const ReachableTool tool;
+        if (!tool.why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the tool cannot be made reachable for another user: ") + tool.why));
+        const QString nobody = QStringLiteral("65534");
+        const Run version = runCli({ "--version" }, 60000, nobody, tool.path, tool.home, tool.libraries);
+        if (version.code != 0)
+            QSKIP(qPrintable(QStringLiteral("the tool does not run as user %1 even from %2 (exit %3): %4")
+                                 .arg(nobody, tool.path)
+                                 .arg(version.code)
+                                 .arg(version.err.trimmed())));
         Sim sim({});
         // Laid out like a cable's device node: root's, group dialout, mode 660.
         const QByteArray device = QFile::encodeName(sim.path);
         QVERIFY(::chown(device.constData(), 0, dialout->gr_gid) == 0);
         QVERIFY(::chmod(device.constData(), 0660) == 0);
-        const Run r = runCli({ "read", "--port", sim.path, "/tmp/tl5960s-denied.dat" }, 60000, QStringLiteral("65534"));
-        if (r.err.contains(QStringLiteral("failed to execute")))
-            QSKIP("the tool cannot be run as another user from this build folder");
-        QCOMPARE(r.code, 4);
+        const QString out = tool.home + QStringLiteral("/denied.dat");
+        const Run r = runCli({ "read", "--port", sim.path, out }, 60000, nobody, tool.path, tool.home, tool.libraries);
+        QVERIFY2(r.code == 4, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
         QVERIFY2(r.err.contains(QStringLiteral("%1: permission denied").arg(sim.path)), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("sudo usermod -aG dialout $USER")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(out));
     }
 
     void missingPort()
     {
         const Run r = runCli({ "read", "--port", "/dev/nonexistent-tl5960s", path(QStringLiteral("x.dat")) });
         QCOMPARE(r.code, 4);
-        QVERIFY(r.err.contains(QStringLiteral("Cannot Open Communication Port.")));
+        // An error, titled so: never "Confirmation".
+        QVERIFY2(r.err.contains(QStringLiteral("Error: Cannot Open Communication Port.")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("Confirmation")), qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("/dev/nonexistent-tl5960s")));
         const Run zh = runCli(
             { "--language", "Chinese", "read", "--port", "/dev/nonexistent-tl5960s", path(QStringLiteral("x.dat")) });
         QCOMPARE(zh.code, 4);
         QVERIFY2(zh.err.contains(
-                     QStringLiteral("确认：无法打开通信端口。\n找不到 /dev/nonexistent-tl5960s：写频线插好了吗？")),
+                     QStringLiteral("错误：无法打开通信端口。\n找不到 /dev/nonexistent-tl5960s：写频线插好了吗？")),
             qPrintable(zh.err));
+        QVERIFY2(!zh.err.contains(QStringLiteral("确认")), qPrintable(zh.err));
     }
 };
 

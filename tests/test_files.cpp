@@ -201,7 +201,7 @@ private slots:
         QTest::newRow("permission") << QString::fromLocal8Bit(std::strerror(EACCES)) << "权限不够";
         QTest::newRow("not a folder") << QString::fromLocal8Bit(std::strerror(ENOTDIR)) << "不是目录";
         QTest::newRow("no such file") << QString::fromLocal8Bit(std::strerror(ENOENT)) << "没有这个文件或目录";
-        QTest::newRow("anything else as the system says") << QStringLiteral("Stale file handle") << "Stale file handle";
+        QTest::newRow("anything else as the system says") << QStringLiteral("Unknown error 999") << "Unknown error 999";
     }
     void reasonsInChinese()
     {
@@ -209,6 +209,35 @@ private slots:
         TLanguage chinese;
         chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         QTEST(LocalFileReason(reason, chinese), "chinese");
+    }
+
+    // Every system reason a file, a serial port or a pipe can give reads in
+    // Chinese in the Chinese interface, and as the system words it in English.
+    void systemReasons_data()
+    {
+        QTest::addColumn<int>("error");
+        const int errors[] = { EACCES, ENOENT, ENOSPC, EROFS, ENAMETOOLONG, EISDIR, EBUSY, EIO, ELOOP, ENOTDIR, EDQUOT,
+            EFBIG, EPERM, EBADF, EPIPE, ENODEV, EINTR, EAGAIN, EINVAL, ENXIO, EMFILE, ENFILE, ETXTBSY, EEXIST, EXDEV,
+            ENOTEMPTY, ENOMEM, ESPIPE, ENOTTY, EMLINK, ESTALE, ENOLCK, EDEADLK, EOPNOTSUPP, EOVERFLOW, ETIMEDOUT,
+            ENOSYS, ENOMEDIUM, ECANCELED, EPROTO, EREMOTEIO, ENOBUFS, EUCLEAN, EFAULT, EHOSTDOWN, ENOTCONN };
+        for (const int e : errors)
+            QTest::addRow("%s", std::strerror(e)) << e;
+    }
+    void systemReasons()
+    {
+        QFETCH(int, error);
+        const QString system = QString::fromLocal8Bit(std::strerror(error));
+        TLanguage chinese, english;
+        chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
+        const QString zh = LocalFileReason(system, chinese);
+        // Chinese words only ("ioctl" is the name of the call).
+        QVERIFY2(zh != system
+                && !QString(zh).remove(QLatin1String("ioctl")).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+            qPrintable(zh));
+        QCOMPARE(LocalFileReason(system, english), system);
+        // The texts the program has without a language file are the system's too.
+        QCOMPARE(LocalFileReason(system, TLanguage()), system);
     }
 
     // A write that fails half-way (the disk itself, not its space) is reported the same way.

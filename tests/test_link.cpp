@@ -13,6 +13,8 @@
 #include "core/link/Ports.h"
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
+#include "core/text/PromptCaption.h"
+#include "core/text/ScriptedPrompter.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -238,6 +240,7 @@ private slots:
         w.take(m);
         QCOMPARE(w.takeSent(), QByteArray("E"));
         QCOMPARE(w.messages, QStringList { "Reading Completed." });
+        QCOMPARE(w.messageKinds, QList<int> { Prompt::Info });
         QVERIFY(m.success());
         QCOMPARE(w.finished, 1);
         QVERIFY(w.running.contains(CloseTime));
@@ -509,6 +512,8 @@ private slots:
             w.take(*m);
         }
         QTEST(w.messages.join(QLatin1Char('|')), "message");
+        // A failure is an error: its box is titled so, never "Confirmation".
+        QCOMPARE(w.messageKinds, QList<int>(w.messages.size(), Prompt::Error));
         QTEST(w.running.contains(CloseTime), "closes");
         QTEST(w.okEnabled, "okEnabled");
         QTEST(w.pauses.contains(2500), "longPause");
@@ -1282,6 +1287,56 @@ private slots:
         ::close(master);
         QCOMPARE(got.size(), sender.payload.size());
         QCOMPARE(got, sender.payload);
+    }
+
+    // Each kind of message has its caption in both languages; no error,
+    // warning or note is titled "Confirmation", which belongs to questions.
+    void messageCaptions_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        const struct {
+            int kind;
+            const char *english, *chinese;
+        } rows[] = { { Prompt::Error, "Error", "错误" }, { Prompt::Warning, "Caution", "警告" },
+            { Prompt::Info, "Information", "信息" }, { Prompt::YesNo, "Confirmation", "确认" },
+            { Prompt::YesNoDefaultNo, "Confirmation", "确认" }, { Prompt::YesNoCancel, "Confirmation", "确认" } };
+        for (const auto &r : rows) {
+            QTest::addRow("English, %s", r.english) << "English" << r.kind << QString::fromUtf8(r.english);
+            QTest::addRow("Chinese, %s", r.english) << "Chinese" << r.kind << QString::fromUtf8(r.chinese);
+        }
+    }
+    void messageCaptions()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, kind);
+        TLanguage texts;
+        texts.LoadTexts(QStringLiteral(LANG_DIR), language);
+        QTEST(PromptCaption(texts, kind), "caption");
+        QCOMPARE(PromptCaption(texts, kind) == texts.Confirmation, Prompt::IsQuestion(kind));
+        ScriptedPrompter prompter;
+        ShowMessage(prompter, texts, QStringLiteral("text"), kind);
+        QTEST(prompter.shown.value(0).caption, "caption");
+        QCOMPARE(prompter.shown.value(0).kind, kind);
+    }
+
+    // A link that fails shows its message through the session as an error,
+    // and one that ends well as information.
+    void sessionCaptions()
+    {
+        BoundModule dm;
+        ScriptedPrompter prompter;
+        Job job(Job::Read, dm.All, dm.Texts, DiffNames());
+        Session session(job, prompter, dm.Texts);
+        QVERIFY(!session.open(QStringLiteral("/dev/nonexistent-tl5960s")));
+        QTRY_VERIFY(!prompter.shown.isEmpty());
+        for (const ScriptedPrompter::Shown &s : prompter.shown) {
+            QVERIFY2(s.caption != QLatin1String("Confirmation"), qPrintable(s.text));
+            QCOMPARE(s.caption, QStringLiteral("Error"));
+            QCOMPARE(s.kind, int(Prompt::Error));
+        }
+        QVERIFY(prompter.shown.first().text.startsWith(dm.Texts.LPortError));
     }
 
     void ports()

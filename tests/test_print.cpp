@@ -541,7 +541,8 @@ private slots:
         printer.setOutputFileName(path);
         QVERIFY(!PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
         QCOMPARE(host.prompter.shown.size(), 1);
-        QCOMPARE(host.prompter.shown.first().caption, QStringLiteral("Confirmation"));
+        QCOMPARE(host.prompter.shown.first().caption, QStringLiteral("Error"));
+        QCOMPARE(host.prompter.shown.first().kind, int(Prompt::Error));
         QVERIFY(host.prompter.shown.first().text.contains(QDir::toNativeSeparators(path)));
 
         host.prompter.clear();

@@ -633,8 +633,9 @@ private slots:
         r.main.RunCommand(Cmd::Open);
         QCOMPARE(r.prompter.shown.size(), 2);
         const auto &shown = r.prompter.shown[1];
-        QCOMPARE(shown.caption, QString("Confirmation"));
-        QCOMPARE(shown.kind, Prompt::Info);
+        // An error, titled so: never "Confirmation".
+        QCOMPARE(shown.caption, QString("Error"));
+        QCOMPARE(shown.kind, Prompt::Error);
         QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.text));
         QVERIFY(shown.text.contains(reason));
         QVERIFY(r.all().RadioImage == before);

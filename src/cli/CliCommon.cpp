@@ -4,12 +4,13 @@
 #include "core/files/SafeFile.h"
 #include "core/image/DataFile.h"
 #include "core/text/FileReasonText.h"
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kind)
@@ -31,7 +32,75 @@ namespace
 bool progressLineOpen = false;
 const TLanguage *cliTexts = nullptr;
 int outputError = 0; // errno of the first write to standard output that failed
+bool closedStream[3] = { false, false, false }; // standard input, output, error at the start
 } // namespace
+
+void GuardStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closedStream[fd] = true;
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+bool StandardInputClosed()
+{
+    return closedStream[STDIN_FILENO];
+}
+
+int RefuseStandardStreamsOnto(const QString &verb, const QStringList &files)
+{
+    // The file a stream writes into; only a regular file can be one of the
+    // verb's files (a terminal, a pipe or /dev/null never is).
+    auto fileOf = [&](int fd) -> QString {
+        struct stat stream {
+        };
+        if (closedStream[fd] || ::fstat(fd, &stream) != 0 || !S_ISREG(stream.st_mode))
+            return QString();
+        for (const QString &file : files) {
+            struct stat st {
+            };
+            if (!IsStandardStream(file) && ::stat(EncodeFileName(file).constData(), &st) == 0
+                && st.st_dev == stream.st_dev && st.st_ino == stream.st_ino)
+                return file;
+        }
+        return QString();
+    };
+    const QString outFile = fileOf(STDOUT_FILENO), errFile = fileOf(STDERR_FILENO);
+    if (outFile.isEmpty() && errFile.isEmpty())
+        return Exit::Ok;
+    const QString why = !outFile.isEmpty()
+        ? CliText("CliStdoutIsInput",
+            "standard output is %1, a file that %2 reads or writes: its output would go into it; nothing was "
+            "written")
+              .arg(outFile, verb)
+        : CliText("CliStderrIsInput",
+            "standard error is %1, a file that %2 reads or writes: its messages would go into it; nothing was "
+            "written")
+              .arg(errFile, verb);
+    if (errFile.isEmpty())
+        return UsageError(why);
+    // Not a byte more into that file, not even this message: it goes to
+    // standard output, unless that is one of the files too.
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    } else {
+        ::close(STDERR_FILENO);
+    }
+    if (outFile.isEmpty()) {
+        out() << CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why) << '\n';
+        out().flush();
+    }
+    return Exit::Usage;
+}
 
 void SetCliTexts(const TLanguage *texts)
 {
@@ -45,6 +114,11 @@ QString CliText(const char *key, const char *english)
 
 void CliOut::write(const char *data, size_t size)
 {
+    if (closedStream[STDOUT_FILENO]) {
+        if (size > 0 && !outputError)
+            outputError = EBADF;
+        return;
+    }
     if (size > 0 && std::fwrite(data, 1, size, stdout) != size && !outputError)
         outputError = errno ? errno : EIO;
 }
@@ -91,9 +165,12 @@ int FinishOutput(int status)
         outputError = errno ? errno : EIO;
     if (!outputError)
         return status;
-    const QString reason = QString::fromLocal8Bit(std::strerror(outputError));
-    printError(CliText("CliStdoutFailed", "tl5960s-cli: cannot write to standard output: %1")
-                   .arg(cliTexts ? LocalFileReason(reason, *cliTexts) : reason));
+    QString reason = QString::fromLocal8Bit(std::strerror(outputError));
+    if (closedStream[STDOUT_FILENO])
+        reason = CliText("CliStdoutClosed", "standard output is closed");
+    else if (cliTexts)
+        reason = LocalFileReason(reason, *cliTexts);
+    printError(CliText("CliStdoutFailed", "tl5960s-cli: cannot write to standard output: %1").arg(reason));
     return std::max(status, Exit::File); // a link failure or a signal stays what it was
 }
 
@@ -146,6 +223,9 @@ int CheckFileArguments(
                 return UsageError(CliText("CliDashRefused",
                     "%1 takes no \"-\" here: name a file (standard input or output only where --help says \"-\")")
                                       .arg(verb));
+    if (dashIn && StandardInputClosed() && inputs.contains(QStringLiteral("-")))
+        return FileError(CliText("CliStdinFailedWhy", "cannot read standard input: %1")
+                             .arg(CliText("CliStdinClosed", "standard input is closed")));
     // Compared as the system sees them, so a link or another spelling of the name is caught too.
     for (const QString &output : outputs)
         for (const QString &input : inputs)

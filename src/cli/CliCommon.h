@@ -96,6 +96,21 @@ inline bool IsStandardStream(const QString &arg)
     return arg == QLatin1String("-");
 }
 
+// Standard streams the tool was started without (">&-"): each gets
+// /dev/null, so that no file the tool opens later takes its number and
+// receives what was meant for the stream; writing to a closed standard
+// output is then reported as such. First thing in main.
+void GuardStandardStreams();
+bool StandardInputClosed();
+
+// Standard output or standard error that is one of files (the same file
+// under any name, whatever way it was opened: "> F", ">> F", "1<> F") would
+// write into a file the verb reads or writes. Says so (on standard output
+// when standard error is the file, which then hears nothing more) and gives
+// Exit::Usage before anything is written; Exit::Ok otherwise. verb names
+// the command in the message.
+int RefuseStandardStreamsOnto(const QString &verb, const QStringList &files);
+
 // Writes one line to standard error, below a progress line if one is open.
 void printError(const QString &line);
 // Rewrites the progress line on standard error.

@@ -1,5 +1,6 @@
 #include "cli/RadioVerbs.h"
 #include "cli/CliCommon.h"
+#include "cli/CliOptions.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/FleetRun.h"
 #include "core/fleet/SerialNumber.h"
@@ -50,7 +51,8 @@ int verbPorts()
     return Exit::Ok;
 }
 
-// The options of the radio verbs, taken out of the arguments.
+// The options of the radio verbs, as the command line gave them (which verb
+// takes which, CliOptions.cpp says).
 struct Options {
     QStringList ports;
     QString backupDir;
@@ -63,57 +65,23 @@ struct Options {
     QString count; // --count N
     QString log; // --log FILE
     bool noLog = false;
-    bool writeOnly = false; // one of the write-only options was given
-    QString error; // a malformed option
 };
 
-Options takeOptions(QStringList &args)
+Options optionsOf(const CommandLine &line)
 {
     Options o;
-    for (int i = 0; i < args.size();) {
-        const QString &a = args[i];
-        auto value = [&](QString &into) {
-            if (i + 1 >= args.size()) {
-                o.error = CliText("CliNeedsValue", "%1 needs a value").arg(a);
-                args.removeAt(i);
-                return;
-            }
-            into = args[i + 1];
-            args.remove(i, 2);
-        };
-        if (a == QLatin1String("--port")) {
-            QString port;
-            value(port);
-            if (!port.isEmpty())
-                o.ports << port;
-        } else if (a == QLatin1String("--backup-dir")) {
-            value(o.backupDir);
-        } else if (a == QLatin1String("--force")) {
-            o.force = true;
-            args.removeAt(i);
-        } else if (a == QLatin1String("--no-backup")) {
-            o.noBackup = true;
-            args.removeAt(i);
-        } else if (a == QLatin1String("--no-verify")) {
-            o.noVerify = true;
-            args.removeAt(i);
-        } else if (a == QLatin1String("--serial")) {
-            value(o.serial);
-            o.writeOnly = true;
-        } else if (a == QLatin1String("--count")) {
-            value(o.count);
-            o.writeOnly = true;
-        } else if (a == QLatin1String("--log")) {
-            value(o.log);
-            o.writeOnly = true;
-        } else if (a == QLatin1String("--line") || a == QLatin1String("--no-log")) {
-            (a == QLatin1String("--line") ? o.line : o.noLog) = true;
-            o.writeOnly = true;
-            args.removeAt(i);
-        } else {
-            ++i;
-        }
-    }
+    for (const QString &port : line.values("--port"))
+        if (!port.isEmpty())
+            o.ports << port;
+    o.backupDir = line.value("--backup-dir");
+    o.force = line.has("--force");
+    o.noBackup = line.has("--no-backup");
+    o.noVerify = line.has("--no-verify");
+    o.serial = line.value("--serial");
+    o.line = line.has("--line");
+    o.count = line.value("--count");
+    o.log = line.value("--log");
+    o.noLog = line.has("--no-log");
     return o;
 }
 
@@ -189,12 +157,11 @@ DiffNames diffNames(DataModule &dm)
     return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
 }
 
-int verbRead(QStringList args, DataModule &dm)
+int verbRead(const CommandLine &line, DataModule &dm)
 {
-    const Options o = takeOptions(args);
-    if (!o.error.isEmpty())
-        return UsageError(o.error);
-    if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify || o.writeOnly)
+    const Options o = optionsOf(line);
+    const QStringList &args = line.operands;
+    if (o.ports.size() != 1 || args.size() != 1)
         return UsageError(
             CliText("CliReadArgs", "read takes --port PORT, one output file, maybe --no-backup or --backup-dir DIR"));
     if (const int rc = CheckFileArguments(QStringLiteral("read"), {}, args))
@@ -290,11 +257,10 @@ bool takeSerialOption(const QString &text, bool several, Fleet::Plan &plan, cons
     return true;
 }
 
-int verbWrite(QStringList args, DataModule &dm)
+int verbWrite(const CommandLine &line, DataModule &dm)
 {
-    const Options o = takeOptions(args);
-    if (!o.error.isEmpty())
-        return UsageError(o.error);
+    const Options o = optionsOf(line);
+    const QStringList &args = line.operands;
     if (o.ports.isEmpty() || args.size() != 1)
         return UsageError(CliText("CliWriteArgs", "write takes --port PORT (once for each radio) and one data file"));
     if (o.noLog && !o.log.isEmpty())
@@ -415,13 +381,11 @@ QByteArray memoryToWrite(TALL &file)
     return RadioMemoryOf(file.RadioImage.data());
 }
 
-int verbVerify(QStringList args, DataModule &dm)
+int verbVerify(const CommandLine &line, DataModule &dm)
 {
-    const Options o = takeOptions(args);
-    if (!o.error.isEmpty())
-        return UsageError(o.error);
-    if (o.ports.size() != 1 || args.size() != 1 || o.force || o.noVerify || o.noBackup || !o.backupDir.isEmpty()
-        || o.writeOnly)
+    const Options o = optionsOf(line);
+    const QStringList &args = line.operands;
+    if (o.ports.size() != 1 || args.size() != 1)
         return UsageError(CliText("CliVerifyArgs", "verify takes --port PORT and one data file"));
     if (const int rc = CheckFileArguments(QStringLiteral("verify"), args, {}))
         return rc;
@@ -462,16 +426,18 @@ int verbDiff(const QStringList &args, DataModule &dm)
 
 } // namespace
 
-int RunRadioVerb(const QString &verb, const QStringList &args, DataModule &dm)
+int RunRadioVerb(const CommandLine &line, DataModule &dm)
 {
+    const QString &verb = line.verb;
+    const QStringList &args = line.operands;
     if (verb == QLatin1String("ports"))
         return args.isEmpty() ? verbPorts() : UsageError(CliText("CliPortsArgs", "ports takes no arguments"));
     if (verb == QLatin1String("read"))
-        return verbRead(args, dm);
+        return verbRead(line, dm);
     if (verb == QLatin1String("write"))
-        return verbWrite(args, dm);
+        return verbWrite(line, dm);
     if (verb == QLatin1String("verify"))
-        return verbVerify(args, dm);
+        return verbVerify(line, dm);
     if (verb == QLatin1String("diff"))
         return verbDiff(args, dm);
     return -1;

@@ -2,10 +2,8 @@
 // The tool's radio verbs: ports, read, write (to one radio or several at
 // once), verify; and diff, which compares two data files the same way.
 
-#include <QString>
-#include <QStringList>
-
 class DataModule;
+struct CommandLine;
 
 // Runs a radio or comparison verb; -1 when the verb is none of them.
-int RunRadioVerb(const QString &verb, const QStringList &args, DataModule &dm);
+int RunRadioVerb(const CommandLine &line, DataModule &dm);

@@ -1,11 +1,13 @@
 // tl5960s-cli: data files without the windows, for scripts and fleet preparation.
 
 #include "cli/CliCommon.h"
+#include "cli/CliOptions.h"
 #include "cli/CsvVerbs.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
 #include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
+#include "core/fleet/ProgrammingLog.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
@@ -30,7 +32,13 @@
 namespace
 {
 
-const char *Usage = R"(Usage: tl5960s-cli VERB [ARGUMENTS]
+const char *Usage = R"(Usage: tl5960s-cli VERB [ARGUMENTS] [OPTIONS]
+
+Options stand before or after the verb, in any order; "--" ends them (a file
+name that begins with "-" goes after it). An option's value may not begin with
+"-" (name such a file ./-NAME) nor be "-"; given twice, an option keeps its
+last value (--port: each names one more radio). --help and --version, wherever
+they stand before "--", print and do nothing else.
 
 Data files:
   new [--band "450 - 470MHz"] OUT.dat   new image for the model owning the band
@@ -82,15 +90,17 @@ Other:
   --version                             the version
   --help                                this text
 
-No output file may be one of the files a verb reads (under any name); "-" stands
-for standard input or output only where this text says so. The tables that scripts
+No output file may be one of the files a verb reads (under any name), nor may
+standard output or standard error ("> FILE.dat", ">> FILE.dat", "1<> FILE.dat")
+be one of the files a verb reads or writes: a usage error, nothing written. "-"
+stands for standard input or output only where this text says so. The tables that scripts
 read (info, channels, options, ports, read's "Copy:" line, write's line per
 radio and the programming log) keep their English words in every language;
 messages on standard error, and diff's and verify's report, follow the language.
 
 Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
 3 file unreadable, refused or not writable (a write-protected file, a full disk,
-standard output that cannot be written), the backup could not be saved (write:
+standard output that cannot be written or is closed), the backup could not be saved (write:
 nothing written; read: the file is saved, its copy is not), or the radio is the
 other model and --force was not given; 4 link failure; 5 the radio does not hold
 what the file holds; 130, 143 or 129 stopped by Ctrl+C, SIGTERM or SIGHUP (a
@@ -98,16 +108,10 @@ radio in programming mode is told to leave it first). Several radios: the highes
 of them.
 )";
 
-int verbNew(DataModule &dm, QStringList args)
+int verbNew(DataModule &dm, const CommandLine &line)
 {
-    QString band;
-    const int at = args.indexOf(QStringLiteral("--band"));
-    if (at >= 0) {
-        if (at + 1 >= args.size())
-            return UsageError(CliText("CliBandArg", "--band needs a band text such as \"450 - 470MHz\""));
-        band = args.takeAt(at + 1);
-        args.removeAt(at);
-    }
+    const QStringList &args = line.operands;
+    const QString band = line.value("--band");
     if (args.size() != 1)
         return UsageError(CliText("CliNewArgs", "new takes one output file"));
     if (const int rc = CheckFileArguments(QStringLiteral("new"), {}, args))
@@ -246,21 +250,21 @@ int verbSet(DataModule &dm, const QStringList &args)
     return rc;
 }
 
-int runVerb(DataModule &dm, const QString &verb, const QStringList &args)
+int runVerb(DataModule &dm, const CommandLine &line)
 {
-    if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
+    const QString &verb = line.verb;
+    const QStringList &args = line.operands;
+    if (verb == QLatin1String("help")) {
+        if (!args.isEmpty())
+            return UsageError(CliText("CliHelpArgs", "help takes no arguments"));
         out() << Usage;
-        return Exit::Ok;
-    }
-    if (verb == QLatin1String("--version")) {
-        out() << "tl5960s-cli " << TL5960S_VERSION << '\n' << TL5960S_LICENCE_NOTICE;
         return Exit::Ok;
     }
     dm.BindStartModel();
     LoadDefaults(dm.All);
 
     if (verb == QLatin1String("new"))
-        return verbNew(dm, args);
+        return verbNew(dm, line);
     if (verb == QLatin1String("info"))
         return verbInfo(dm, args);
     if (verb == QLatin1String("channels"))
@@ -273,24 +277,37 @@ int runVerb(DataModule &dm, const QString &verb, const QStringList &args)
         return RunPrintVerb(args, dm);
     if (const int rc = RunCsvVerb(verb, args, dm); rc >= 0)
         return rc;
-    if (const int rc = RunRadioVerb(verb, args, dm); rc >= 0)
+    if (const int rc = RunRadioVerb(line, dm); rc >= 0)
         return rc;
     return UsageError(CliText("CliUnknownVerb", "unknown verb \"%1\"").arg(verb));
+}
+
+// The files whose bytes standard output and standard error must not reach:
+// those the verb names, and the programming log a write appends to.
+QStringList filesOfVerb(const CommandLine &line)
+{
+    QStringList files = FileOperands(line);
+    if (line.verb == QLatin1String("write") && !line.has("--log") && !line.has("--no-log"))
+        files << ProgrammingLog::DefaultPath();
+    return files;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Before anything is opened: a closed standard stream must not become
+    // the next file opened.
+    GuardStandardStreams();
     // A reader that went away (a closed pipe) is a write error to report, not
     // a signal that ends the tool without a word.
     std::signal(SIGPIPE, SIG_IGN);
     // Only the printout needs the windows; it renders off screen when there is no display.
-    // The verb is the first argument, or the one after "--language NAME".
-    int verbAt = 1;
-    while (verbAt + 1 < argc && qstrcmp(argv[verbAt], "--language") == 0)
-        verbAt += 2;
-    const bool printing = verbAt < argc && qstrcmp(argv[verbAt], "print") == 0;
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    const CommandLine first = ParseCommandLine(rawArgs);
+    const bool printing = !first.help && !first.version && first.verb == QLatin1String("print");
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (printing) // the off-screen windows' chatter is no message for the user
@@ -302,32 +319,53 @@ int main(int argc, char *argv[])
         printing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("tl5960s"));
     // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
-    QStringList args = DecodeArguments(argc, argv);
+    const QStringList args = DecodeArguments(argc, argv);
 
     DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     // Messages in the settings file's language unless --language names another.
     dm.LoadSettingsAndTexts();
     SetCliTexts(&dm.Texts);
-    const int language = args.indexOf(QStringLiteral("--language"));
-    if (language >= 0) {
-        if (language + 1 >= args.size())
-            return UsageError(CliText("CliLanguageArg", "--language needs a language name such as Chinese"));
-        dm.All.LanguageName = args.takeAt(language + 1);
-        args.removeAt(language);
+    CommandLine line = ParseCommandLine(args);
+    QString languageError;
+    if (line.has("--language")) {
+        const QString name = line.value("--language");
         // Without its file every message and the printout would silently be English.
-        const QString file = dm.All.AppFolder + dm.All.LanguageName + QStringLiteral(".Ini");
-        if (!QFileInfo(file).isFile())
-            return UsageError(CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file)));
-        dm.All.LanguageIndex = 1; // a named language translates every window of the printout
-        dm.LoadTexts(dm.All.LanguageName);
+        const QString file = dm.All.AppFolder + name + QStringLiteral(".Ini");
+        if (!QFileInfo(file).isFile()) {
+            languageError = CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file));
+        } else {
+            dm.All.LanguageName = name;
+            dm.All.LanguageIndex = 1; // a named language translates every window of the printout
+            dm.LoadTexts(dm.All.LanguageName);
+            line = ParseCommandLine(args); // its faults in that language
+        }
+    }
+    // Before any output: standard output or error may be one of the verb's
+    // files (a help text appended to a data file would spoil it as much).
+    if (const int rc = RefuseStandardStreamsOnto(line.verb, filesOfVerb(line)))
+        return rc;
+    // --help and --version anywhere before "--": nothing else is done.
+    if (line.help) {
+        out() << Usage;
+        return FinishOutput(Exit::Ok);
+    }
+    if (line.version) {
+        out() << "tl5960s-cli " << TL5960S_VERSION << '\n' << TL5960S_LICENCE_NOTICE;
+        return FinishOutput(Exit::Ok);
     }
     // An unusable settings or language file is said once, and the verb goes on with the defaults.
     for (const QString &warning : { dm.SettingsWarning(), dm.LanguageWarning() })
         if (!warning.isEmpty())
             printError(CliText("CliWarning", "tl5960s-cli: warning: %1").arg(warning));
-
-    if (args.isEmpty())
+    if (!line.error.isEmpty())
+        return UsageError(line.error);
+    if (!languageError.isEmpty())
+        return UsageError(languageError);
+    if (line.verb.isEmpty())
         return UsageError(CliText("CliNoVerb", "no verb given"));
-    const QString verb = args.takeFirst();
-    return FinishOutput(runVerb(dm, verb, args));
+    if (!IsKnownVerb(line.verb))
+        return UsageError(CliText("CliUnknownVerb", "unknown verb \"%1\"").arg(line.verb));
+    if (const QString why = OptionNotTaken(line); !why.isEmpty())
+        return UsageError(why);
+    return FinishOutput(runVerb(dm, line));
 }

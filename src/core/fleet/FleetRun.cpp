@@ -11,6 +11,7 @@
 #include "core/models/Catalogue.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
+#include "core/text/PromptCaption.h"
 
 #include <QDir>
 #include <QFile>
@@ -662,7 +663,7 @@ void Run::refuseOnProbe(Port &p)
     r.model = radio ? radio->Name : QString();
     r.reason = otherModelText(radio);
     ++r.refused;
-    p.prompter.ShowPrompt(m_texts.Caution, r.reason, Prompt::Info);
+    ShowMessage(p.prompter, m_texts, r.reason, Prompt::Error);
     setState(p, State::Refused);
     ProgrammingLog::Entry e = ProgrammingLog::Refusal(r.port, r.model, m_plan.dataFile);
     e.dataFile = ProgrammingLog::DataFileText(m_plan.dataFile, m_plan.dataUnsaved);

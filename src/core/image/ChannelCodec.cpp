@@ -1,6 +1,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/WorkingState.h"
 #include "core/text/Language.h"
+#include "core/text/PromptCaption.h"
 
 #include <QLocale>
 #include <cmath>
@@ -187,15 +188,15 @@ double CheckFrequency(const TALL &all, const TLanguage &texts, TPrompter &prompt
     bool shown = false;
     if (value > all.ModelMaxFreq) {
         value = all.BandMaxFreq;
-        prompt.ShowPrompt(texts.Caution, texts.ErrRange, Prompt::Info);
+        ShowMessage(prompt, texts, texts.ErrRange, Prompt::Warning);
         shown = true;
     } else if (value < all.ModelMinFreq) {
         value = all.BandMinFreq;
-        prompt.ShowPrompt(texts.Caution, texts.ErrRange, Prompt::Info);
+        ShowMessage(prompt, texts, texts.ErrRange, Prompt::Warning);
         shown = true;
     }
     if (!shown && (value > all.BandMaxFreq || value < all.BandMinFreq)) {
-        prompt.ShowPrompt(texts.Caution, texts.OutRange, Prompt::Info);
+        ShowMessage(prompt, texts, texts.OutRange, Prompt::Warning);
         shown = true;
     }
     if (warned)

@@ -2,6 +2,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/WorkingState.h"
 #include "core/text/Language.h"
+#include "core/text/PromptCaption.h"
 
 int GridColumn::fieldKind(int column)
 {
@@ -18,7 +19,7 @@ QString FrequencyEntryText(const TALL &all, const TLanguage &texts, TPrompter &p
     } else {
         // The band's upper edge lies inside the model's range, so no further warning can follow.
         v = all.BandMaxFreq;
-        prompt.ShowPrompt(texts.Caution, texts.OutRange, Prompt::Info);
+        ShowMessage(prompt, texts, texts.OutRange, Prompt::Warning);
     }
     return FormatFrequency(SnapToStep(v));
 }

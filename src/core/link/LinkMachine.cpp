@@ -38,7 +38,7 @@ bool Machine::failOnce(const QString &text)
     if (m_errorShown)
         return false;
     m_errorShown = true;
-    message(lines({ text, m_failureNote }));
+    message(lines({ text, m_failureNote }), Prompt::Error);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // and the command-line tool carry the actions out on a real port.
 
 #include "core/link/Protocol.h"
+#include "core/text/Language.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -50,7 +51,7 @@ struct Action {
         Settle, // value: ms; drop what arrives until the line has been quiet that long
         StartTimer, // value: timer
         StopTimer, // value: timer
-        Message, // text, an information box under Confirmation
+        Message, // text, a message box; value: its Prompt kind (Info, Warning or Error), which names its caption
         Ask, // text, a Yes/No question (value 1: No is the default); the answer goes to answer()
         Progress, // value
         EnableOk, // value: 0 or 1
@@ -152,7 +153,10 @@ protected:
 
     void act(Action::Kind kind, int value = 0) { m_actions.append({ kind, value, {}, {} }); }
     void send(const QByteArray &bytes) { m_actions.append({ Action::Send, 0, bytes, {} }); }
-    void message(const QString &text) { m_actions.append({ Action::Message, 0, {}, text }); }
+    void message(const QString &text, int kind = Prompt::Info)
+    {
+        m_actions.append({ Action::Message, kind, {}, text });
+    }
     void setProgress(int value)
     {
         m_progress = value;

@@ -1,6 +1,7 @@
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/text/Language.h"
+#include "core/text/PromptCaption.h"
 
 #include <QThread>
 
@@ -161,7 +162,7 @@ void Session::reset()
 bool Session::ask(const QString &text)
 {
     ++m_holds;
-    const bool yes = m_prompter.ShowPrompt(m_texts.Confirmation, text, Prompt::YesNoDefaultNo) == Prompt::Yes;
+    const bool yes = ShowMessage(m_prompter, m_texts, text, Prompt::YesNoDefaultNo) == Prompt::Yes;
     --m_holds;
     // Whatever came in meanwhile is handled now, unless the answer ends it all.
     if (!yes)
@@ -246,13 +247,13 @@ void Session::runActions()
             break;
         case Action::Message:
             m_busy = true; // the box is modal: nothing is handled meanwhile
-            m_prompter.ShowPrompt(m_texts.Confirmation, a.text, Prompt::Info);
+            ShowMessage(m_prompter, m_texts, a.text, a.value);
             m_busy = false;
             break;
         case Action::Ask: {
             m_busy = true;
             const int kind = a.value == 1 ? Prompt::YesNoDefaultNo : Prompt::YesNo;
-            const bool yes = m_prompter.ShowPrompt(m_texts.Confirmation, a.text, kind) == Prompt::Yes;
+            const bool yes = ShowMessage(m_prompter, m_texts, a.text, kind) == Prompt::Yes;
             m_busy = false;
             m_machine.answer(yes);
             m_queue += m_machine.takeActions();

@@ -1,5 +1,6 @@
 #include "core/link/Ports.h"
 #include "core/image/WorkingState.h"
+#include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
 
 #include <QFile>
@@ -533,5 +534,6 @@ QString PortOpenFailureDetail(
     }
     if (systemText.isEmpty())
         return texts.Text("PortNotSerial", "%1 cannot be used as a serial port.").arg(device);
-    return texts.Text("PortNotSerialWhy", "%1 cannot be used as a serial port (%2).").arg(device, systemText);
+    return texts.Text("PortNotSerialWhy", "%1 cannot be used as a serial port (%2).")
+        .arg(device, LocalFileReason(systemText, texts));
 }

@@ -16,9 +16,10 @@ namespace
 // The differences a message lists; the compare window shows them all.
 constexpr int ShownDifferences = 12;
 
-Action messageAction(const QString &text)
+// A message box of the given Prompt kind.
+Action messageAction(const QString &text, int kind)
 {
-    return { Action::Message, 0, {}, text };
+    return { Action::Message, kind, {}, text };
 }
 
 // Why a copy could not be saved, in the user's language: the file or folder and the reason.
@@ -133,7 +134,7 @@ void Job::startWrite(QList<Action> &out, QList<Action> &in)
         if (veto.outcome != NotDone) {
             m_step = WriteStep;
             if (!veto.message.isEmpty())
-                out.append(messageAction(veto.message));
+                out.append(messageAction(veto.message, Prompt::Error));
             out.append({ Action::Progress, 0, {}, {} });
             out.append({ Action::EnableOk, 1, {}, {} });
             out.append({ Action::Finished, 0, {}, {} });
@@ -216,7 +217,8 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
                     m_texts
                         .Text("BackupCopyFailed",
                             "The read completed, but its copy could not be saved in the backup folder:#10#13%1")
-                        .arg(saveError(saved, m_texts))));
+                        .arg(saveError(saved, m_texts)),
+                    Prompt::Warning));
         }
         m_outcome = Done;
         m_running = false;
@@ -235,7 +237,8 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
                     .Text("BackupFailed",
                         "The radio's data could not be saved in the backup folder, so nothing was written to "
                         "it.#10#13%1")
-                    .arg(saveError(saved, m_texts))));
+                    .arg(saveError(saved, m_texts)),
+                Prompt::Error));
             out.append({ Action::Progress, 0, {}, {} });
             out.append({ Action::EnableOk, 1, {}, {} });
             out.append({ Action::Finished, 0, {}, {} });
@@ -267,11 +270,12 @@ void Job::stepDone(QList<Action> &out, QList<Action> &in)
         m_memory = m_verify.memory();
         m_differences = DiffMemories(m_write.sentMemory(), m_memory, *m_all.Bands, m_names);
         if (m_differences.isEmpty()) {
-            out.append(messageAction(m_texts.Text("VerifyOk", "The radio holds what was written.")));
+            out.append(messageAction(m_texts.Text("VerifyOk", "The radio holds what was written."), Prompt::Info));
             m_outcome = Done;
         } else {
             out.append(messageAction(m_texts.Text("VerifyMismatch", "The radio does not hold what was written:")
-                + QLatin1Char('\n') + DiffReport(m_differences, m_names, ShownDifferences)));
+                    + QLatin1Char('\n') + DiffReport(m_differences, m_names, ShownDifferences),
+                Prompt::Error));
             m_outcome = Mismatch;
         }
         m_running = false;

@@ -52,7 +52,8 @@ QString LocalFileReason(const QString &reason, const TLanguage &texts)
         if (reason == FileTooLargeReason(kind))
             return tooLargeText(kind, texts);
     // The system words its reasons in its own locale, which need not be the
-    // program's language: the common ones have a text of their own.
+    // program's language: every one a file, a serial port or a pipe can give
+    // has a text of its own (those of a network file system included).
     const struct {
         int error;
         const char *key, *english;
@@ -70,6 +71,39 @@ QString LocalFileReason(const QString &reason, const TLanguage &texts)
         { ELOOP, "ErrnoLoop", "Too many levels of symbolic links" },
         { EBUSY, "ErrnoBusy", "Device or resource busy" },
         { EPIPE, "ErrnoPipe", "Broken pipe" },
+        { EFBIG, "ErrnoFileTooLarge", "File too large" },
+        { EBADF, "ErrnoBadDescriptor", "Bad file descriptor" },
+        { ENODEV, "ErrnoNoDevice", "No such device" },
+        { ENXIO, "ErrnoNoDeviceAddress", "No such device or address" },
+        { EINTR, "ErrnoInterrupted", "Interrupted system call" },
+        { EAGAIN, "ErrnoTryAgain", "Resource temporarily unavailable" },
+        { EINVAL, "ErrnoInvalid", "Invalid argument" },
+        { EMFILE, "ErrnoTooManyOpen", "Too many open files" },
+        { ENFILE, "ErrnoTooManyOpenSystem", "Too many open files in system" },
+        { ETXTBSY, "ErrnoTextBusy", "Text file busy" },
+        { EEXIST, "ErrnoExists", "File exists" },
+        { EXDEV, "ErrnoCrossDevice", "Invalid cross-device link" },
+        { ENOTEMPTY, "ErrnoNotEmpty", "Directory not empty" },
+        { ENOMEM, "ErrnoNoMemory", "Cannot allocate memory" },
+        { ESPIPE, "ErrnoIllegalSeek", "Illegal seek" },
+        { ENOTTY, "ErrnoNotTty", "Inappropriate ioctl for device" },
+        { EMLINK, "ErrnoTooManyLinks", "Too many links" },
+        { ESTALE, "ErrnoStale", "Stale file handle" },
+        { ENOLCK, "ErrnoNoLocks", "No locks available" },
+        { EDEADLK, "ErrnoDeadlock", "Resource deadlock avoided" },
+        { EOPNOTSUPP, "ErrnoNotSupported", "Operation not supported" },
+        { EOVERFLOW, "ErrnoOverflow", "Value too large for defined data type" },
+        { ETIMEDOUT, "ErrnoTimedOut", "Connection timed out" },
+        { ENOSYS, "ErrnoNotImplemented", "Function not implemented" },
+        { ENOMEDIUM, "ErrnoNoMedium", "No medium found" },
+        { ECANCELED, "ErrnoCanceled", "Operation canceled" },
+        { EPROTO, "ErrnoProtocol", "Protocol error" },
+        { EREMOTEIO, "ErrnoRemoteIo", "Remote I/O error" },
+        { ENOBUFS, "ErrnoNoBuffers", "No buffer space available" },
+        { EUCLEAN, "ErrnoNeedsCleaning", "Structure needs cleaning" },
+        { EFAULT, "ErrnoBadAddress", "Bad address" },
+        { EHOSTDOWN, "ErrnoHostDown", "Host is down" },
+        { ENOTCONN, "ErrnoNotConnected", "Transport endpoint is not connected" },
     };
     for (const auto &e : system)
         if (reason == systemReason(e.error))

@@ -5,6 +5,7 @@
 
 class TLanguage;
 
-// A reason of the program's own (core/files/SafeFile.h) in the language of
-// texts; the system's reasons come back as they are.
+// A reason of the program's own (core/files/SafeFile.h), or the system's
+// (strerror, QFile::errorString, QSerialPort::errorString: the text of an
+// errno), in the language of texts. A text it does not know comes back as it is.
 QString LocalFileReason(const QString &reason, const TLanguage &texts);

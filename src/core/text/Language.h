@@ -43,6 +43,8 @@ enum Kind : int {
     YesNo = 2, // Yes and No, question icon; result Yes or No
     YesNoDefaultNo = 3, // as YesNo, with No as the default button (Enter answers No)
     YesNoCancel = 4, // Yes, No and Cancel (Escape answers Cancel); result Yes, No or Cancel
+    Warning = 5, // as Info, warning icon: done, but not quite as asked
+    Error = 6, // as Info, error icon: it failed
 };
 // The button that closed it (ShowPrompt's result).
 enum Answer : int {
@@ -58,7 +60,9 @@ inline bool IsQuestion(int kind)
 } // namespace Prompt
 
 // Shows a message and returns the button pressed. The GUI shows a message
-// box; the command-line tool and the tests answer in their own way.
+// box; the command-line tool and the tests answer in their own way. The
+// caption goes with the kind (core/text/PromptCaption.h): never an error
+// or a warning under "Confirmation".
 class TPrompter
 {
 public:

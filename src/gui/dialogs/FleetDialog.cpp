@@ -6,6 +6,7 @@
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
+#include "core/text/PromptCaption.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/support/TranslateForm.h"
@@ -403,7 +404,7 @@ void FleetDialog::startRadios()
     if (ports.isEmpty()) {
         const QString why = t.Text("FleetNoPort", "Tick the ports of the radios to write first.");
         say(why);
-        m_prompter.ShowPrompt(t.Confirmation, why, Prompt::Info);
+        ShowMessage(m_prompter, t, why, Prompt::Warning);
         return;
     }
     const QString appFolder = m_dm.All.AppFolder;
@@ -435,7 +436,7 @@ void FleetDialog::startRadios()
     connect(m_run.get(), &Fleet::Run::radioEnded, this, [this](int row) { showRadioEnd(row); });
     connect(m_run.get(), &Fleet::Run::problemFound, this, &FleetDialog::showProblem);
     connect(m_run.get(), &Fleet::Run::noticed, this,
-        [this](const QString &text) { m_prompter.ShowPrompt(m_dm.Texts.Confirmation, text, Prompt::Info); });
+        [this](const QString &text) { ShowMessage(m_prompter, m_dm.Texts, text, Prompt::Info); });
     connect(m_run.get(), &Fleet::Run::finished, this, &FleetDialog::showRunEnd);
 
     gvRadios->clearContents();
@@ -474,7 +475,7 @@ void FleetDialog::startRadios()
         gvRadios->setRowCount(0);
         setRunning(false);
         say(why);
-        m_prompter.ShowPrompt(t.Confirmation, why, Prompt::Info);
+        ShowMessage(m_prompter, t, why, Prompt::Error);
         return;
     }
     if (gvRadios->currentRow() < 0)
@@ -503,7 +504,7 @@ bool FleetDialog::askStopNow()
     if (m_run->busyCount() > 0) {
         QStringList lines { t.Text("FleetStopNowQuestion", "Stop the radios being programmed now?") };
         lines += m_run->interruptionNotes();
-        if (m_prompter.ShowPrompt(t.Confirmation, lines.join(QLatin1Char('\n')), Prompt::YesNoDefaultNo) != Prompt::Yes)
+        if (ShowMessage(m_prompter, t, lines.join(QLatin1Char('\n')), Prompt::YesNoDefaultNo) != Prompt::Yes)
             return false;
     }
     m_run->stopNow();
@@ -621,7 +622,8 @@ void FleetDialog::showRadioEnd(int row)
 void FleetDialog::showProblem(const QString &text)
 {
     say(text);
-    m_prompter.ShowPrompt(m_dm.Texts.Confirmation, text, Prompt::Info);
+    // The run stopped: the serial numbers ran out or cannot be kept, the log failed.
+    ShowMessage(m_prompter, m_dm.Texts, text, Prompt::Error);
 }
 
 void FleetDialog::showRunEnd()

@@ -6,6 +6,7 @@
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
+#include "core/text/PromptCaption.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QCheckBox>
@@ -88,6 +89,10 @@ int TransferDialog::JobPrompter::ShowPrompt(const QString &caption, const QStrin
         if (!gathering)
             return boxes.ShowPrompt(caption, text, kind);
         gathered << text;
+        // One box for them all, under the gravest of their kinds.
+        auto weight = [](int k) { return k == Prompt::Error ? 2 : k == Prompt::Warning ? 1 : 0; };
+        if (gathered.size() == 1 || weight(kind) > weight(gatheredKind))
+            gatheredKind = kind;
         return Prompt::Ok;
     }
     const int answer = boxes.ShowPrompt(caption, text, kind);
@@ -101,19 +106,20 @@ void TransferDialog::showGathered()
     m_prompter.gathering = false;
     const QStringList texts = std::exchange(m_prompter.gathered, {});
     if (!texts.isEmpty())
-        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation, texts.join(QLatin1Char('\n')), Prompt::Info);
+        ShowMessage(m_prompter.boxes, m_dm.Texts, texts.join(QLatin1Char('\n')), m_prompter.gatheredKind);
 }
 
 void TransferDialog::jobEnded(bool success)
 {
     setRunning(false);
     lbStep->setText(endText());
-    const QString after = jobOver();
+    int afterKind = Prompt::Info;
+    const QString after = jobOver(afterKind);
     // A job that ends on the user's No says nothing of its own.
     const bool declined = !success && m_prompter.declined && m_prompter.gathered.isEmpty();
     showGathered();
     if (declined && m_job->kind() == Link::Job::Write) {
-        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation,
+        ShowMessage(m_prompter.boxes, m_dm.Texts,
             m_dm.Texts.Text("WriteDeclined",
                 "Nothing was written to the radio. Press Ok to try again, or connect "
                 "another radio first."),
@@ -121,7 +127,7 @@ void TransferDialog::jobEnded(bool success)
         btnOk->setEnabled(true);
     }
     if (!after.isEmpty())
-        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation, after, Prompt::Info);
+        ShowMessage(m_prompter.boxes, m_dm.Texts, after, afterKind);
     // A read for a comparison has nothing to say: its dialog makes way for the comparison.
     if (success && m_job->kind() == Link::Job::Capture)
         QTimer::singleShot(Link::TimerInterval[Link::CloseTime], this, [this] {
@@ -197,7 +203,8 @@ void TransferDialog::done(int r)
     const bool stopped = m_job->running();
     m_stoppedMidway = stopped;
     m_session->cancel();
-    const QString after = stopped ? jobOver() : QString();
+    int afterKind = Prompt::Info;
+    const QString after = stopped ? jobOver(afterKind) : QString();
     if (m_endingBySystem) {
         QDialog::done(r);
         return;
@@ -206,7 +213,7 @@ void TransferDialog::done(int r)
     // cancelled) is not lost.
     showGathered();
     if (!after.isEmpty())
-        m_prompter.boxes.ShowPrompt(m_dm.Texts.Confirmation, after, Prompt::Info);
+        ShowMessage(m_prompter.boxes, m_dm.Texts, after, afterKind);
     QDialog::done(r);
 }
 
@@ -287,7 +294,7 @@ void WriteDialog::prepare()
     });
 }
 
-QString WriteDialog::jobOver()
+QString WriteDialog::jobOver(int &kind)
 {
     // The open data keeps its own serial number: the radio's was only lent to the write.
     if (!m_fileSerial.isEmpty()) {
@@ -321,6 +328,7 @@ QString WriteDialog::jobOver()
     if (logged)
         return kept;
     // The radio is as the write left it; only its record is missing.
+    kind = Prompt::Error;
     const QString failure = ProgrammingLog::Failure(
         m_dm.Texts.Text("WriteNotLogged", "The programming log could not be written, so this write is not recorded:"),
         path, why, m_dm.Texts);

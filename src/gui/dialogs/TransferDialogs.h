@@ -62,8 +62,9 @@ protected:
     // The last line under the bar once the job has ended.
     virtual QString endText() const;
     // Once a job begun with Ok is over (ended, or stopped with the dialog):
-    // what to say after its result, or empty.
-    virtual QString jobOver() { return QString(); }
+    // what to say after its result, or empty; kind: its Prompt kind (Info
+    // unless changed).
+    virtual QString jobOver(int & /*kind*/) { return QString(); }
     QVBoxLayout *body() const { return m_body; }
 
     DataModule &m_dm;
@@ -90,6 +91,7 @@ private:
         bool declined = false;
         bool ownQuestion = false; // the dialog's own question, not the job's
         QStringList gathered;
+        int gatheredKind = Prompt::Info; // the gravest kind among them
     };
 
     void stepChanged(int step);
@@ -130,7 +132,7 @@ protected:
     void setRunning(bool running) override;
     QString endText() const override;
     // Each write goes into the programming log, whatever its end.
-    QString jobOver() override;
+    QString jobOver(int &kind) override;
 
 private:
     QString m_dataFile;

@@ -1,6 +1,7 @@
 #include "gui/editors/ChannelForm.h"
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 #include "gui/editors/EditorHost.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
@@ -306,7 +307,7 @@ void ChannelForm::eReceivePropertiesEditValueChanged()
     double v = 0;
     if (!ParseDecimal(text, &v)) {
         const TLanguage &t = m_host.Data().Texts;
-        m_host.Prompter().ShowPrompt(t.Caution, t.ErrRange, Prompt::Info);
+        ShowMessage(m_host.Prompter(), t, t.ErrRange, Prompt::Warning);
         return;
     }
     // The form writes the checked value back; that write is no new entry.
@@ -336,7 +337,7 @@ void ChannelForm::eSendPropertiesEditValueChanged()
         double v = 0;
         if (!ParseDecimal(text, &v)) {
             const TLanguage &t = m_host.Data().Texts;
-            m_host.Prompter().ShowPrompt(t.Caution, t.ErrRange, Prompt::Info);
+            ShowMessage(m_host.Prompter(), t, t.ErrRange, Prompt::Warning);
         } else {
             m_txGuard = true;
             eTX->setText(checkedFrequency(v));

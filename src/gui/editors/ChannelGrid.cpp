@@ -3,6 +3,7 @@
 #include "core/image/ChannelEntry.h"
 #include "core/image/ChannelRows.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 #include "gui/editors/EditorHost.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
@@ -644,7 +645,9 @@ void ChannelGrid::PasteRows()
         lines << t.Text("PasteNotPasted", "Not pasted:") << report.refused;
     if (!report.changed.isEmpty())
         lines << t.Text("PasteChanged", "Pasted with a change:") << report.changed;
-    m_host.Prompter().ShowPrompt(t.Confirmation, lines.join(QLatin1Char('\n')), Prompt::Info);
+    // Rows left out or changed are a warning; a paste as it came, a note.
+    ShowMessage(m_host.Prompter(), t, lines.join(QLatin1Char('\n')),
+        report.refused.isEmpty() && report.changed.isEmpty() ? Prompt::Info : Prompt::Warning);
 }
 
 void ChannelGrid::ClearCells()

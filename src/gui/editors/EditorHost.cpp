@@ -1,6 +1,7 @@
 #include "gui/editors/EditorHost.h"
 #include "core/files/SafeFile.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 
 #include <QDir>
 
@@ -12,9 +13,9 @@ bool RefuseDataFileAsOutput(EditorHost &host, const QString &path)
     if (open.isEmpty() || !SameFile(path, open))
         return false;
     const TLanguage &t = host.Data().Texts;
-    host.Prompter().ShowPrompt(t.Confirmation,
+    ShowMessage(host.Prompter(), t,
         t.Text("OutputIsDataFile", "%1 is the data file that is open: nothing was written. Choose another name.")
             .arg(QDir::toNativeSeparators(path)),
-        Prompt::Info);
+        Prompt::Error);
     return true;
 }

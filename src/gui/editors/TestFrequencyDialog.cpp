@@ -1,6 +1,7 @@
 #include "gui/editors/TestFrequencyDialog.h"
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QHBoxLayout>
@@ -144,7 +145,7 @@ void TestFrequencyDialog::gvDataSetForeText(QTableWidgetItem *item)
 void TestFrequencyDialog::done(int r)
 {
     if (Edited)
-        m_prompter.ShowPrompt(m_dm.Texts.Confirmation, TLanguage::LineBreaks(Label1->text()), Prompt::Info);
+        ShowMessage(m_prompter, m_dm.Texts, TLanguage::LineBreaks(Label1->text()), Prompt::Info);
     Edited = false;
     QDialog::done(r);
 }

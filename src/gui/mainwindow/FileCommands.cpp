@@ -12,6 +12,7 @@
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
+#include "core/text/PromptCaption.h"
 #include "core/text/QtTranslations.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/HelpWindow.h"
@@ -87,7 +88,7 @@ void MainWindow::FileNew()
 
 void MainWindow::showFileError(const QString &text)
 {
-    m_prompter->ShowPrompt(m_data.Texts.Confirmation, text, Prompt::Info);
+    ShowMessage(*m_prompter, m_data.Texts, text, Prompt::Error);
 }
 
 QString MainWindow::chooseDataFile(bool forSave)

@@ -10,6 +10,7 @@
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
+#include "core/text/PromptCaption.h"
 #include "core/text/QtTranslations.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/HelpWindow.h"
@@ -447,9 +448,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     QString error;
     if (!SaveSettings(all, &error))
-        m_prompter->ShowPrompt(t.Confirmation,
+        ShowMessage(*m_prompter, t,
             t.Text("SettingsNotSaved", "The settings could not be saved in %1: %2")
                 .arg(QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)), LocalFileReason(error, t)),
-            Prompt::Info);
+            Prompt::Error);
     event->accept();
 }

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/Print.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 #include "gui/editors/EditorHost.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
@@ -26,8 +27,8 @@ bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, 
     // A printer or print file that cannot be opened would otherwise look like a finished printout.
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
                                                              : QDir::toNativeSeparators(printer.outputFileName());
-    host.Prompter().ShowPrompt(host.Data().Texts.Confirmation,
-        host.Data().Texts.Text("PrintNotSent", "The printout could not be sent to %1.").arg(where), Prompt::Info);
+    ShowMessage(host.Prompter(), host.Data().Texts,
+        host.Data().Texts.Text("PrintNotSent", "The printout could not be sent to %1.").arg(where), Prompt::Error);
     return false;
 }
 
@@ -57,7 +58,7 @@ void PrintConfiguration(EditorHost &host, QWidget *mainWindow, int mode)
                     return;
                 QString error;
                 if (!WritePdf(data, path, now, host.Data().Texts, &error))
-                    host.Prompter().ShowPrompt(host.Data().Texts.Confirmation, error, Prompt::Info);
+                    ShowMessage(host.Prompter(), host.Data().Texts, error, Prompt::Error);
             });
         }
         preview.exec();

@@ -11,6 +11,7 @@
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
+#include "core/text/PromptCaption.h"
 #include "core/text/QtTranslations.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/HelpWindow.h"
@@ -223,10 +224,10 @@ void MainWindow::OpenHelp(const QString &section, QWidget *over)
                 Qt::SingleShotConnection);
     }
     if (!m_help->LoadManual(manual)) {
-        m_prompter->ShowPrompt(m_data.Texts.Confirmation,
+        ShowMessage(*m_prompter, m_data.Texts,
             m_data.Texts.Text("HelpMissing", "The help file %1 is missing: reinstall the program.")
                 .arg(QDir::toNativeSeparators(manual)),
-            Prompt::Info);
+            Prompt::Error);
         return;
     }
     m_help->show();

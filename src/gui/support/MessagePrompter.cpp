@@ -44,7 +44,9 @@ int MessageBoxPrompter::ShowPrompt(const QString &caption, const QString &text, 
     // A path or an error in a message can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!Prompt::IsQuestion(kind)) {
-        box.setIcon(QMessageBox::Information);
+        box.setIcon(kind == Prompt::Error ? QMessageBox::Critical
+                : kind == Prompt::Warning ? QMessageBox::Warning
+                                          : QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return Prompt::Ok;

@@ -1,0 +1,14 @@
+#pragma once
+// The caption of a message by its kind, and a message shown under it.
+
+#include <QString>
+
+class TLanguage;
+class TPrompter;
+
+// In the language of texts: "Error" (Prompt::Error), "Caution" (Prompt::Warning),
+// "Confirmation" (a question) or "Information" (Prompt::Info).
+QString PromptCaption(const TLanguage &texts, int kind);
+
+// Shows text under the caption of its kind; the button pressed.
+int ShowMessage(TPrompter &prompter, const TLanguage &texts, const QString &text, int kind);
