@@ -5,6 +5,7 @@
 #include "core/image/ChannelEntry.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
+#include "core/text/PromptCaption.h"
 #include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/LanguageDialog.h"

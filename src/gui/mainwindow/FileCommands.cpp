@@ -315,14 +315,14 @@ bool MainWindow::keepChangesMadeElsewhere(const QString &path)
     const QByteArray ours = EncodeDataFile(m_data.All, QDateTime::currentDateTime());
     const DataFileMerge merge = MergeDataFiles(m_fileBytes, ours, now);
     if (merge.merged.isEmpty())
-        return m_prompter->ShowPrompt(t.Text("CaptionQuestion", "Question"),
+        return ShowMessage(*m_prompter, t,
                    t.Text("FileChangedModel",
                         "%1 was changed by another program and now holds data of another model or band. Replace it "
                         "with what this window holds?")
                        .arg(name),
                    Prompt::YesNoDefaultNo)
             == Prompt::Yes;
-    switch (m_prompter->ShowPrompt(t.Text("CaptionQuestion", "Question"),
+    switch (ShowMessage(*m_prompter, t,
         t.Text("FileChangedElsewhere",
              "%1 was changed by another program after it was opened or saved here.\n\nYes: keep its changes and add "
              "yours (where both changed the same channel or group of options, yours are kept).\nNo: replace it with "

@@ -180,7 +180,7 @@ void MainWindow::ChangeLanguage()
         m_help->LoadManual(HtmlHelpPath(all));
     // The image is unchanged, so unsaved changes stay unsaved.
     if (const QString warning = m_data.LanguageWarning(); !warning.isEmpty())
-        m_prompter->ShowPrompt(m_data.Texts.Text("CaptionWarning", "Warning"), warning, Prompt::Info);
+        ShowMessage(*m_prompter, m_data.Texts, warning, Prompt::Warning);
 }
 
 void MainWindow::ShowStartWarnings()
@@ -188,7 +188,7 @@ void MainWindow::ShowStartWarnings()
     const QStringList warnings = QStringList { m_data.SettingsWarning(), m_data.LanguageWarning() };
     const QString text = warnings.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral("\n\n"));
     if (!text.isEmpty())
-        m_prompter->ShowPrompt(m_data.Texts.Text("CaptionWarning", "Warning"), text, Prompt::Info);
+        ShowMessage(*m_prompter, m_data.Texts, text, Prompt::Warning);
 }
 
 void MainWindow::showAbout()
