@@ -20,6 +20,7 @@
 #include "gui/editors/TonePicker.h"
 #include "gui/mainwindow/EditorFactories.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/support/MessagePrompter.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
 
@@ -167,6 +168,24 @@ int main(int argc, char *argv[])
         help->resize(900, 620);
         save(help, out + "help_" + tag + ".png");
     }
+
+    // The boxes of a save over a file another program changed, and of a
+    // settings file that could not be used at start, as the program shows them.
+    MessageBoxPrompter boxes(&main);
+    auto shootBox = [&](const QString &file) {
+        QTimer::singleShot(300, [file] {
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                save(box, file);
+                box->reject();
+            }
+        });
+    };
+    shootBox(out + "changed_elsewhere_" + tag + ".png");
+    boxes.ShowPrompt(PromptCaption(data.Texts, Prompt::YesNoCancel),
+        data.Texts.Text("FileChangedElsewhere", "").arg(QDir::homePath() + "/fleet/van-3.dat"), Prompt::YesNoCancel);
+    data.SettingsProblem = { QDir::homePath() + "/.config/tl5960s/SysInfo.Ini", "Permission denied" };
+    shootBox(out + "start_warning_" + tag + ".png");
+    boxes.ShowPrompt(PromptCaption(data.Texts, Prompt::Warning), data.SettingsWarning(), Prompt::Warning);
 
     // Qt's own boxes and dialogs in the language of the language file.
     QMessageBox box(QMessageBox::Question, data.Texts.Confirmation, data.Texts.SaveProgram,
