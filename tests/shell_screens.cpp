@@ -187,6 +187,21 @@ int main(int argc, char *argv[])
     shootBox(out + "start_warning_" + tag + ".png");
     boxes.ShowPrompt(PromptCaption(data.Texts, Prompt::Warning), data.SettingsWarning(), Prompt::Warning);
 
+    // The import report of a plan with rows that do not fit, one with a control character.
+    const QString plan = QDir::temp().filePath("tl5960s-screens-plan.csv");
+    {
+        QFile csv(plan);
+        if (csv.open(QIODevice::WriteOnly))
+            csv.write("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode\r\n"
+                      "1,Depot,451.125000,,0.000000,,88.5,88.5,023,NN,FM\r\n"
+                      "2,Yard\x1B,999.000000,,0.000000,,88.5,88.5,023,NN,FM\r\n"
+                      "3,Gate,abc,,0.000000,,88.5,88.5,023,NN,NFM\r\n");
+    }
+    main.ChooseCsv = [plan](bool) { return plan; };
+    shootBox(out + "import_report_" + tag + ".png");
+    main.ImportChannels();
+    QFile::remove(plan);
+
     // Qt's own boxes and dialogs in the language of the language file.
     QMessageBox box(QMessageBox::Question, data.Texts.Confirmation, data.Texts.SaveProgram,
         QMessageBox::Yes | QMessageBox::No, &main);
