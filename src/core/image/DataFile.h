@@ -30,6 +30,12 @@ QString FormatHeaderSaveTime(const FileHeader &h);
 
 struct FileResult {
     enum Status { Ok, IoError, TooShort, UnknownModel, NoModelForBand };
+    FileResult() = default;
+    FileResult(Status s, QString why = QString())
+        : status(s)
+        , reason(std::move(why))
+    {
+    }
     Status status = Ok;
     QString reason; // the system's reason for IoError
     QByteArray bytes; // on success, the file's bytes as read or written
