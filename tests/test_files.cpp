@@ -151,6 +151,9 @@ private slots:
             : what == QLatin1String("print")                     ? folder + QStringLiteral("/f.pdf")
                                                                  : data;
         if (what == QLatin1String("settings")) {
+            if (writeProtected && ::geteuid() != 0)
+                QSKIP("an ordinary user's settings go to the user's own folder when the program folder's file is "
+                      "write-protected: only root meets the protected file");
             QVERIFY(writeBytes(target, "[SysInfo]\r\nCom=COM1\r\nDefaultLanguage=0\r\nPicID=0\r\nHelp=TL\r\n"));
             LoadSettings(dm.All);
         } else if (what == QLatin1String("print")) {

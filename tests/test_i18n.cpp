@@ -455,6 +455,8 @@ private slots:
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(!SaveTransferChecks(folder, false, false));
         user.back();
+        if (kind == QLatin1String("unreadable")) // opened again to compare it, by whoever runs the test
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
         QCOMPARE(read(path), before);
         QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
     }

@@ -258,11 +258,17 @@ private slots:
 
         Transfer t;
         QVERIFY(t.session.open(pty.slave));
+        // An exclusive terminal does not even open again, except for root,
+        // which the lock keeps out all the same.
         const int second = ::open(device.constData(), O_RDWR | O_NOCTTY);
-        QVERIFY(second >= 0);
-        QCOMPARE(::flock(second, LOCK_EX | LOCK_NB), -1);
-        QCOMPARE(errno, EWOULDBLOCK);
-        ::close(second);
+        if (second < 0) {
+            QCOMPARE(errno, EBUSY);
+            QVERIFY(::geteuid() != 0);
+        } else {
+            QCOMPARE(::flock(second, LOCK_EX | LOCK_NB), -1);
+            QCOMPARE(errno, EWOULDBLOCK);
+            ::close(second);
+        }
     }
 
     // A device that hangs up (a pulled cable) reads no bytes: the transfer ends at once.
@@ -285,6 +291,8 @@ private slots:
             },
             5000));
         const int fd = ::open(QFile::encodeName(pty.slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0 && errno == EBUSY && ::geteuid() != 0)
+            QSKIP("the port is open exclusively: only root opens it a second time to hang it up");
         QVERIFY(fd >= 0);
         const int hungUp = ::ioctl(fd, TIOCVHANGUP);
         ::close(fd);
