@@ -577,6 +577,54 @@ private slots:
         }
     }
 
+    // The Reason column on the screen, in the user's language: each of its
+    // reasons, what it holds translated where it is words (a step, a file's
+    // reason) and kept where it is data (a program, a number, a model).
+    void reasonOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("none") << "" << "" << "";
+        QTest::newRow("held, with its program")
+            << "held by another program (minicom, process 123)" << "held by another program (minicom, process 123)"
+            << "被另一个程序占用（minicom，进程 123）";
+        QTest::newRow("held, by a process only")
+            << "held by another program (process 77)" << "held by another program (process 77)"
+            << "被另一个程序占用（进程 77）";
+        QTest::newRow("not there") << "the port is not there" << "the port is not there" << "端口不存在";
+        QTest::newRow("in a step") << "no answer at block 9 of 46 (write)" << "no answer at block 9 of 46 (write)"
+                                   << "第 9 块（共 46 块）没有应答（写入时）";
+        QTest::newRow("two reasons") << "stopped by the user; the check was stopped before it finished"
+                                     << "stopped by the user; the check was stopped before it finished"
+                                     << "被用户停止；校验在完成前被停止";
+        QTest::newRow("another model") << "the radio is another model (TL-5960s(VHF))"
+                                       << "the radio is another model (TL-5960s(VHF))"
+                                       << "电台是其他型号（TL-5960s(VHF)）";
+        QTest::newRow("a file's reason")
+            << QStringLiteral("the backup could not be saved (%1)").arg(QLatin1String(FileReason::NotProgrammingLog))
+            << QStringLiteral("the backup could not be saved (%1)").arg(QLatin1String(FileReason::NotProgrammingLog))
+            << "无法保存备份（这不是本程序的编程记录（其第一行不是记录的标题行））";
+        QTest::newRow("a caller's own") << "cable chewed by the dog" << "cable chewed by the dog"
+                                        << "cable chewed by the dog";
+        QTest::newRow("brackets that are no step")
+            << "cable chewed (by the dog)" << "cable chewed (by the dog)" << "cable chewed (by the dog)";
+    }
+
+    void reasonOnTheScreen()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        TLanguage en, zh;
+        en.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
+        zh.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
+        QCOMPARE(ReasonText(reason, en), english);
+        QCOMPARE(ReasonText(reason, zh), chinese);
+        // Without a language file, the built-in texts are the log's own words.
+        QCOMPARE(ReasonText(reason, TLanguage()), english);
+    }
+
     // A failure is worded in the user's language, the log's own reason too.
     void failureInTheUsersLanguage()
     {

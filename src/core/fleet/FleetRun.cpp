@@ -321,6 +321,7 @@ void Run::startProbe(Port &p, bool readPrint)
     if (p.unavailable) {
         p.unavailable = false;
         m_rows[size_t(p.row)].reason.clear();
+        m_rows[size_t(p.row)].logReason.clear();
         if (p.phase == Port::Arrival)
             setState(p, State::Waiting);
     }
@@ -569,12 +570,19 @@ void Run::removalProbeEnded(Port &p)
     }
     const Link::PresenceProbe::Result result = p.probe->result();
     if (result == Link::PresenceProbe::Absent) {
-        // Taken off: the port waits for the next radio.
+        // Taken off: the port waits for the next radio. A radio that was
+        // refused or failed keeps its row until then, so what became of it
+        // can still be read; one that was written needs no more words.
         p.phase = Port::Arrival;
         p.seenPrint.clear();
         r.awaitingRemoval = false;
         r.note.clear();
-        setState(p, State::Waiting);
+        if (r.state == State::Refused || r.state == State::Failed) {
+            r.awaitingNext = true;
+            emit rowChanged(p.row);
+        } else {
+            setState(p, State::Waiting);
+        }
         schedule(p);
         return;
     }
@@ -633,7 +641,9 @@ Row &Run::beginRadio(Port &p)
     r.serialBefore.clear();
     r.serialAfter.clear();
     r.reason.clear();
+    r.logReason.clear();
     r.note.clear();
+    r.awaitingNext = false;
     r.partial = false;
     r.unchecked = false;
     r.fileProblem = false;
@@ -797,6 +807,8 @@ void Run::radioJobEnded(Port &p)
 
 void Run::record(Port &p, const ProgrammingLog::Entry &entry)
 {
+    // The row says what the log says, even when the log cannot take it.
+    m_rows[size_t(p.row)].logReason = entry.reason;
     QString why;
     if (!m_plan.logPath.isEmpty() && !ProgrammingLog::Append(m_plan.logPath, entry, &why)) {
         // The radio is named where the user looks, since the log cannot name it.
@@ -889,6 +901,7 @@ void Run::stopPort(Port &p)
     Row &r = m_rows[size_t(p.row)];
     r.busy = false;
     r.awaitingRemoval = false;
+    r.awaitingNext = false;
     r.note.clear();
     if (r.state == State::Waiting || r.state == State::Idle)
         r.state = State::Stopped;
@@ -953,6 +966,81 @@ QStringList Run::interruptionNotes() const
                 notes << m_rows[size_t(p->row)].port + QStringLiteral(": ") + note;
         }
     return notes;
+}
+
+namespace
+{
+
+// "COM1", "COM1 and COM2", "COM1, COM2 and COM3" in the user's language.
+QString listOf(const QStringList &names, const TLanguage &texts)
+{
+    if (names.size() < 2)
+        return names.value(0);
+    QString head = names.first();
+    for (int i = 1; i + 1 < names.size(); ++i)
+        head = texts.Text("FleetListComma", "%1, %2").arg(head, names[i]);
+    return texts.Text("FleetListAnd", "%1 and %2").arg(head, names.last());
+}
+
+} // namespace
+
+QStringList Run::stopNowText() const
+{
+    // Grouped by what stopping would leave: nothing new (a backup being
+    // read, a radio waiting for its number), part of the new data (with or
+    // without a backup to restore), or the new data without its check.
+    QStringList untouched, partBackedUp, partNoBackup, checking;
+    for (const auto &p : m_ports) {
+        if (p->phase != Port::Working || !p->job || !p->job->running())
+            continue;
+        const Link::Job &job = *p->job;
+        const QString port = m_rows[size_t(p->row)].port;
+        if (job.step() == Link::Job::VerifyStep && job.writeCompleted())
+            checking << port;
+        else if (job.step() != Link::Job::WriteStep || job.holding() || job.blocksWritten() == 0)
+            untouched << port;
+        else if (!job.backupPath().isEmpty())
+            partBackedUp << port;
+        else
+            partNoBackup << port;
+    }
+    const TLanguage &t = m_texts;
+    QStringList lines;
+    if (partBackedUp.size() == 1)
+        lines << t.Text("FleetStopWritingOneBackup",
+                      "%1 is being written: stopping now leaves it with part of the new data; write it again or "
+                      "restore its backup.")
+                     .arg(partBackedUp.first());
+    else if (!partBackedUp.isEmpty())
+        lines << t.Text("FleetStopWritingBackups",
+                      "%1 are being written: stopping now leaves them with part of the new data; write them again "
+                      "or restore their backups.")
+                     .arg(listOf(partBackedUp, t));
+    if (partNoBackup.size() == 1)
+        lines << t.Text("FleetStopWritingOne",
+                      "%1 is being written: stopping now leaves it with part of the new data; write it again.")
+                     .arg(partNoBackup.first());
+    else if (!partNoBackup.isEmpty())
+        lines << t.Text("FleetStopWritingMany",
+                      "%1 are being written: stopping now leaves them with part of the new data; write them again.")
+                     .arg(listOf(partNoBackup, t));
+    if (checking.size() == 1)
+        lines << t.Text("FleetStopCheckingOne",
+                      "%1 has been written and is being checked: stopping now only leaves its check undone.")
+                     .arg(checking.first());
+    else if (!checking.isEmpty())
+        lines << t.Text("FleetStopCheckingMany",
+                      "%1 have been written and are being checked: stopping now only leaves their checks undone.")
+                     .arg(listOf(checking, t));
+    if (untouched.size() == 1)
+        lines << t.Text("FleetStopUntouchedOne",
+                      "Nothing has been written to %1 yet: stopping now leaves it as it was.")
+                     .arg(untouched.first());
+    else if (!untouched.isEmpty())
+        lines << t.Text("FleetStopUntouchedMany",
+                      "Nothing has been written to %1 yet: stopping now leaves them as they were.")
+                     .arg(listOf(untouched, t));
+    return lines;
 }
 
 int Run::written() const

@@ -78,6 +78,7 @@ struct Row {
     QString serialBefore; // what the radio held, once read
     QString serialAfter; // what it is given, once known
     QString reason; // why the radio failed or was refused (the messages shown)
+    QString logReason; // the Reason column of the radio's line in the programming log (English)
     QString note; // what the port waits for, when it is not plain (a radio it cannot tell from the next)
     bool partial = false; // the radio holds part of the new data
     bool unchecked = false; // written, but the check was stopped before it ended
@@ -85,6 +86,7 @@ struct Row {
     bool checkFailed = false; // written, but the check failed or found differences
     bool differs = false; // the check found the radio holding something else
     bool awaitingRemoval = false; // a line waits for this radio to be taken off
+    bool awaitingNext = false; // taken off: the row keeps how it ended until the next radio begins
     bool busy = false; // a radio's job is under way (stopping now interrupts it)
     QString backupPath;
     qint64 elapsedMs = 0; // the radio's time, once ended
@@ -126,6 +128,11 @@ public:
     int busyCount() const;
     // What stopping now would leave in each radio being written, one note a radio.
     QStringList interruptionNotes() const;
+    // The same for the question a window asks, in words that stay true while
+    // it waits for the answer: the ports by what they are doing now (read
+    // for a backup, written, checked) and what stopping would leave them
+    // holding; empty when no radio is busy.
+    QStringList stopNowText() const;
     const std::vector<Row> &rows() const { return m_rows; }
     int written() const;
     int failed() const;

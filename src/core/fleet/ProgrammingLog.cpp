@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -709,6 +710,98 @@ QString UpkeepText(const Upkeep &upkeep, const TLanguage &texts)
                      .arg(shown);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+namespace
+{
+
+// A reason of the Reason namespace, its text in the user's language, and
+// what its placeholders hold.
+struct LocalReason {
+    const char *english;
+    QString local;
+    enum Holds { Plain, InnerReason, FileReasonText } holds = Plain;
+};
+
+QString localReason(const QString &reason, const TLanguage &texts)
+{
+    namespace R = Reason;
+    // A reason and its step first: "(write)" would be taken into another's
+    // last placeholder; "(...)" that names no step is passed on.
+    const LocalReason reasons[] = {
+        { R::InStep, texts.Text("ReasonInStep", R::InStep), LocalReason::InnerReason },
+        { R::StoppedByUser, texts.Text("ReasonStoppedByUser", R::StoppedByUser) },
+        { R::StoppedBySystem, texts.Text("ReasonStoppedBySystem", R::StoppedBySystem) },
+        { R::NoAnswer, texts.Text("ReasonNoAnswer", R::NoAnswer) },
+        { R::NoAnswerAtBlock, texts.Text("ReasonNoAnswerAtBlock", R::NoAnswerAtBlock) },
+        { R::NotThere, texts.Text("ReasonNotThere", R::NotThere) },
+        { R::HeldBy, texts.Text("ReasonHeldBy", R::HeldBy) },
+        { R::HeldByProcess, texts.Text("ReasonHeldByProcess", R::HeldByProcess) },
+        { R::Held, texts.Text("ReasonHeld", R::Held) },
+        { R::PortLost, texts.Text("ReasonPortLost", R::PortLost) },
+        { R::OtherModel, texts.Text("ReasonOtherModel", R::OtherModel) },
+        { R::NoReadBack, texts.Text("ReasonNoReadBack", R::NoReadBack) },
+        { R::Differs, texts.Text("ReasonDiffers", R::Differs) },
+        { R::BackupNotSaved, texts.Text("ReasonBackupNotSaved", R::BackupNotSaved), LocalReason::FileReasonText },
+        { R::CheckStopped, texts.Text("ReasonCheckStopped", R::CheckStopped) },
+        { R::SerialGivenNotWritten, texts.Text("ReasonSerialGivenNotWritten", R::SerialGivenNotWritten) },
+        { R::NoSerialPort, texts.Text("ReasonNoSerialPort", R::NoSerialPort) },
+        { R::CannotOpen, texts.Text("ReasonCannotOpen", R::CannotOpen) },
+        { R::PortFailed, texts.Text("ReasonPortFailed", R::PortFailed) },
+        { R::LineErrors, texts.Text("ReasonLineErrors", R::LineErrors) },
+        { R::Garbled, texts.Text("ReasonGarbled", R::Garbled) },
+        { R::CopyNotKept, texts.Text("ReasonCopyNotKept", R::CopyNotKept), LocalReason::FileReasonText },
+        { R::LogFailed, texts.Text("ReasonLogFailed", R::LogFailed) },
+        { R::SerialsRunOut, texts.Text("ReasonSerialsRunOut", R::SerialsRunOut) },
+        { R::SerialsNotKept, texts.Text("ReasonSerialsNotKept", R::SerialsNotKept), LocalReason::FileReasonText },
+    };
+    for (const LocalReason &r : reasons) {
+        // The English text with each placeholder ("%1", escaped "\%1") a group, the whole reason matched.
+        QString pattern = QRegularExpression::escape(QLatin1String(r.english));
+        pattern.replace(QRegularExpression(QStringLiteral("\\\\%\\d")), QStringLiteral("(.+)"));
+        const QRegularExpressionMatch m
+            = QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(reason);
+        if (!m.hasMatch())
+            continue;
+        QString text = r.local;
+        if (r.holds == LocalReason::InnerReason) {
+            // A reason and the step it struck in.
+            const QString step = m.captured(2);
+            QString localStep;
+            if (step == QLatin1String("read"))
+                localStep = texts.Text("ReasonStepRead", "read");
+            else if (step == QLatin1String("write"))
+                localStep = texts.Text("ReasonStepWrite", "write");
+            else if (step == QLatin1String("check"))
+                localStep = texts.Text("ReasonStepCheck", "check");
+            else
+                continue; // "(...)" of something else
+            return text.arg(localReason(m.captured(1), texts), localStep);
+        }
+        auto part = [&](int i) {
+            return r.holds == LocalReason::FileReasonText ? LocalFileReason(m.captured(i), texts) : m.captured(i);
+        };
+        if (m.lastCapturedIndex() == 1)
+            text = text.arg(part(1));
+        else if (m.lastCapturedIndex() == 2)
+            text = text.arg(part(1), part(2));
+        return text;
+    }
+    return reason;
+}
+
+} // namespace
+
+QString ReasonText(const QString &reason, const TLanguage &texts)
+{
+    if (reason.isEmpty())
+        return QString();
+    QString text;
+    for (const QString &part : reason.split(QStringLiteral("; "))) {
+        const QString local = localReason(part, texts);
+        text = text.isEmpty() ? local : texts.Text("ReasonAnd", "%1; %2").arg(text, local);
+    }
+    return text;
 }
 
 QString Failure(const QString &lead, const QString &path, const QString &why, const TLanguage &texts)

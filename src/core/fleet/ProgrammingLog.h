@@ -92,6 +92,12 @@ constexpr const char *SerialsRunOut = "the serial numbers %1-%2 have all been gi
 constexpr const char *SerialsNotKept = "the serial numbers could not be kept (%1)";
 } // namespace Reason
 
+// A Reason column's text in the user's language, for the screen: each of its
+// reasons (joined by "; ") that is one of the above, with the parts it holds
+// translated too (the step, a file's reason); a reason of a caller's own
+// stays as it is.
+QString ReasonText(const QString &reason, const TLanguage &texts);
+
 // The Data file column: the file's absolute path; "<path> (unsaved changes)"
 // when the data written had changes not saved in it; "untitled (unsaved)"
 // when the data has no file.

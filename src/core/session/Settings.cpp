@@ -193,12 +193,12 @@ TransferSettings LoadTransferSettings(const QString &appFolder)
 namespace
 {
 
-// Writes values into the settings file at once, the others kept as they are.
-bool saveValues(const QString &appFolder, const QList<std::pair<QString, QString>> &values, QString *error)
+// Writes values into a section of the settings file at once, the others kept as they are.
+bool saveValues(const QString &appFolder, const QList<std::pair<QString, QString>> &values, QString *error,
+    const QString &section = QLatin1String(Settings::Section))
 {
     const QString target = Settings::WritePath(appFolder);
     IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(appFolder));
-    const QString section = QLatin1String(Settings::Section);
     for (const auto &[key, value] : values)
         ini.writeString(section, key, value);
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -225,4 +225,52 @@ QString LoadNextSerial(const QString &appFolder)
 bool SaveNextSerial(const QString &appFolder, const QString &next, QString *error)
 {
     return saveValues(appFolder, { { QStringLiteral("NextSerialNumber"), next } }, error);
+}
+
+namespace
+{
+
+constexpr const char *FleetSection = "Fleet";
+
+// The Serial key's words, as the settings file holds them.
+const QList<std::pair<FleetSerial, QString>> &fleetSerialWords()
+{
+    static const QList<std::pair<FleetSerial, QString>> words { { FleetSerial::Keep, QStringLiteral("keep") },
+        { FleetSerial::File, QStringLiteral("file") }, { FleetSerial::Numbered, QStringLiteral("numbered") } };
+    return words;
+}
+
+} // namespace
+
+FleetSettings LoadFleetSettings(const QString &appFolder)
+{
+    const IniFile ini = Settings::Read(appFolder);
+    const QString section = QLatin1String(FleetSection);
+    FleetSettings f;
+    for (const QString &port : SplitList(ini.readString(section, QStringLiteral("Ports"), QString())))
+        if (!port.trimmed().isEmpty() && !f.typedPorts.contains(port.trimmed())
+            && f.typedPorts.size() < MaxTypedPorts)
+            f.typedPorts << port.trimmed();
+    const QString serial = ini.readString(section, QStringLiteral("Serial"), QString()).trimmed();
+    for (const auto &[choice, word] : fleetSerialWords())
+        if (serial.compare(word, Qt::CaseInsensitive) == 0)
+            f.serial = choice;
+    f.start = ini.readString(section, QStringLiteral("Start"), QString()).trimmed();
+    f.backup = ini.readString(section, QStringLiteral("Backup"), QStringLiteral("1")).trimmed() != QLatin1String("0");
+    f.verify = ini.readString(section, QStringLiteral("Verify"), QStringLiteral("1")).trimmed() != QLatin1String("0");
+    return f;
+}
+
+bool SaveFleetSettings(const QString &appFolder, const FleetSettings &fleet, QString *error)
+{
+    QString serial;
+    for (const auto &[choice, word] : fleetSerialWords())
+        if (choice == fleet.serial)
+            serial = word;
+    return saveValues(appFolder,
+        { { QStringLiteral("Ports"), fleet.typedPorts.mid(0, MaxTypedPorts).join(QLatin1Char('|')) },
+            { QStringLiteral("Serial"), serial }, { QStringLiteral("Start"), fleet.start },
+            { QStringLiteral("Backup"), fleet.backup ? QStringLiteral("1") : QStringLiteral("0") },
+            { QStringLiteral("Verify"), fleet.verify ? QStringLiteral("1") : QStringLiteral("0") } },
+        error, QLatin1String(FleetSection));
 }

@@ -59,6 +59,24 @@ TransferSettings LoadTransferSettings(const QString &appFolder);
 // program does not end normally. Returns false with a reason on failure.
 bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QString *error = nullptr);
 
+// The fleet window's own choices, apart from the write dialog's, in the
+// settings file's [Fleet] section: Ports, the devices typed in ("|" between
+// them, the latest first, at most MaxTypedPorts); Serial, keep, file or
+// numbered; Start, the start of the numbers as last typed; Backup and
+// Verify, 1 or 0 (both on when missing).
+enum class FleetSerial { Keep, File, Numbered };
+struct FleetSettings {
+    QStringList typedPorts;
+    FleetSerial serial = FleetSerial::Keep;
+    QString start;
+    bool backup = true;
+    bool verify = true;
+};
+constexpr int MaxTypedPorts = 16;
+FleetSettings LoadFleetSettings(const QString &appFolder);
+// Writes them all at once; false with a reason on failure.
+bool SaveFleetSettings(const QString &appFolder, const FleetSettings &fleet, QString *error = nullptr);
+
 // The serial number the next numbered radio gets (NextSerialNumber), kept
 // at once whenever a number is given, so none is given twice.
 QString LoadNextSerial(const QString &appFolder);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,7 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,7 +69,9 @@ QColor endColour(const Fleet::Row &row)
 QString stateText(const Fleet::Row &row, const TLanguage &t)
 {
     QString text = Fleet::StateText(row.state, t);
-    if (row.state == Fleet::State::Failed && row.checkFailed)
+    if (row.state == Fleet::State::Refused && !row.model.isEmpty())
+        text = t.Text("FleetRefusedModel", "Refused: other model (%1)").arg(row.model);
+    else if (row.state == Fleet::State::Failed && row.checkFailed)
         text = row.differs ? t.Text("FleetDiffers", "Written, but the radio differs")
                            : t.Text("FleetCheckFailed", "Written, check failed");
     else if (row.state == Fleet::State::Failed && row.partial)
@@ -77,6 +82,8 @@ QString stateText(const Fleet::Row &row, const TLanguage &t)
         text = t.Text("FleetTakeOffFirst", "%1; take the radio off before you put the next one on").arg(text);
     else if (row.awaitingRemoval)
         text = t.Text("FleetTakeOff", "%1; take the radio off").arg(text);
+    else if (row.awaitingNext)
+        text = t.Text("FleetNextRadio", "%1; waiting for the next radio").arg(text);
     return text;
 }
 
@@ -94,6 +101,33 @@ QString serialText(const Fleet::Row &row)
         return row.serialBefore;
     return row.serialBefore.isEmpty() ? row.serialAfter
                                       : QStringLiteral("%1 \u2192 %2").arg(row.serialBefore, row.serialAfter);
+}
+
+// What a start of the numbers must look like, and what the one typed lacks.
+QString startRule(const TLanguage &t)
+{
+    return t.Text("FleetStartRule", "Up to 16 letters and digits, ending in the digits that count up: A0001, A0002, ...");
+}
+
+QString startProblemText(SerialNumber::StartProblem problem, const QString &start, const TLanguage &t)
+{
+    using P = SerialNumber::StartProblem;
+    switch (problem) {
+    case P::None: return QString();
+    case P::Empty: return t.Text("FleetStartEmpty", "Type the serial number to start from.");
+    case P::TooLong: return t.Text("FleetStartTooLong", "\"%1\" is longer than 16 characters.").arg(start);
+    case P::NotLettersAndDigits:
+        return t.Text("FleetStartNotAlnum", "\"%1\" holds more than letters and digits.").arg(start);
+    case P::NoTrailingDigits: return t.Text("FleetStartNoDigits", "\"%1\" does not end in a digit.").arg(start);
+    }
+    return QString();
+}
+
+// A field's frame and its label's text in red, or back as they were.
+void markProblem(QLineEdit *field, QLabel *label, bool on)
+{
+    field->setStyleSheet(on ? QStringLiteral("QLineEdit { border: 2px solid #c00000; }") : QString());
+    label->setStyleSheet(on ? QStringLiteral("QLabel { color: #c00000; }") : QString());
 }
 
 // A device path as a button text: "&" is a character, not an accelerator.
@@ -140,7 +174,9 @@ FleetDialog::FleetDialog(
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // the ports take the focus, not their frame
+    m_portScroll = scroll;
     auto *portList = new QWidget(scroll);
+    m_portList = portList;
     portList->setObjectName(QStringLiteral("pnPorts"));
     m_portGrid = new QGridLayout(portList);
     m_portGrid->setContentsMargins(0, 0, 0, 0);
@@ -152,8 +188,6 @@ FleetDialog::FleetDialog(
     lbNoPorts->setWordWrap(true);
     m_portGrid->addWidget(lbNoPorts, 0, 0, 1, 2);
     scroll->setWidget(portList);
-    // Four ports or so in view; more scroll.
-    scroll->setMinimumHeight(4 * (QCheckBox(QStringLiteral("COM1")).sizeHint().height() + 6));
     portsLayout->addWidget(scroll, 1);
     lbOther = new QLabel(QStringLiteral("Other &device:"), gbPorts);
     lbOther->setObjectName(QStringLiteral("lbOther"));
@@ -186,44 +220,68 @@ FleetDialog::FleetDialog(
     rbNumbered->setObjectName(QStringLiteral("rbNumbered"));
     edStart = new QLineEdit(gbSerial);
     edStart->setObjectName(QStringLiteral("edStart"));
-    edStart->setPlaceholderText(QStringLiteral("A0001"));
-    edStart->setMaxLength(SerialNumber::Size);
-    // Where the numbers went on to: no number is given twice.
+    edStart->setProperty(Tag::Property, Tag::NoEntries); // a serial number is data
+    // One more character than a number holds, so a start too long is seen and said, not cut.
+    edStart->setMaxLength(SerialNumber::Size + 1);
+    const FleetSettings fleet = LoadFleetSettings(dm.All.AppFolder);
+    m_typedPorts = fleet.typedPorts;
+    // The start as last typed, else the one earlier versions kept, else an
+    // example to keep or type over; where its series has gone on to, so no
+    // number is given twice.
     {
+        QString start = fleet.start.isEmpty() ? LoadNextSerial(dm.All.AppFolder) : fleet.start;
+        if (start.isEmpty())
+            start = QStringLiteral("A0001");
         QString next, why;
         SerialSeries::Problem problem = SerialSeries::Problem::None;
-        const QString last = LoadNextSerial(dm.All.AppFolder);
-        if (!last.isEmpty()
-            && SerialSeries::Peek(SerialSeries::DefaultPath(dm.All.AppFolder), last, &next, &problem, &why, last))
-            edStart->setText(next);
+        if (SerialNumber::CheckStart(start) == SerialNumber::StartProblem::None
+            && SerialSeries::Peek(SerialSeries::DefaultPath(dm.All.AppFolder), start, &next, &problem, &why,
+                LoadNextSerial(dm.All.AppFolder)))
+            start = next;
+        edStart->setText(start);
     }
-    connect(edStart, &QLineEdit::textEdited, rbNumbered, [this] { rbNumbered->setChecked(true); });
-    // Several radios keep their own numbers unless told otherwise.
-    rbKeep->setChecked(true);
+    lbStartRule = new QLabel(gbSerial);
+    lbStartRule->setObjectName(QStringLiteral("lbStartRule"));
+    lbStartRule->setProperty(Tag::Property, Tag::NoEntries); // its text is a message's, with the start in it
+    lbStartRule->setWordWrap(true);
+    lbStartRule->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(edStart, &QLineEdit::textEdited, this, [this] {
+        rbNumbered->setChecked(true);
+        showStartRule();
+    });
+    switch (fleet.serial) {
+    case FleetSerial::Keep: rbKeep->setChecked(true); break;
+    case FleetSerial::File: rbFile->setChecked(true); break;
+    case FleetSerial::Numbered: rbNumbered->setChecked(true); break;
+    }
+    for (QRadioButton *choice : { rbKeep, rbFile, rbNumbered })
+        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                saveChoices();
+        });
     auto *serialGrid = new QGridLayout(gbSerial);
     serialGrid->addWidget(rbKeep, 0, 0, 1, 2);
     serialGrid->addWidget(rbFile, 1, 0);
     serialGrid->addWidget(lbFileSerial, 1, 1);
     serialGrid->addWidget(rbNumbered, 2, 0);
     serialGrid->addWidget(edStart, 2, 1);
+    serialGrid->addWidget(lbStartRule, 3, 1);
     serialGrid->setColumnStretch(1, 1);
-    serialGrid->setRowStretch(3, 1);
+    serialGrid->setRowStretch(4, 1);
 
     gbRun = new QGroupBox(QStringLiteral("Programming"), this);
     gbRun->setObjectName(QStringLiteral("gbRun"));
     chLine = new QCheckBox(QStringLiteral("Production &line: radio after radio until Stop"), gbRun);
     chLine->setObjectName(QStringLiteral("chLine"));
-    const TransferSettings settings = LoadTransferSettings(dm.All.AppFolder);
     chBackup = new QCheckBox(QStringLiteral("&Back up each radio first"), gbRun);
     chBackup->setObjectName(QStringLiteral("chBackup"));
-    chBackup->setChecked(settings.backupBeforeWrite);
+    chBackup->setChecked(fleet.backup);
     chVerify = new QCheckBox(QStringLiteral("&Verify after writing"), gbRun);
     chVerify->setObjectName(QStringLiteral("chVerify"));
-    chVerify->setChecked(settings.verifyAfterWrite);
-    // The same two settings as the write dialog's.
+    chVerify->setChecked(fleet.verify);
+    // The window's own: a backup left out for one radio is not left out for a fleet.
     for (QCheckBox *box : { chBackup, chVerify })
-        connect(box, &QCheckBox::toggled, this,
-            [this] { SaveTransferChecks(m_dm.All.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
+        connect(box, &QCheckBox::toggled, this, &FleetDialog::saveChoices);
     auto *runLayout = new QVBoxLayout(gbRun);
     runLayout->addWidget(chLine);
     runLayout->addWidget(chBackup);
@@ -243,6 +301,8 @@ FleetDialog::FleetDialog(
     lbCounters = new QLabel(this);
     lbCounters->setObjectName(QStringLiteral("lbCounters"));
     lbCounters->setProperty(Tag::Property, Tag::NoEntries);
+    btnCopy = new QPushButton(QStringLiteral("C&opy"), this);
+    btnCopy->setObjectName(QStringLiteral("btnCopy"));
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     auto *buttons = new QHBoxLayout;
@@ -252,7 +312,9 @@ FleetDialog::FleetDialog(
     buttons->addSpacing(12);
     buttons->addWidget(lbCounters);
     buttons->addStretch();
+    buttons->addWidget(btnCopy);
     buttons->addWidget(btnClose);
+    connect(btnCopy, &QPushButton::clicked, this, &FleetDialog::copyResults);
     connect(btnStart, &QPushButton::clicked, this, &FleetDialog::startRadios);
     connect(btnStop, &QPushButton::clicked, this, &FleetDialog::stopTakingRadios);
     connect(btnStopNow, &QPushButton::clicked, this, &FleetDialog::askStopNow);
@@ -261,15 +323,18 @@ FleetDialog::FleetDialog(
     gvRadios = new QTableWidget(0, ColumnCount, this);
     gvRadios->setObjectName(QStringLiteral("gvRadios"));
     gvRadios->setHorizontalHeaderLabels({ QStringLiteral("Port"), QStringLiteral("State"), QStringLiteral("Progress"),
-        QStringLiteral("Model"), QStringLiteral("Serial number"), QStringLiteral("Time") });
+        QStringLiteral("Model"), QStringLiteral("Serial number"), QStringLiteral("Time"), QStringLiteral("Reason") });
     gvRadios->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gvRadios->setSelectionBehavior(QAbstractItemView::SelectRows);
     gvRadios->setSelectionMode(QAbstractItemView::SingleSelection);
     gvRadios->verticalHeader()->hide();
     gvRadios->setTabKeyNavigation(false);
+    // Reached by Tab, rows chosen by the arrow keys: the details line below reads the chosen row.
+    gvRadios->setFocusPolicy(Qt::StrongFocus);
+    gvRadios->installEventFilter(this);
     QHeaderView *header = gvRadios->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(ColState, QHeaderView::Stretch);
+    header->setSectionResizeMode(ColReason, QHeaderView::Stretch);
     header->setSectionResizeMode(ColProgress, QHeaderView::Fixed);
     header->resizeSection(ColProgress, 110);
     connect(gvRadios, &QTableWidget::currentCellChanged, this, [this] { showDetail(); });
@@ -285,17 +350,24 @@ FleetDialog::FleetDialog(
     lbStatus->setWordWrap(true);
     lbStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // The ports and the table share what the window grows by; the ports
+    // take no more than they fill (see fitPortList).
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
-    layout->addWidget(gbPorts, 2);
+    layout->addWidget(gbPorts, 1);
     layout->addLayout(settingsRow);
     layout->addLayout(buttons);
-    layout->addWidget(gvRadios, 3);
+    layout->addWidget(gvRadios, 2);
     layout->addWidget(lbDetail);
     layout->addWidget(lbStatus);
 
-    for (const QString &name : portsUsbFirst(presentDevices ? *presentDevices : PresentSerialDevices()))
+    const QStringList present = portsUsbFirst(presentDevices ? *presentDevices : PresentSerialDevices());
+    for (const QString &name : present)
         addPort(name, false);
+    // The devices typed in earlier, unticked: each is ticked as it is meant.
+    for (const QString &name : std::as_const(m_typedPorts))
+        if (!present.contains(name))
+            addPort(name, false);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(500);
@@ -309,7 +381,11 @@ FleetDialog::FleetDialog(
     });
 
     setRunning(false);
-    resize(780, 680);
+    showStartRule();
+    fitPortList();
+    // Tall enough for the ports listed, as far as the screen allows.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::max(820, sizeHint().width()), std::min(std::max(sizeHint().height() + 120, 680), room.height() * 9 / 10));
 }
 
 FleetDialog::~FleetDialog() = default;
@@ -369,6 +445,56 @@ void FleetDialog::addPort(const QString &name, bool checked)
         QWidget::setTabOrder(chPorts.last(), box);
     chPorts << box;
     lbNoPorts->hide();
+    fitPortList();
+}
+
+void FleetDialog::fitPortList()
+{
+    // No taller than the ports: what the window grows by beyond them goes to
+    // the table. A window too short for them all scrolls the list.
+    m_portList->adjustSize();
+    const int full = m_portList->sizeHint().height() + 2 * m_portScroll->frameWidth();
+    const int row = chPorts.isEmpty() ? full : chPorts.first()->sizeHint().height() + m_portGrid->verticalSpacing();
+    m_portScroll->setMaximumHeight(full);
+    m_portScroll->setMinimumHeight(std::min(full, 2 * row));
+}
+
+void FleetDialog::saveChoices()
+{
+    FleetSettings fleet;
+    fleet.typedPorts = m_typedPorts;
+    fleet.serial = rbNumbered->isChecked() ? FleetSerial::Numbered
+        : rbFile->isChecked()              ? FleetSerial::File
+                                           : FleetSerial::Keep;
+    fleet.start = edStart->text().trimmed();
+    fleet.backup = chBackup->isChecked();
+    fleet.verify = chVerify->isChecked();
+    // Not being able to remember them stops nothing: the window works on as it is set.
+    SaveFleetSettings(m_dm.All.AppFolder, fleet);
+}
+
+void FleetDialog::showStartRule()
+{
+    markProblem(edStart, lbStartRule, false);
+    lbStartRule->setText(startRule(m_dm.Texts));
+    edStart->setAccessibleDescription(lbStartRule->text());
+}
+
+bool FleetDialog::checkStart()
+{
+    const QString start = edStart->text().trimmed();
+    const SerialNumber::StartProblem problem = SerialNumber::CheckStart(start);
+    if (problem == SerialNumber::StartProblem::None)
+        return true;
+    // Said at the field, which takes the focus: the user mends it there.
+    const TLanguage &t = m_dm.Texts;
+    lbStartRule->setText(startProblemText(problem, start, t) + QLatin1Char(' ') + startRule(t));
+    markProblem(edStart, lbStartRule, true);
+    edStart->setAccessibleDescription(lbStartRule->text());
+    say(t.Text("FleetStartMarked", "The serial number to start from needs mending: see beside it."));
+    edStart->setFocus(Qt::OtherFocusReason);
+    edStart->selectAll();
+    return false;
 }
 
 void FleetDialog::addTypedDevice()
@@ -388,6 +514,12 @@ void FleetDialog::addTypedDevice()
     }
     addPort(name, true);
     edDevice->clear();
+    // Offered again the next time the window opens.
+    m_typedPorts.removeAll(name);
+    m_typedPorts.prepend(name);
+    while (m_typedPorts.size() > MaxTypedPorts)
+        m_typedPorts.removeLast();
+    saveChoices();
 }
 
 void FleetDialog::say(const QString &text)
@@ -407,6 +539,9 @@ void FleetDialog::startRadios()
         ShowMessage(m_prompter, t, why, Prompt::Warning);
         return;
     }
+    if (rbNumbered->isChecked() && !checkStart())
+        return;
+    saveChoices();
     const QString appFolder = m_dm.All.AppFolder;
     Fleet::Plan plan;
     plan.mode = chLine->isChecked() ? Fleet::Mode::Line : Fleet::Mode::OneRound;
@@ -452,7 +587,6 @@ void FleetDialog::startRadios()
         bar->setFocusPolicy(Qt::NoFocus);
         gvRadios->setCellWidget(row, ColProgress, bar);
     }
-    m_closeWhenDone = false;
     say(plan.mode == Fleet::Mode::Line ? t.Text("FleetLineRunning",
             "Production line: put a radio on each port; when its row says so, take it off and put the next "
             "one on. Stop ends the line.")
@@ -502,8 +636,10 @@ bool FleetDialog::askStopNow()
         return true;
     const TLanguage &t = m_dm.Texts;
     if (m_run->busyCount() > 0) {
+        // What each radio is going through now, never a block number that is
+        // out of date by the time the question is answered.
         QStringList lines { t.Text("FleetStopNowQuestion", "Stop the radios being programmed now?") };
-        lines += m_run->interruptionNotes();
+        lines += m_run->stopNowText();
         if (ShowMessage(m_prompter, t, lines.join(QLatin1Char('\n')), Prompt::YesNoDefaultNo) != Prompt::Yes)
             return false;
     }
@@ -514,19 +650,20 @@ bool FleetDialog::askStopNow()
 void FleetDialog::reject()
 {
     if (!Running()) {
+        saveChoices();
         QDialog::reject();
         return;
     }
-    // Closed while radios are programmed: as Stop, then Stop Now; the window
-    // goes once the last radio is over.
-    m_closeWhenDone = true;
+    // Closed while radios are programmed: as Stop, then Stop Now. The window
+    // stays, so what became of each radio can be read once they are over.
     if (!m_run->stopping())
         stopTakingRadios();
     else
         askStopNow();
     if (Running())
         say(lbStatus->text() + QLatin1Char('\n')
-            + m_dm.Texts.Text("FleetClosesWhenDone", "The window closes once the radios being programmed are done."));
+            + m_dm.Texts.Text("FleetResultsStay",
+                "The window stays open with the results once the radios are done; close it then."));
 }
 
 void FleetDialog::keyPressEvent(QKeyEvent *event)
@@ -560,6 +697,7 @@ void FleetDialog::setRunning(bool running)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    btnCopy->setEnabled(gvRadios->rowCount() > 0);
     if (running && (!focusWidget() || !focusWidget()->isEnabled() || !focusWidget()->isVisible()))
         gvRadios->setFocus();
 }
@@ -571,10 +709,16 @@ void FleetDialog::showRow(int row)
     const Fleet::Row &r = m_run->rows()[size_t(row)];
     const TLanguage &t = m_dm.Texts;
     gvRadios->item(row, ColState)->setText(stateText(r, t));
-    gvRadios->item(row, ColState)->setToolTip(r.reason);
     gvRadios->item(row, ColModel)->setText(r.model);
     gvRadios->item(row, ColSerial)->setText(serialText(r));
     gvRadios->item(row, ColTime)->setText(timeText(r, t));
+    gvRadios->item(row, ColReason)->setText(ProgrammingLog::ReasonText(r.logReason, t));
+    // The row's whole story for a screen reader, and for the mouse.
+    const QString detail = detailText(row);
+    for (const int column : { ColPort, ColState, ColReason }) {
+        gvRadios->item(row, column)->setToolTip(detail);
+        gvRadios->item(row, column)->setData(Qt::AccessibleDescriptionRole, detail);
+    }
     if (auto *bar = qobject_cast<QProgressBar *>(gvRadios->cellWidget(row, ColProgress)))
         bar->setValue(r.progress);
     const QColor colour = endColour(r);
@@ -595,20 +739,78 @@ void FleetDialog::showCounters()
 
 void FleetDialog::showDetail()
 {
-    const int row = gvRadios->currentRow();
-    if (!m_run || row < 0 || row >= int(m_run->rows().size())) {
-        lbDetail->clear();
-        return;
-    }
+    lbDetail->setText(detailText(gvRadios->currentRow()));
+}
+
+QString FleetDialog::detailText(int row) const
+{
+    if (!m_run || row < 0 || row >= int(m_run->rows().size()))
+        return QString();
     const Fleet::Row &r = m_run->rows()[size_t(row)];
-    QStringList lines;
-    if (!r.reason.isEmpty())
-        lines << r.reason;
+    const TLanguage &t = m_dm.Texts;
+    // The port first: several radios end at once, and a message must say whose it is.
+    QStringList lines { t.Text("FleetDetailLine", "%1: %2").arg(PortDisplayName(r.port), stateText(r, t)) };
+    const QString reason = ProgrammingLog::ReasonText(r.logReason, t);
+    if (!reason.isEmpty())
+        lines << reason;
+    // The messages the radio's end gave, where they say more than the reason.
+    for (const QString &line : r.reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!lines.contains(line))
+            lines << line;
     if (!r.note.isEmpty())
         lines << r.note;
     if (!r.backupPath.isEmpty())
-        lines << m_dm.Texts.Text("BackupSaved", "Backup: %1").arg(QDir::toNativeSeparators(r.backupPath));
-    lbDetail->setText(lines.join(QLatin1Char('\n')));
+        lines << t.Text("BackupSaved", "Backup: %1").arg(QDir::toNativeSeparators(r.backupPath));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString FleetDialog::ResultsText() const
+{
+    auto cell = [this](int row, int column) -> QString {
+        if (column == ColProgress) {
+            auto *bar = qobject_cast<QProgressBar *>(gvRadios->cellWidget(row, column));
+            return bar ? QStringLiteral("%1 %").arg(bar->value()) : QString();
+        }
+        const QTableWidgetItem *item = gvRadios->item(row, column);
+        return item ? item->text() : QString();
+    };
+    // A tab or line break inside a text would break the columns apart.
+    auto plain = [](QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    QStringList lines;
+    QStringList titles;
+    for (int column = 0; column < ColumnCount; ++column)
+        titles << plain(gvRadios->horizontalHeaderItem(column)->text());
+    lines << titles.join(QLatin1Char('\t'));
+    for (int row = 0; row < gvRadios->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < ColumnCount; ++column)
+            cells << plain(cell(row, column));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    lines << lbCounters->text();
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void FleetDialog::copyResults()
+{
+    if (gvRadios->rowCount() == 0)
+        return;
+    QGuiApplication::clipboard()->setText(ResultsText());
+    say(m_dm.Texts.Text("FleetCopied", "The rows and the counters have been copied."));
+}
+
+bool FleetDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == gvRadios && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            if (event->type() == QEvent::KeyPress)
+                copyResults();
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FleetDialog::showRadioEnd(int row)
@@ -635,9 +837,4 @@ void FleetDialog::showRunEnd()
     setRunning(false);
     if (m_run && m_run->problem().isEmpty())
         say(m_dm.Texts.Text("FleetFinished", "Finished."));
-    if (m_closeWhenDone)
-        QTimer::singleShot(0, this, [this] {
-            if (!Running())
-                QDialog::reject();
-        });
 }

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTableWidget;
 class QTimer;
 class TPrompter;
@@ -41,8 +42,8 @@ public:
     // The program ends: every radio is stopped now, let go and recorded, unasked.
     void endBySystem() override;
 
-    // The columns of the radios' table.
-    enum Column { ColPort, ColState, ColProgress, ColModel, ColSerial, ColTime, ColumnCount };
+    // The columns of the radios' table; the reason is the programming log's, in the user's language.
+    enum Column { ColPort, ColState, ColProgress, ColModel, ColSerial, ColTime, ColReason, ColumnCount };
 
     QLabel *lbFile, *lbFileName;
     QGroupBox *gbPorts;
@@ -55,9 +56,10 @@ public:
     QRadioButton *rbKeep, *rbFile, *rbNumbered;
     QLabel *lbFileSerial; // the data file's number, data
     QLineEdit *edStart;
+    QLabel *lbStartRule; // what a start looks like; what is wrong with the one typed, once Start found it
     QGroupBox *gbRun;
     QCheckBox *chLine, *chBackup, *chVerify;
-    QPushButton *btnStart, *btnStop, *btnStopNow, *btnClose;
+    QPushButton *btnStart, *btnStop, *btnStopNow, *btnCopy, *btnClose;
     QTableWidget *gvRadios;
     QLabel *lbCounters, *lbDetail, *lbStatus;
 
@@ -65,17 +67,30 @@ public:
     bool Running() const;
     // The ports ticked, as the table will list them.
     QStringList CheckedPorts() const;
+    // The table as tab-separated lines (its column titles first) and the counters' line: what Copy copies.
+    QString ResultsText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Ctrl+C in the table copies all of it, not the one cell.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Escape, Close and the close box: while radios are programmed, the same
-    // as Stop (and Stop Now), then the window closes once they are over.
+    // as Stop (and Stop Now); the window stays with the results until it is
+    // closed once more.
     void reject() override;
 
 private:
     void addPort(const QString &name, bool checked);
     void addTypedDevice();
+    // The list as tall as its ports, so none scrolls while the window has room.
+    void fitPortList();
+    // The window's choices into the settings, at once.
+    void saveChoices();
+    // A start the numbers cannot begin with, marked at its field; false then.
+    bool checkStart();
+    void showStartRule();
+    void copyResults();
     void startRadios();
     void stopTakingRadios();
     // Asks first when a radio is being written; true when everything stopped.
@@ -84,6 +99,7 @@ private:
     void showRow(int row);
     void showCounters();
     void showDetail();
+    QString detailText(int row) const;
     void showRadioEnd(int row);
     void showRunEnd();
     void showProblem(const QString &text);
@@ -94,8 +110,10 @@ private:
     QString m_dataFile;
     bool m_dataUnsaved = false; // the open data holds changes its file does not
     QGridLayout *m_portGrid;
+    QWidget *m_portList;
+    QScrollArea *m_portScroll;
+    QStringList m_typedPorts; // typed in, the latest first, as the settings keep them
     std::unique_ptr<Fleet::Run> m_run;
     QTimer *m_clock; // the time of the radios being programmed
-    bool m_closeWhenDone = false;
     bool m_shown = false;
 };
