@@ -18,12 +18,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -248,17 +251,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.lbFileName->text(), QStringLiteral("(unsaved image)"));
         QVERIFY(dialog.rbKeep->isChecked()); // several radios keep their numbers unless told
-        QVERIFY(dialog.edStart->text().isEmpty());
+        // An example to keep, as text, with the rule beside it.
+        QCOMPARE(dialog.edStart->text(), QStringLiteral("A0001"));
+        QVERIFY2(dialog.lbStartRule->text().startsWith(QStringLiteral("Up to 16 letters and digits")),
+            qPrintable(dialog.lbStartRule->text()));
         for (const QString &path : { sim1.path, sim2.path, other.path })
             addDevice(dialog, path);
-        QTest::mouseClick(dialog.edStart, Qt::LeftButton);
-        QTest::keyClicks(dialog.edStart, QStringLiteral("A0001"));
-        QVERIFY(dialog.rbNumbered->isChecked());
+        QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier); // "Nu&mbered from", its example kept
+        QTRY_VERIFY(dialog.rbNumbered->isChecked());
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
 
-        QCOMPARE(
-            column(dialog.gvRadios, FleetDialog::ColState), (QStringList { "Done", "Done", "Refused: other model" }));
+        QCOMPARE(column(dialog.gvRadios, FleetDialog::ColState),
+            (QStringList { "Done", "Done", "Refused: other model (TL-5960s(VHF))" }));
+        QCOMPARE(column(dialog.gvRadios, FleetDialog::ColReason),
+            (QStringList { "", "", "the radio is another model (TL-5960s(VHF))" }));
         QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 0  Refused: 1"));
         // Radios that start together are numbered in the order of the ports.
         QCOMPARE(savedSerial(saved1), QStringLiteral("A0001"));
@@ -273,11 +280,14 @@ private slots:
         QVERIFY(done.style() != Qt::NoBrush && refused.style() != Qt::NoBrush);
         QVERIFY(done.color() != refused.color());
         QCOMPARE(dialog.gvRadios->item(1, FleetDialog::ColState)->background(), done);
-        // The refused row says why when it is chosen.
+        // The refused row says why when it is chosen, and on which port.
         dialog.gvRadios->setFocus();
-        dialog.gvRadios->setCurrentCell(2, FleetDialog::ColPort);
-        QVERIFY2(
-            dialog.lbDetail->text().contains(QStringLiteral("TL-5960s(VHF)")), qPrintable(dialog.lbDetail->text()));
+        QTest::keyClick(dialog.gvRadios, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(dialog.gvRadios->currentRow(), 2);
+        QVERIFY2(dialog.lbDetail->text().startsWith(other.path + QStringLiteral(": Refused: other model")),
+            qPrintable(dialog.lbDetail->text()));
+        QVERIFY2(dialog.lbDetail->text().contains(QStringLiteral("The radio is a TL-5960s(VHF)")),
+            qPrintable(dialog.lbDetail->text()));
 
         QString next, why;
         SerialSeries::Problem problem = SerialSeries::Problem::None;
@@ -305,10 +315,6 @@ private slots:
         QTest::addColumn<bool>("logIsFolder");
         QTest::addColumn<QString>("message");
         QTest::newRow("no port ticked") << false << "" << false << "Tick the ports of the radios to write first.";
-        QTest::newRow("no trailing digits")
-            << true << "A00X" << false
-            << "\"A00X\" cannot start the serial numbers: use up to 16 letters and digits ending in a digit, such as "
-               "A0001.";
         QTest::newRow("the log cannot be written")
             << true << "" << true << "The programming log cannot be written, so no radio is written:\n";
     }
@@ -331,10 +337,15 @@ private slots:
             click(dialog.chPorts[0]);
         if (!start.isEmpty()) {
             QTest::mouseClick(dialog.edStart, Qt::LeftButton);
+            dialog.edStart->selectAll();
             QTest::keyClicks(dialog.edStart, start);
         }
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
         QDir().rmdir(ProgrammingLog::DefaultPath());
+        // Titled by its kind: an error is no confirmation.
+        QVERIFY(!prompter.shown.isEmpty());
+        QVERIFY(!Prompt::IsQuestion(prompter.shown[0].kind));
+        QVERIFY(prompter.shown[0].caption != QLatin1String("Confirmation"));
         QCOMPARE(prompter.shown.size(), 1);
         QVERIFY2(prompter.shown[0].text.startsWith(message), qPrintable(prompter.shown[0].text));
         QCOMPARE(dialog.lbStatus->text(), prompter.shown[0].text);
@@ -345,46 +356,136 @@ private slots:
         QVERIFY2(sim.process.readAllStandardError().isEmpty(), "a frame went to the radio");
     }
 
-    // While a radio is written: Enter does nothing; Stop (or Escape) starts no
-    // further radio and offers Stop Now, which asks first with No as the
-    // default. No lets the write finish; Yes stops it, and the radio's line
-    // says where. Escape also closes the window once the radio is over.
+    // A start the numbers cannot begin with is marked at its field, which
+    // takes the focus: no message box, nothing sent. Typing there mends it.
+    void badSerialStart_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no trailing digits") << "A00X"
+                                            << "\"A00X\" does not end in a digit.";
+        QTest::newRow("empty") << ""
+                               << "Type the serial number to start from.";
+        QTest::newRow("not letters and digits") << "A-001"
+                                                << "\"A-001\" holds more than letters and digits.";
+        QTest::newRow("too long") << "A0000000000000001"
+                                  << "\"A0000000000000001\" is longer than 16 characters.";
+    }
+
+    void badSerialStart()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, said);
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        Sim sim({ QStringLiteral("--log") });
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        addDevice(dialog, sim.path);
+        QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(dialog.rbNumbered->isChecked());
+        dialog.edStart->setFocus();
+        QTest::keyClick(dialog.edStart, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog.edStart, Qt::Key_Delete);
+        QTest::keyClicks(dialog.edStart, start);
+        QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!dialog.lbStartRule->styleSheet().isEmpty());
+        QVERIFY(w.prompter.shown.isEmpty());
+        QVERIFY(!dialog.Running());
+        QCOMPARE(dialog.gvRadios->rowCount(), 0);
+        QVERIFY2(dialog.lbStartRule->text().startsWith(said + QStringLiteral(" Up to 16 letters and digits")),
+            qPrintable(dialog.lbStartRule->text()));
+        QVERIFY(dialog.edStart->styleSheet().contains(QStringLiteral("border")));
+        QVERIFY(dialog.lbStartRule->styleSheet().contains(QStringLiteral("color")));
+        QCOMPARE(QApplication::focusWidget(), dialog.edStart);
+        QCOMPARE(dialog.edStart->accessibleDescription(), dialog.lbStartRule->text());
+        // Typed over: the mark goes, the rule stays.
+        QTest::keyClick(dialog.edStart, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog.edStart, QStringLiteral("B0100"));
+        QVERIFY(dialog.edStart->styleSheet().isEmpty());
+        QVERIFY2(dialog.lbStartRule->text().startsWith(QStringLiteral("Up to 16 letters and digits")),
+            qPrintable(dialog.lbStartRule->text()));
+        QTest::qWait(300);
+        QVERIFY2(sim.process.readAllStandardError().isEmpty(), "a frame went to the radio");
+    }
+
+    // While a radio is written or checked: Enter does nothing; Stop (or
+    // Escape) starts no further radio and offers Stop Now, which asks first
+    // with No as the default, in words true for as long as it waits (what
+    // the radio is going through, what stopping would leave in it; a backup
+    // named only when there is one). No lets the radio finish; Yes stops it,
+    // and its row and line say what became of it. After Escape the window
+    // stays with the results until it is closed once more.
     void stopWhileWriting_data()
     {
         QTest::addColumn<bool>("escape"); // Escape instead of the buttons
         QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<QString>("stage"); // the row's state when Stop is pressed
+        QTest::addColumn<QString>("question"); // after its first line; %1 the port
         QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("Stop, then No") << false << int(Prompt::No) << "Done"
+        const QString writing
+            = "%1 is being written: stopping now leaves it with part of the new data; write it again.";
+        QTest::newRow("Stop, then No") << false << int(Prompt::No) << false << false << "Writing" << writing << "Done"
+                                       << ""
                                        << "written";
-        QTest::newRow("Escape, then No") << true << int(Prompt::No) << "Done"
+        QTest::newRow("Escape, then No") << true << int(Prompt::No) << false << false << "Writing" << writing << "Done"
+                                         << ""
                                          << "written";
-        QTest::newRow("Stop, then Yes") << false << int(Prompt::Yes) << "Failed: the radio holds part of the new data"
+        QTest::newRow("Stop, then Yes") << false << int(Prompt::Yes) << false << false << "Writing" << writing
+                                        << "Failed: the radio holds part of the new data"
+                                        << "stopped by the user"
                                         << "failed at block";
+        QTest::newRow("Escape, then Yes, backed up")
+            << true << int(Prompt::Yes) << true << false << "Writing"
+            << "%1 is being written: stopping now leaves it with part of the new data; write it again or restore its "
+               "backup."
+            << "Failed: the radio holds part of the new data"
+            << "stopped by the user"
+            << "failed at block";
+        QTest::newRow("Stop in the check, then Yes")
+            << false << int(Prompt::Yes) << false << true << "Checking"
+            << "%1 has been written and is being checked: stopping now only leaves its check undone."
+            << "Written; the check was stopped"
+            << "stopped by the user; the check was stopped before it finished"
+            << "written";
     }
 
     void stopWhileWriting()
     {
         QFETCH(bool, escape);
         QFETCH(int, answer);
+        QFETCH(bool, backup);
+        QFETCH(bool, verify);
+        QFETCH(QString, stage);
+        QFETCH(QString, question);
         QFETCH(QString, state);
+        QFETCH(QString, reason);
         QFETCH(QString, logged);
         Window w(newAppFolder());
         FleetDialog &dialog = w.dialog;
         ScriptedPrompter &prompter = w.prompter;
-        Sim sim({ QStringLiteral("--pace") });
+        Sim sim({ QStringLiteral("--pace") }, 1 + int(backup) + int(verify));
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         addDevice(dialog, sim.path);
-        // The write alone: one session of the radio (keeping its own number would read it first).
-        for (QAbstractButton *box :
-            std::initializer_list<QAbstractButton *> { dialog.rbFile, dialog.chBackup, dialog.chVerify })
-            click(box);
-        QVERIFY(dialog.rbFile->isChecked() && !dialog.chBackup->isChecked() && !dialog.chVerify->isChecked());
+        // The data file's number: keeping its own would read the radio first.
+        click(dialog.rbFile);
+        if (!backup)
+            click(dialog.chBackup);
+        if (!verify)
+            click(dialog.chVerify);
+        QVERIFY(dialog.rbFile->isChecked() && dialog.chBackup->isChecked() == backup
+            && dialog.chVerify->isChecked() == verify);
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
         auto *bar = qobject_cast<QProgressBar *>(dialog.gvRadios->cellWidget(0, FleetDialog::ColProgress));
         QVERIFY(bar);
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 10, 20000);
-        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), QStringLiteral("Writing"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), stage, 30000);
+        // A few blocks into the step.
+        const int begun = bar->value();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= begun + 3, 20000);
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), stage);
         for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
             QWidget *target = dialog.focusWidget() ? dialog.focusWidget() : static_cast<QWidget *>(&dialog);
             QTest::keyClick(target, Qt::Key(key));
@@ -410,22 +511,28 @@ private slots:
         press(dialog.btnStopNow);
         QCOMPARE(prompter.shown.size(), 1);
         QCOMPARE(prompter.shown[0].kind, int(Prompt::YesNoDefaultNo));
-        QVERIFY2(prompter.shown[0].text.startsWith(
-                     QStringLiteral("Stop the radios being programmed now?\n%1: ").arg(sim.path)),
-            qPrintable(prompter.shown[0].text));
+        QCOMPARE(
+            prompter.shown[0].text, QStringLiteral("Stop the radios being programmed now?\n") + question.arg(sim.path));
+        QVERIFY(!prompter.shown[0].text.contains(QStringLiteral("block")));
         if (answer == Prompt::No)
             QVERIFY(dialog.Running());
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), state);
-        // Escape closes the window once the run is over, from the event loop.
-        if (escape)
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
-        else
-            QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColReason)->text(), reason);
+        // The results stay, after Escape too, until the window is closed once more.
+        QTest::qWait(200);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.lbStatus->text(), QStringLiteral("Finished."));
+        QCOMPARE(dialog.gvRadios->rowCount(), 1);
+        if (escape) {
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+        }
         QCOMPARE(prompter.shown.size(), 1);
         const QList<QStringList> log = logRows();
         QCOMPARE(log.size(), 1);
         QVERIFY2(log[0].value(LogResult).startsWith(logged), qPrintable(log[0].join(',')));
+        QCOMPARE(log[0].value(LogReason), reason);
     }
 
     // SIGTERM (a logout, a shutdown) while a radio is written: the window
@@ -501,6 +608,179 @@ private slots:
             QCOMPARE(log[i].value(LogAfter), serial);
             QCOMPARE(log[i].value(LogResult), QStringLiteral("written and checked"));
         }
+    }
+
+    // A port another program holds: its row says so in words, read by keys
+    // alone (Tab to the table, an arrow to the row, the reason cell and the
+    // details line under the table); Copy and Ctrl+C in the table give the
+    // rows and the counters as tab-separated text.
+    void heldPortReadByKeys()
+    {
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        Sim good({}, 3);
+        Sim held({});
+        QProcess holder; // another program with the device open
+        holder.setStandardInputFile(held.path);
+        holder.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+        QVERIFY(holder.waitForStarted(5000));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        addDevice(dialog, good.path);
+        addDevice(dialog, held.path);
+        QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(dialog.gvRadios->rowCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+        QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 1  Failed: 1  Refused: 0"));
+        const QString why = QStringLiteral("held by another program (sleep, process %1)").arg(holder.processId());
+
+        // Tab from wherever the focus is until the table has it.
+        for (int i = 0; i < 20 && QApplication::focusWidget() != dialog.gvRadios; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.gvRadios);
+        QTest::keyClick(dialog.gvRadios, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(dialog.gvRadios->currentRow(), 0);
+        QVERIFY2(dialog.lbDetail->text().startsWith(good.path + QStringLiteral(": Done")),
+            qPrintable(dialog.lbDetail->text()));
+        QTest::keyClick(dialog.gvRadios, Qt::Key_Down);
+        QCOMPARE(dialog.gvRadios->currentRow(), 1);
+        QCOMPARE(dialog.gvRadios->item(1, FleetDialog::ColState)->text(), QStringLiteral("Failed"));
+        QCOMPARE(dialog.gvRadios->item(1, FleetDialog::ColReason)->text(), why);
+        const QStringList detail = dialog.lbDetail->text().split(QLatin1Char('\n'));
+        QCOMPARE(detail.value(0), held.path + QStringLiteral(": Failed"));
+        QCOMPARE(detail.value(1), why);
+        QCOMPARE(dialog.gvRadios->item(1, FleetDialog::ColState)->data(Qt::AccessibleDescriptionRole).toString(),
+            dialog.lbDetail->text());
+
+        const QString expected = QStringLiteral("Port\tState\tProgress\tModel\tSerial number\tTime\tReason\n")
+            + good.path + QStringLiteral("\tDone\t100 %\tTL-5960s(UHF)\t")
+            + dialog.gvRadios->item(0, FleetDialog::ColSerial)->text() + QLatin1Char('\t')
+            + dialog.gvRadios->item(0, FleetDialog::ColTime)->text() + QStringLiteral("\t\n") + held.path
+            + QStringLiteral("\tFailed\t0 %\t\t\t") + dialog.gvRadios->item(1, FleetDialog::ColTime)->text()
+            + QLatin1Char('\t') + why + QStringLiteral("\nWritten: 1  Failed: 1  Refused: 0\n");
+        QApplication::clipboard()->clear();
+        QTest::keyClick(dialog.gvRadios, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier); // "C&opy"
+        QTRY_COMPARE(QApplication::clipboard()->text(), expected);
+        holder.kill();
+        holder.waitForFinished(5000);
+    }
+
+    // A production line: a radio of the other model is refused, counted as
+    // refused, and its row keeps saying so (with the model and the port)
+    // after it is taken off, until the next radio comes and is written.
+    void lineKeepsRefusedRow()
+    {
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        BoundModule uhf(0xF4);
+        const QString uhfFile = m_dir.filePath(QStringLiteral("line-uhf.dat"));
+        QVERIFY(WriteDataFile(uhf.All, uhfFile).ok());
+        // The refused radio leaves after three looks; the next comes 4 s later.
+        Sim line({ QStringLiteral("--band"), QStringLiteral("136 - 174MHz"), QStringLiteral("--radios"),
+                     QStringLiteral("@V1,%1@U2").arg(uhfFile), QStringLiteral("--gap"), QStringLiteral("4") },
+            0);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        addDevice(dialog, line.path);
+        QTest::keyClick(&dialog, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(dialog.chLine->isChecked());
+        QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(dialog.gvRadios->rowCount(), 1);
+        QTableWidgetItem *state = dialog.gvRadios->item(0, FleetDialog::ColState);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state->text(), QStringLiteral("Refused: other model (TL-5960s(VHF)); take the radio off"), 20000);
+        QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 0  Failed: 0  Refused: 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state->text(), QStringLiteral("Refused: other model (TL-5960s(VHF)); waiting for the next radio"), 20000);
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColModel)->text(), QStringLiteral("TL-5960s(VHF)"));
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColReason)->text(),
+            QStringLiteral("the radio is another model (TL-5960s(VHF))"));
+        dialog.gvRadios->setFocus();
+        QTest::keyClick(dialog.gvRadios, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY2(dialog.lbDetail->text().startsWith(line.path + QStringLiteral(": Refused: other model")),
+            qPrintable(dialog.lbDetail->text()));
+        // The next radio: written, and the refusal still counted apart.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dialog.lbCounters->text(), QStringLiteral("Written: 1  Failed: 0  Refused: 1"), 60000);
+        QVERIFY(!state->text().startsWith(QStringLiteral("Refused")));
+        QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColReason)->text(), QString());
+        QTest::mouseClick(dialog.btnStop, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+        QVERIFY(w.prompter.shown.isEmpty());
+    }
+
+    // The window's own choices come back the next time it opens: the ports
+    // typed in (unticked), the serial numbers' choice and start, the backup
+    // and check; the write dialog's backup box is another setting.
+    void choicesRemembered()
+    {
+        const QString folder = newAppFolder();
+        QVERIFY(SaveTransferChecks(folder, false, false)); // unticked once in the write dialog
+        const QString one = m_dir.filePath(QStringLiteral("typed-one"));
+        const QString two = m_dir.filePath(QStringLiteral("typed-two"));
+        {
+            Window w(folder);
+            FleetDialog &dialog = w.dialog;
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(dialog.chBackup->isChecked() && dialog.chVerify->isChecked());
+            addDevice(dialog, one);
+            addDevice(dialog, two);
+            QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
+            QTRY_VERIFY(dialog.rbNumbered->isChecked());
+            dialog.edStart->setFocus();
+            QTest::keyClick(dialog.edStart, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog.edStart, QStringLiteral("B0100"));
+            QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier); // "&Back up each radio first"
+            QTRY_VERIFY(!dialog.chBackup->isChecked());
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+        }
+        QVERIFY(!LoadTransferSettings(folder).backupBeforeWrite); // as the write dialog left it
+        SaveTransferChecks(folder, true, true);
+        Window again(folder);
+        FleetDialog &dialog = again.dialog;
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.chPorts.size(), 2);
+        QCOMPARE(dialog.chPorts[0]->property("port").toString(), one);
+        QCOMPARE(dialog.chPorts[1]->property("port").toString(), two);
+        QVERIFY(dialog.CheckedPorts().isEmpty());
+        QVERIFY(dialog.rbNumbered->isChecked());
+        QCOMPARE(dialog.edStart->text(), QStringLiteral("B0100"));
+        QVERIFY(!dialog.chBackup->isChecked());
+        QVERIFY(dialog.chVerify->isChecked());
+        // A port typed once more is ticked, not listed twice.
+        addDevice(dialog, one);
+        QCOMPARE(dialog.chPorts.size(), 2);
+        QCOMPARE(dialog.CheckedPorts(), QStringList { one });
+    }
+
+    // The port list takes the room the window gives it, up to its last
+    // port; the table takes the rest.
+    void portListGrows()
+    {
+        QStringList devices;
+        for (int i = 0; i < 8; ++i)
+            devices << QStringLiteral("/dev/ttyS%1").arg(i);
+        Window w(newAppFolder(), devices);
+        FleetDialog &dialog = w.dialog;
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.chPorts.size(), 8);
+        auto *scroll = dialog.findChild<QScrollArea *>(QStringLiteral("saPorts"));
+        QVERIFY(scroll);
+        // Tall enough: every port in view, none scrolls.
+        dialog.resize(dialog.width(), 900);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(scroll->viewport()->rect().contains(dialog.chPorts.last()->geometry()));
+        // Taller: the table grows, the list keeps its ports in view.
+        const int table = dialog.gvRadios->height();
+        dialog.resize(dialog.width(), dialog.height() + 200);
+        QTRY_VERIFY(dialog.gvRadios->height() >= table + 150);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        // Short: both give way; the list scrolls rather than hide the table.
+        dialog.resize(dialog.width(), 560);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(dialog.gvRadios->height() >= 60);
     }
 
     // The Tab key goes from port to port, to the typed device, the choices,

@@ -585,15 +585,20 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
-        QTest::newRow("none") << "" << "" << "";
-        QTest::newRow("held, with its program")
-            << "held by another program (minicom, process 123)" << "held by another program (minicom, process 123)"
-            << "被另一个程序占用（minicom，进程 123）";
-        QTest::newRow("held, by a process only")
-            << "held by another program (process 77)" << "held by another program (process 77)"
-            << "被另一个程序占用（进程 77）";
-        QTest::newRow("not there") << "the port is not there" << "the port is not there" << "端口不存在";
-        QTest::newRow("in a step") << "no answer at block 9 of 46 (write)" << "no answer at block 9 of 46 (write)"
+        QTest::newRow("none") << ""
+                              << ""
+                              << "";
+        QTest::newRow("held, with its program") << "held by another program (minicom, process 123)"
+                                                << "held by another program (minicom, process 123)"
+                                                << "被另一个程序占用（minicom，进程 123）";
+        QTest::newRow("held, by a process only") << "held by another program (process 77)"
+                                                 << "held by another program (process 77)"
+                                                 << "被另一个程序占用（进程 77）";
+        QTest::newRow("not there") << "the port is not there"
+                                   << "the port is not there"
+                                   << "端口不存在";
+        QTest::newRow("in a step") << "no answer at block 9 of 46 (write)"
+                                   << "no answer at block 9 of 46 (write)"
                                    << "第 9 块（共 46 块）没有应答（写入时）";
         QTest::newRow("two reasons") << "stopped by the user; the check was stopped before it finished"
                                      << "stopped by the user; the check was stopped before it finished"
@@ -605,10 +610,12 @@ private slots:
             << QStringLiteral("the backup could not be saved (%1)").arg(QLatin1String(FileReason::NotProgrammingLog))
             << QStringLiteral("the backup could not be saved (%1)").arg(QLatin1String(FileReason::NotProgrammingLog))
             << "无法保存备份（这不是本程序的编程记录（其第一行不是记录的标题行））";
-        QTest::newRow("a caller's own") << "cable chewed by the dog" << "cable chewed by the dog"
+        QTest::newRow("a caller's own") << "cable chewed by the dog"
+                                        << "cable chewed by the dog"
                                         << "cable chewed by the dog";
-        QTest::newRow("brackets that are no step")
-            << "cable chewed (by the dog)" << "cable chewed (by the dog)" << "cable chewed (by the dog)";
+        QTest::newRow("brackets that are no step") << "cable chewed (by the dog)"
+                                                   << "cable chewed (by the dog)"
+                                                   << "cable chewed (by the dog)";
     }
 
     void reasonOnTheScreen()

@@ -324,7 +324,7 @@ int verbWrite(const CommandLine &line, DataModule &dm)
             QString text;
             if (r.awaitingRemoval)
                 text = r.note.isEmpty() ? CliText("CliTakeOff", "take the radio off") : r.note;
-            else if (r.state == Fleet::State::Waiting)
+            else if (r.state == Fleet::State::Waiting || r.awaitingNext)
                 text = CliText("CliWaitingNext", "waiting for the next radio");
             if (text.isEmpty() || text == said[size_t(row)])
                 return;

@@ -1033,8 +1033,8 @@ QStringList Run::stopNowText() const
                       "%1 have been written and are being checked: stopping now only leaves their checks undone.")
                      .arg(listOf(checking, t));
     if (untouched.size() == 1)
-        lines << t.Text("FleetStopUntouchedOne",
-                      "Nothing has been written to %1 yet: stopping now leaves it as it was.")
+        lines << t.Text(
+                      "FleetStopUntouchedOne", "Nothing has been written to %1 yet: stopping now leaves it as it was.")
                      .arg(untouched.first());
     else if (!untouched.isEmpty())
         lines << t.Text("FleetStopUntouchedMany",

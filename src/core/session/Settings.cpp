@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -248,9 +249,10 @@ FleetSettings LoadFleetSettings(const QString &appFolder)
     const QString section = QLatin1String(FleetSection);
     FleetSettings f;
     for (const QString &port : SplitList(ini.readString(section, QStringLiteral("Ports"), QString())))
-        if (!port.trimmed().isEmpty() && !f.typedPorts.contains(port.trimmed())
-            && f.typedPorts.size() < MaxTypedPorts)
+        if (!port.trimmed().isEmpty() && !f.typedPorts.contains(port.trimmed()))
             f.typedPorts << port.trimmed();
+    // The latest are kept.
+    f.typedPorts = f.typedPorts.mid(std::max<qsizetype>(0, f.typedPorts.size() - MaxTypedPorts));
     const QString serial = ini.readString(section, QStringLiteral("Serial"), QString()).trimmed();
     for (const auto &[choice, word] : fleetSerialWords())
         if (serial.compare(word, Qt::CaseInsensitive) == 0)
@@ -268,7 +270,9 @@ bool SaveFleetSettings(const QString &appFolder, const FleetSettings &fleet, QSt
         if (choice == fleet.serial)
             serial = word;
     return saveValues(appFolder,
-        { { QStringLiteral("Ports"), fleet.typedPorts.mid(0, MaxTypedPorts).join(QLatin1Char('|')) },
+        { { QStringLiteral("Ports"),
+              fleet.typedPorts.mid(std::max<qsizetype>(0, fleet.typedPorts.size() - MaxTypedPorts))
+                  .join(QLatin1Char('|')) },
             { QStringLiteral("Serial"), serial }, { QStringLiteral("Start"), fleet.start },
             { QStringLiteral("Backup"), fleet.backup ? QStringLiteral("1") : QStringLiteral("0") },
             { QStringLiteral("Verify"), fleet.verify ? QStringLiteral("1") : QStringLiteral("0") } },

@@ -61,7 +61,7 @@ bool SaveTransferChecks(const QString &appFolder, bool backup, bool verify, QStr
 
 // The fleet window's own choices, apart from the write dialog's, in the
 // settings file's [Fleet] section: Ports, the devices typed in ("|" between
-// them, the latest first, at most MaxTypedPorts); Serial, keep, file or
+// them, in the order they were added, at most MaxTypedPorts); Serial, keep, file or
 // numbered; Start, the start of the numbers as last typed; Backup and
 // Verify, 1 or 0 (both on when missing).
 enum class FleetSerial { Keep, File, Numbered };

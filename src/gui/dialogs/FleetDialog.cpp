@@ -106,7 +106,8 @@ QString serialText(const Fleet::Row &row)
 // What a start of the numbers must look like, and what the one typed lacks.
 QString startRule(const TLanguage &t)
 {
-    return t.Text("FleetStartRule", "Up to 16 letters and digits, ending in the digits that count up: A0001, A0002, ...");
+    return t.Text(
+        "FleetStartRule", "Up to 16 letters and digits, ending in the digits that count up: A0001, A0002, ...");
 }
 
 QString startProblemText(SerialNumber::StartProblem problem, const QString &start, const TLanguage &t)
@@ -129,6 +130,19 @@ void markProblem(QLineEdit *field, QLabel *label, bool on)
     field->setStyleSheet(on ? QStringLiteral("QLineEdit { border: 2px solid #c00000; }") : QString());
     label->setStyleSheet(on ? QStringLiteral("QLabel { color: #c00000; }") : QString());
 }
+
+// The ports' list: as tall as its ports when the window has room (a
+// QScrollArea keeps the size its contents first had).
+class PortScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QSize hint = QScrollArea::sizeHint();
+        return widget() ? QSize(hint.width(), widget()->sizeHint().height() + 2 * frameWidth()) : hint;
+    }
+};
 
 // A device path as a button text: "&" is a character, not an accelerator.
 QString plainCaption(const QString &text)
@@ -169,7 +183,7 @@ FleetDialog::FleetDialog(
     gbPorts = new QGroupBox(QStringLiteral("Ports"), this);
     gbPorts->setObjectName(QStringLiteral("gbPorts"));
     auto *portsLayout = new QVBoxLayout(gbPorts);
-    auto *scroll = new QScrollArea(gbPorts);
+    auto *scroll = new PortScroll(gbPorts);
     scroll->setObjectName(QStringLiteral("saPorts"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -350,14 +364,16 @@ FleetDialog::FleetDialog(
     lbStatus->setWordWrap(true);
     lbStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    // The ports and the table share what the window grows by; the ports
-    // take no more than they fill (see fitPortList).
+    // The ports grow with the window until each is in view (see
+    // fitPortList); the table takes the rest. A window too short for both
+    // shrinks both, and the ports scroll.
+    gbPorts->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
-    layout->addWidget(gbPorts, 1);
+    layout->addWidget(gbPorts);
     layout->addLayout(settingsRow);
     layout->addLayout(buttons);
-    layout->addWidget(gvRadios, 2);
+    layout->addWidget(gvRadios, 1);
     layout->addWidget(lbDetail);
     layout->addWidget(lbStatus);
 
@@ -385,7 +401,8 @@ FleetDialog::FleetDialog(
     fitPortList();
     // Tall enough for the ports listed, as far as the screen allows.
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    resize(std::max(820, sizeHint().width()), std::min(std::max(sizeHint().height() + 120, 680), room.height() * 9 / 10));
+    resize(
+        std::max(820, sizeHint().width()), std::min(std::max(sizeHint().height() + 120, 680), room.height() * 9 / 10));
 }
 
 FleetDialog::~FleetDialog() = default;
@@ -457,6 +474,7 @@ void FleetDialog::fitPortList()
     const int row = chPorts.isEmpty() ? full : chPorts.first()->sizeHint().height() + m_portGrid->verticalSpacing();
     m_portScroll->setMaximumHeight(full);
     m_portScroll->setMinimumHeight(std::min(full, 2 * row));
+    m_portScroll->updateGeometry();
 }
 
 void FleetDialog::saveChoices()
@@ -514,11 +532,11 @@ void FleetDialog::addTypedDevice()
     }
     addPort(name, true);
     edDevice->clear();
-    // Offered again the next time the window opens.
+    // Offered again the next time the window opens, in the order they were added; the oldest go first.
     m_typedPorts.removeAll(name);
-    m_typedPorts.prepend(name);
+    m_typedPorts.append(name);
     while (m_typedPorts.size() > MaxTypedPorts)
-        m_typedPorts.removeLast();
+        m_typedPorts.removeFirst();
     saveChoices();
 }
 
@@ -662,8 +680,8 @@ void FleetDialog::reject()
         askStopNow();
     if (Running())
         say(lbStatus->text() + QLatin1Char('\n')
-            + m_dm.Texts.Text("FleetResultsStay",
-                "The window stays open with the results once the radios are done; close it then."));
+            + m_dm.Texts.Text(
+                "FleetResultsStay", "The window stays open with the results once the radios are done; close it then."));
 }
 
 void FleetDialog::keyPressEvent(QKeyEvent *event)
@@ -775,7 +793,9 @@ QString FleetDialog::ResultsText() const
         return item ? item->text() : QString();
     };
     // A tab or line break inside a text would break the columns apart.
-    auto plain = [](QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    auto plain = [](QString text) {
+        return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
     QStringList lines;
     QStringList titles;
     for (int column = 0; column < ColumnCount; ++column)

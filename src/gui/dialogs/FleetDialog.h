@@ -112,7 +112,7 @@ private:
     QGridLayout *m_portGrid;
     QWidget *m_portList;
     QScrollArea *m_portScroll;
-    QStringList m_typedPorts; // typed in, the latest first, as the settings keep them
+    QStringList m_typedPorts; // typed in, in the order they were added, as the settings keep them
     std::unique_ptr<Fleet::Run> m_run;
     QTimer *m_clock; // the time of the radios being programmed
     bool m_shown = false;
