@@ -1,11 +1,12 @@
 // Saves pictures of "Program Several Radios", for a look under Xvfb:
 // fleet_screens <program folder> <language index> <out folder>.
-// The window before a start (the ports listed, USB adapters first); a
+// The window before a start (the ports listed, USB adapters first), and
+// with a start of the serial numbers marked as unusable; a
 // production line of five cables with its rows in different states (one
 // being written, one waiting for its next radio, one refused for the other
 // model, one whose check failed, one that failed part-way, the last three
 // waiting to be taken off); the window after Stop, offering Stop Now; its
-// question; the window once all has stopped.
+// question; the window once all has stopped, its rows with their reasons.
 
 #include "ScreenSetup.h"
 #include "VirtualRadio.h"
@@ -103,6 +104,12 @@ int main(int argc, char *argv[])
         dialog.chPorts[0]->setChecked(true);
         dialog.chPorts[1]->setChecked(true);
         SavePicture(&dialog, picture("setup"));
+        // A start the numbers cannot begin with, marked at its field.
+        dialog.rbNumbered->setChecked(true);
+        dialog.edStart->setText(QStringLiteral("A00X"));
+        dialog.btnStart->click();
+        SettleScreen(100);
+        SavePicture(&dialog, picture("bad_start"));
     }
 
     // A line of five cables, numbered from A0101.

@@ -348,7 +348,12 @@ FleetDialog::FleetDialog(
     gvRadios->installEventFilter(this);
     QHeaderView *header = gvRadios->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The state and the reason share the width left, their words wrapped
+    // (the row grows), so neither is cut off or pushed out of view.
+    header->setSectionResizeMode(ColState, QHeaderView::Stretch);
     header->setSectionResizeMode(ColReason, QHeaderView::Stretch);
+    gvRadios->setWordWrap(true);
+    gvRadios->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ColProgress, QHeaderView::Fixed);
     header->resizeSection(ColProgress, 110);
     connect(gvRadios, &QTableWidget::currentCellChanged, this, [this] { showDetail(); });
