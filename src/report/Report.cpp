@@ -2,75 +2,19 @@
 #include "core/files/SafeFile.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
+#include "report/PageText.h"
 #include "report/PrintData.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
-
-#include <algorithm>
 
 namespace
 {
-
-// SimSun where the system has it. Else Latin text comes from a family with a
-// true bold face (a synthetic bold is lost when the preview scales the page)
-// and Chinese from a freely licensed font that has the glyphs.
-QStringList reportFamilies()
-{
-    const QStringList installed = QFontDatabase::families();
-    for (const char *f : { "SimSun", "宋体" })
-        if (installed.contains(QString::fromUtf8(f)))
-            return { QString::fromUtf8(f) };
-    QStringList out;
-    for (const char *f : { "DejaVu Sans", "WenQuanYi Micro Hei", "Noto Sans CJK SC" })
-        if (installed.contains(QString::fromUtf8(f)))
-            out << QString::fromUtf8(f);
-    return out.isEmpty() ? QStringList { QFont().family() } : out;
-}
-
-// The date as yyyy/MM/dd with the system's date separator in place of the slash.
-QString reportDate(const QDate &date)
-{
-    QChar separator = QLatin1Char('/');
-    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-')) {
-            separator = c;
-            break;
-        }
-    return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
-}
-
-// The template's sizes are in pixels of a 96 dpi screen.
-QFont reportFont(const QStringList &families, bool bold, int pixels = 13)
-{
-    QFont f;
-    f.setFamilies(families);
-    f.setPointSizeF(pixels * 72.0 / 96.0);
-    f.setBold(bold);
-    return f;
-}
-
-// True when the text has Chinese characters and the first family that has
-// them has no bold face: such text is emboldened by drawing it twice.
-bool needsEmbolden(const QStringList &families, const QString &s)
-{
-    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x2E80; }))
-        return false;
-    for (const QString &f : families)
-        if (QFontDatabase::writingSystems(f).contains(QFontDatabase::SimplifiedChinese)) {
-            const QStringList styles = QFontDatabase::styles(f);
-            return std::none_of(styles.begin(), styles.end(),
-                [&](const QString &style) { return QFontDatabase::weight(f, style) >= QFont::Bold; });
-        }
-    return true;
-}
 
 class Pager
 {
@@ -79,7 +23,7 @@ public:
         : m_device(device)
         , m_data(data)
         , m_now(now)
-        , m_families(reportFamilies())
+        , m_families(ReportFamilies())
         , m_pages(pages)
     {
         m_device.setPageLayout(QPageLayout(
@@ -134,17 +78,8 @@ private:
         if (!m_painting)
             return;
         const QStringList families = family.isEmpty() ? m_families : QStringList { family };
-        m_painter.setFont(reportFont(families, bold, pixels));
-        m_painter.drawText(mm(r), int(align), s);
-        // Outlined: a bold that stays bold in the preview, the printout and
-        // the PDF, while the text stays text for searching and copying.
-        if (bold && needsEmbolden(families, s)) {
-            const QFontMetricsF metrics(m_painter.font(), &m_device);
-            const QRectF box = metrics.boundingRect(mm(r), int(align), s);
-            QPainterPath outline;
-            outline.addText(QPointF(box.left(), box.top() + metrics.ascent()), m_painter.font(), s);
-            m_painter.strokePath(outline, QPen(m_painter.pen().color(), metrics.height() / 24));
-        }
+        m_painter.setFont(ReportFont(families, bold, pixels));
+        DrawReportText(m_painter, m_device, mm(r), s, int(align), bold, families);
     }
     void line(double y)
     {
@@ -162,7 +97,7 @@ private:
         m_painted = m_painted || m_painting;
         const PrintHeader &h = m_data.Header;
         text(QRectF(0, 0, 195, 11), h.Title, true, Qt::AlignCenter, 19);
-        text(QRectF(134, 11, 30, 5), reportDate(m_now.date()), false, Qt::AlignRight | Qt::AlignVCenter);
+        text(QRectF(134, 11, 30, 5), ReportDate(m_now.date()), false, Qt::AlignRight | Qt::AlignVCenter);
         text(QRectF(165, 11, 25, 5), QLocale().toString(m_now.time(), QLocale::ShortFormat), false,
             Qt::AlignRight | Qt::AlignVCenter);
         line(16);
