@@ -1,20 +1,13 @@
 #include "report/DeliveryReport.h"
-#include "core/files/SafeFile.h"
 #include "core/fleet/LogReading.h"
 #include "core/image/DataFile.h"
 #include "core/image/WorkingState.h"
-#include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
-#include "report/PageText.h"
+#include "report/PageWriter.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QLocale>
-#include <QPageLayout>
 #include <QPagedPaintDevice>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <algorithm>
 
@@ -116,7 +109,7 @@ DeliveryReport MakeDeliveryReport(const QList<Entry> &entries, const QDateTime &
               return a.time < b.time;
           })->time);
     // The last moment covered: until is the first one that is not.
-    const QDateTime last = until.isValid() ? until.addSecs(-1) : now;
+    const QDateTime last = until.isValid() ? until.addSecs(-1) : std::max(now, first);
     r.range = texts.Text("DeliveryRange", "Radios programmed from %1 to %2").arg(shownTime(first), shownTime(last));
     if (!ports.isEmpty())
         r.ports = texts.Text("DeliveryPorts", "Ports: %1").arg(ports.join(QStringLiteral(", ")));
@@ -181,32 +174,21 @@ class DeliveryPager
 public:
     DeliveryPager(
         QPagedPaintDevice &device, const DeliveryReport &report, const QDateTime &now, const QPageRanges &pages)
-        : m_device(device)
+        : m_page(device, pages)
         , m_report(report)
         , m_now(now)
-        , m_families(ReportFamilies())
-        , m_pages(pages)
     {
-        m_device.setPageLayout(QPageLayout(
-            QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 2, 10, 10), QPageLayout::Millimeter));
-        m_ok = m_painter.begin(&m_device);
-        m_scale = m_device.logicalDpiY() / 25.4;
-        m_pageHeight = m_device.pageLayout().paintRect(QPageLayout::Millimeter).height();
-    }
-    ~DeliveryPager()
-    {
-        if (m_ok)
-            m_painter.end();
     }
 
     bool run()
     {
-        if (!m_ok)
+        if (!m_page.ok())
             return false;
         startPage();
         if (!m_report.note.isEmpty()) {
-            const double h = height(m_report.note, PageWidth, 13, Qt::TextWordWrap);
-            text(QRectF(0, m_y + 1, PageWidth, h), m_report.note, false, Qt::AlignLeft | Qt::TextWordWrap);
+            const int flags = Qt::AlignLeft | Qt::TextWordWrap;
+            const double h = m_page.textHeight(m_report.note, PageWidth, flags);
+            m_page.text(QRectF(0, m_y + 1, PageWidth, h), m_report.note, false, flags);
             m_y += h + 3;
         }
         if (!m_report.rows.isEmpty())
@@ -216,8 +198,7 @@ public:
         for (const DeliveryPlan &plan : m_report.plans)
             channelPlan(plan);
         footer();
-        m_ok = false; // ended here, so the destructor leaves the painter alone
-        return m_painter.end();
+        return m_page.finish();
     }
 
 private:
@@ -228,80 +209,51 @@ private:
     static constexpr Col TimeCol { 0, 40 }, ModelCol { 41, 36 }, SerialCol { 78, 40 }, ResultCol { 119, 76 };
     static constexpr Col LabelCol { 4, 26 }, ValueCol { 31, 164 };
 
-    QRectF mm(const QRectF &r) const
-    {
-        return QRectF(r.x() * m_scale, r.y() * m_scale, r.width() * m_scale, r.height() * m_scale);
-    }
-    // The height a text takes in a box of the width, wrapped by flags.
-    double height(const QString &s, double width, int pixels, int flags, bool bold = false)
-    {
-        const QFontMetricsF metrics(ReportFont(m_families, bold, pixels), &m_device);
-        const QRectF box
-            = metrics.boundingRect(mm(QRectF(0, 0, width, 10000)), flags, s.isEmpty() ? QStringLiteral(" ") : s);
-        return box.height() / m_scale;
-    }
-    void text(const QRectF &r, const QString &s, bool bold, int flags, int pixels = 13)
-    {
-        if (!m_painting)
-            return;
-        m_painter.setFont(ReportFont(m_families, bold, pixels));
-        DrawReportText(m_painter, m_device, mm(r), s, flags, bold, m_families);
-    }
-    void line(double y, double width = 0.3)
-    {
-        if (!m_painting)
-            return;
-        m_painter.setPen(QPen(Qt::black, width * m_scale / 2));
-        m_painter.drawLine(mm(QRectF(0, y, 0, 0)).topLeft(), mm(QRectF(PageWidth, y, 0, 0)).topLeft());
-        m_painter.setPen(QPen(Qt::black));
-    }
     void startPage()
     {
-        ++m_page;
-        m_painting = m_pages.isEmpty() || m_pages.contains(m_page);
-        if (m_painting && m_painted)
-            m_device.newPage();
-        m_painted = m_painted || m_painting;
-        text(QRectF(0, 0, PageWidth, 11), m_report.title, true, Qt::AlignCenter, 19);
-        text(QRectF(134, 11, 30, 5), ReportDate(m_now.date()), false, Qt::AlignRight | Qt::AlignVCenter);
-        text(QRectF(165, 11, 25, 5), QLocale().toString(m_now.time(), QLocale::ShortFormat), false,
+        m_page.nextPage();
+        m_page.text(QRectF(0, 0, PageWidth, 11), m_report.title, true, Qt::AlignCenter, 19);
+        m_page.text(QRectF(134, 11, 30, 5), ReportDate(m_now.date()), false, Qt::AlignRight | Qt::AlignVCenter);
+        m_page.text(QRectF(165, 11, 25, 5), QLocale().toString(m_now.time(), QLocale::ShortFormat), false,
             Qt::AlignRight | Qt::AlignVCenter);
-        line(16);
+        m_page.line(16);
         m_y = 18;
         for (const QString &s : { m_report.range, m_report.ports, m_report.count }) {
             if (s.isEmpty())
                 continue;
-            text(QRectF(0, m_y, PageWidth, 5), s, false, Qt::AlignLeft | Qt::AlignVCenter);
+            m_page.text(QRectF(0, m_y, PageWidth, 5), s, false, Qt::AlignLeft | Qt::AlignVCenter);
             m_y += 5;
         }
-        line(m_y + 1);
+        m_page.line(m_y + 1);
         m_y += 3;
     }
     void footer()
     {
-        text(QRectF(80, m_pageHeight - FooterHeight, 20, FooterHeight), QString::number(m_page), true, Qt::AlignCenter);
+        m_page.text(QRectF(80, m_page.pageHeight() - FooterHeight, 20, FooterHeight), QString::number(m_page.page()),
+            true, Qt::AlignCenter);
     }
     void newPage()
     {
         footer();
         startPage();
     }
-    bool fits(double height) const { return m_y + height <= m_pageHeight - FooterHeight; }
+    bool fits(double height) const { return m_y + height <= m_page.pageHeight() - FooterHeight; }
 
     void tableHeading()
     {
         const auto middle = Qt::AlignLeft | Qt::AlignVCenter;
-        text(QRectF(TimeCol.x, m_y, TimeCol.w, 6), m_report.colTime, true, middle);
-        text(QRectF(ModelCol.x, m_y, ModelCol.w, 6), m_report.colModel, true, middle);
-        text(QRectF(SerialCol.x, m_y, SerialCol.w, 6), m_report.colSerial, true, middle);
-        text(QRectF(ResultCol.x, m_y, ResultCol.w, 6), m_report.colResult, true, middle);
+        m_page.text(QRectF(TimeCol.x, m_y, TimeCol.w, 6), m_report.colTime, true, middle);
+        m_page.text(QRectF(ModelCol.x, m_y, ModelCol.w, 6), m_report.colModel, true, middle);
+        m_page.text(QRectF(SerialCol.x, m_y, SerialCol.w, 6), m_report.colSerial, true, middle);
+        m_page.text(QRectF(ResultCol.x, m_y, ResultCol.w, 6), m_report.colResult, true, middle);
         m_y += 6;
-        line(m_y);
+        m_page.line(m_y);
         m_y += 1;
     }
 
     // One radio: its line of the table, then its reason and files under it,
-    // each wrapped (never cut) in the width of the page.
+    // each wrapped (never cut) in the width of the page. A radio is never
+    // split over two pages.
     void radio(const DeliveryRow &row)
     {
         const int wrapWords = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
@@ -310,7 +262,7 @@ private:
         const Col cols[] = { TimeCol, ModelCol, SerialCol, ResultCol };
         double first = 6;
         for (int i = 0; i < 4; ++i)
-            first = std::max(first, height(top[i], cols[i].w, 13, wrapWords) + 1);
+            first = std::max(first, m_page.textHeight(top[i], cols[i].w, wrapWords) + 1);
         struct Item {
             QString label, value;
             int flags;
@@ -327,8 +279,8 @@ private:
         QList<double> heights;
         double total = first;
         for (const Item &i : items) {
-            heights << std::max(
-                height(i.value, ValueCol.w, SmallPixels, i.flags), height(i.label, LabelCol.w, SmallPixels, wrapWords));
+            heights << std::max(m_page.textHeight(i.value, ValueCol.w, i.flags, SmallPixels),
+                m_page.textHeight(i.label, LabelCol.w, wrapWords, SmallPixels));
             total += heights.last();
         }
         total += 2;
@@ -337,23 +289,24 @@ private:
             tableHeading();
         }
         for (int i = 0; i < 4; ++i)
-            text(QRectF(cols[i].x, m_y + 0.5, cols[i].w, first), top[i], false, wrapWords);
+            m_page.text(QRectF(cols[i].x, m_y + 0.5, cols[i].w, first), top[i], false, wrapWords);
         m_y += first;
         for (qsizetype i = 0; i < items.size(); ++i) {
-            text(QRectF(LabelCol.x, m_y, LabelCol.w, heights[i]), items[i].label, false, wrapWords, SmallPixels);
-            text(QRectF(ValueCol.x, m_y, ValueCol.w, heights[i]), items[i].value, false, items[i].flags, SmallPixels);
+            m_page.text(QRectF(LabelCol.x, m_y, LabelCol.w, heights[i]), items[i].label, false, wrapWords, SmallPixels);
+            m_page.text(
+                QRectF(ValueCol.x, m_y, ValueCol.w, heights[i]), items[i].value, false, items[i].flags, SmallPixels);
             m_y += heights[i];
         }
         m_y += 1;
-        line(m_y, 0.1);
+        m_page.line(m_y);
         m_y += 1;
     }
 
-    // A data file's channels, as the printout's channel group lays them out.
+    // A data file's channels, laid out as the printout's channel group.
     void channelPlan(const DeliveryPlan &plan)
     {
         newPage();
-        text(QRectF(0, m_y, PageWidth, 7), m_report.planHeading, true, Qt::AlignLeft | Qt::AlignVCenter);
+        m_page.text(QRectF(0, m_y, PageWidth, 7), m_report.planHeading, true, Qt::AlignLeft | Qt::AlignVCenter);
         m_y += 7;
         const int wrapAnywhere = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
         const int wrapWords = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
@@ -363,8 +316,8 @@ private:
             if (s.isEmpty())
                 continue;
             const int flags = s == plan.problem ? wrapWords : wrapAnywhere;
-            const double h = height(s, PageWidth - 5, 13, flags) + 1;
-            text(QRectF(5, m_y, PageWidth - 5, h), s, false, flags);
+            const double h = m_page.textHeight(s, PageWidth - 5, flags) + 1;
+            m_page.text(QRectF(5, m_y, PageWidth - 5, h), s, false, flags);
             m_y += h;
         }
         m_y += 2;
@@ -372,27 +325,18 @@ private:
         for (const PrintDetail &row : plan.channels) {
             if (!fits(7))
                 newPage();
-            text(QRectF(5, m_y, 44, 7), row.AField, false, middle);
-            text(QRectF(49, m_y, 43, 7), QStringLiteral("  ") + row.AValue, false, middle);
-            text(QRectF(94, m_y, 48, 7), row.BField, false, middle);
-            text(QRectF(143, m_y, 52, 7), row.BValue, false, middle);
+            m_page.text(QRectF(5, m_y, 44, 7), row.AField, false, middle);
+            m_page.text(QRectF(49, m_y, 43, 7), QStringLiteral("  ") + row.AValue, false, middle);
+            m_page.text(QRectF(94, m_y, 48, 7), row.BField, false, middle);
+            m_page.text(QRectF(143, m_y, 52, 7), row.BValue, false, middle);
             m_y += 7;
         }
     }
 
-    QPagedPaintDevice &m_device;
+    PageWriter m_page;
     const DeliveryReport &m_report;
     QDateTime m_now;
-    QStringList m_families;
-    QPainter m_painter;
-    double m_scale = 1;
-    double m_pageHeight = 0;
     double m_y = 0;
-    QPageRanges m_pages;
-    int m_page = 0;
-    bool m_painting = true; // the current page is one to print
-    bool m_painted = false; // a page has been printed, so the next needs a new sheet
-    bool m_ok = false;
 };
 
 } // namespace
@@ -405,25 +349,13 @@ bool RenderDeliveryReport(
 
 bool RenderDeliveryPdf(const DeliveryReport &report, const QDateTime &now, QByteArray *pdfBytes)
 {
-    QBuffer buffer(pdfBytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setCreator(QStringLiteral("TL-5960s"));
-    pdf.setTitle(report.title);
-    return RenderDeliveryReport(report, pdf, now);
+    return RenderPdfBytes(
+        [&](QPagedPaintDevice &device) { return RenderDeliveryReport(report, device, now); }, report.title, pdfBytes);
 }
 
 bool WriteDeliveryPdf(
     const DeliveryReport &report, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error)
 {
-    // As the printout's PDF: made in memory and saved whole.
-    QByteArray bytes;
-    const bool rendered = RenderDeliveryPdf(report, now, &bytes);
-    QString reason = texts.Text("PdfWriteError", "write error");
-    if (rendered && WriteFileAtomically(path, bytes, &reason))
-        return true;
-    if (error)
-        *error = texts.Text("PdfNotWritten", "%1 could not be written: %2")
-                     .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, texts));
-    return false;
+    return SavePdf([&](QPagedPaintDevice &device) { return RenderDeliveryReport(report, device, now); }, report.title,
+        path, texts, error);
 }
