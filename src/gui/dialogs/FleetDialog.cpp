@@ -10,10 +10,13 @@
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/support/TranslateForm.h"
+#include "report/DeliveryReport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,12 +25,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
@@ -243,6 +249,8 @@ FleetDialog::FleetDialog(
     lbCounters = new QLabel(this);
     lbCounters->setObjectName(QStringLiteral("lbCounters"));
     lbCounters->setProperty(Tag::Property, Tag::NoEntries);
+    btnReport = new QPushButton(QStringLiteral("&Print Report..."), this);
+    btnReport->setObjectName(QStringLiteral("btnReport"));
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     auto *buttons = new QHBoxLayout;
@@ -252,10 +260,12 @@ FleetDialog::FleetDialog(
     buttons->addSpacing(12);
     buttons->addWidget(lbCounters);
     buttons->addStretch();
+    buttons->addWidget(btnReport);
     buttons->addWidget(btnClose);
     connect(btnStart, &QPushButton::clicked, this, &FleetDialog::startRadios);
     connect(btnStop, &QPushButton::clicked, this, &FleetDialog::stopTakingRadios);
     connect(btnStopNow, &QPushButton::clicked, this, &FleetDialog::askStopNow);
+    connect(btnReport, &QPushButton::clicked, this, &FleetDialog::printReport);
     connect(btnClose, &QPushButton::clicked, this, &FleetDialog::reject);
 
     gvRadios = new QTableWidget(0, ColumnCount, this);
@@ -438,6 +448,8 @@ void FleetDialog::startRadios()
     connect(m_run.get(), &Fleet::Run::noticed, this,
         [this](const QString &text) { ShowMessage(m_prompter, m_dm.Texts, text, Prompt::Info); });
     connect(m_run.get(), &Fleet::Run::finished, this, &FleetDialog::showRunEnd);
+    connect(m_run.get(), &Fleet::Run::radioEnded, this,
+        [this](int, const ProgrammingLog::Entry &entry) { m_delivered.append(entry); });
 
     gvRadios->clearContents();
     gvRadios->setRowCount(int(ports.size()));
@@ -556,7 +568,7 @@ void FleetDialog::setRunning(bool running)
     btnStop->setVisible(!stopping);
     btnStopNow->setVisible(stopping);
     // No button answers Enter of itself: Enter never starts or stops a run by accident.
-    for (QPushButton *b : { btnAdd, btnStart, btnStop, btnStopNow, btnClose }) {
+    for (QPushButton *b : { btnAdd, btnStart, btnStop, btnStopNow, btnReport, btnClose }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -640,4 +652,49 @@ void FleetDialog::showRunEnd()
             if (!Running())
                 QDialog::reject();
         });
+}
+
+void FleetDialog::printReport()
+{
+    const TLanguage &t = m_dm.Texts;
+    const QDateTime now = QDateTime::currentDateTime();
+    const DeliveryReport report = MakeDeliveryReport(m_delivered, m_opened, QDateTime(), {}, {}, m_dm.All, t, now);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("DeliveryPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *p) {
+        const QPageRanges pages = p->printRange() == QPrinter::PageRange ? p->pageRanges() : QPageRanges();
+        if (!RenderDeliveryReport(report, *p, now, pages))
+            ShowMessage(m_prompter, t,
+                t.Text("PrintNotSent", "The printout could not be sent to %1.")
+                    .arg(p->outputFileName().isEmpty() ? p->printerName()
+                                                       : QDir::toNativeSeparators(p->outputFileName())),
+                Prompt::Error);
+    });
+    if (auto *bar = preview.findChild<QToolBar *>()) {
+        QAction *pdf = bar->addAction(t.Text("ExportPdf", "Export to PDF"));
+        pdf->setObjectName(QStringLiteral("ExportPdf"));
+        connect(pdf, &QAction::triggered, &preview, [&] {
+            QString path = QFileDialog::getSaveFileName(
+                &preview, t.Text("ExportPdf", "Export to PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+            if (path.isEmpty())
+                return;
+            if (QFileInfo(path).suffix().isEmpty())
+                path += QStringLiteral(".pdf");
+            // Never over the data file the radios are written from.
+            if (!m_dataFile.isEmpty() && SameFile(path, m_dataFile)) {
+                ShowMessage(m_prompter, t,
+                    t.Text("OutputIsDataFile",
+                         "%1 is the data file that is open: nothing was written. Choose another name.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    Prompt::Error);
+                return;
+            }
+            QString error;
+            if (!WriteDeliveryPdf(report, path, now, t, &error))
+                ShowMessage(m_prompter, t, error, Prompt::Error);
+        });
+    }
+    preview.exec();
 }

@@ -6,7 +6,10 @@
 
 #include <QDialog>
 
+#include "core/fleet/ProgrammingLog.h"
 #include "gui/support/SystemEnd.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -57,7 +60,7 @@ public:
     QLineEdit *edStart;
     QGroupBox *gbRun;
     QCheckBox *chLine, *chBackup, *chVerify;
-    QPushButton *btnStart, *btnStop, *btnStopNow, *btnClose;
+    QPushButton *btnStart, *btnStop, *btnStopNow, *btnReport, *btnClose;
     QTableWidget *gvRadios;
     QLabel *lbCounters, *lbDetail, *lbStatus;
 
@@ -87,6 +90,8 @@ private:
     void showRadioEnd(int row);
     void showRunEnd();
     void showProblem(const QString &text);
+    // The delivery report of the radios programmed since the window opened, in the print preview.
+    void printReport();
     void say(const QString &text);
 
     DataModule &m_dm;
@@ -98,4 +103,6 @@ private:
     QTimer *m_clock; // the time of the radios being programmed
     bool m_closeWhenDone = false;
     bool m_shown = false;
+    QDateTime m_opened = QDateTime::currentDateTime();
+    QList<ProgrammingLog::Entry> m_delivered; // every radio that ended here, as logged
 };
