@@ -31,7 +31,7 @@ bool Read(const QString &path, Reading *reading, QString *error);
 struct Selection {
     QDateTime since; // the first moment taken; invalid: from the beginning
     QDateTime until; // the first moment no longer taken; invalid: no end
-    QStringList ports; // empty: every port; a port matches under any of its names (COM1, /dev/ttyS0)
+    QStringList ports; // empty: every port; a port matches under either of its names (COM1 or /dev/ttyUSB0)
     bool Contains(const Entry &entry) const;
 };
 QList<Entry> Select(const QList<Entry> &entries, const Selection &selection);

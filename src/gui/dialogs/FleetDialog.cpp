@@ -9,14 +9,13 @@
 #include "core/text/PromptCaption.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
+#include "gui/support/PrintPreview.h"
 #include "gui/support/TranslateForm.h"
 #include "report/DeliveryReport.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,7 +31,6 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
@@ -661,40 +658,25 @@ void FleetDialog::printReport()
     const DeliveryReport report = MakeDeliveryReport(m_delivered, m_opened, QDateTime(), {}, {}, m_dm.All, t, now);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("DeliveryPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *p) {
-        const QPageRanges pages = p->printRange() == QPrinter::PageRange ? p->pageRanges() : QPageRanges();
-        if (!RenderDeliveryReport(report, *p, now, pages))
+    PrintPreviewParts parts;
+    parts.print = [&](QPrinter &p) {
+        const QPageRanges pages = p.printRange() == QPrinter::PageRange ? p.pageRanges() : QPageRanges();
+        if (!RenderDeliveryReport(report, p, now, pages))
             ShowMessage(m_prompter, t,
                 t.Text("PrintNotSent", "The printout could not be sent to %1.")
-                    .arg(p->outputFileName().isEmpty() ? p->printerName()
-                                                       : QDir::toNativeSeparators(p->outputFileName())),
+                    .arg(p.outputFileName().isEmpty() ? p.printerName() : QDir::toNativeSeparators(p.outputFileName())),
                 Prompt::Error);
-    });
-    if (auto *bar = preview.findChild<QToolBar *>()) {
-        QAction *pdf = bar->addAction(t.Text("ExportPdf", "Export to PDF"));
-        pdf->setObjectName(QStringLiteral("ExportPdf"));
-        connect(pdf, &QAction::triggered, &preview, [&] {
-            QString path = QFileDialog::getSaveFileName(
-                &preview, t.Text("ExportPdf", "Export to PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
-            if (path.isEmpty())
-                return;
-            if (QFileInfo(path).suffix().isEmpty())
-                path += QStringLiteral(".pdf");
-            // Never over the data file the radios are written from.
-            if (!m_dataFile.isEmpty() && SameFile(path, m_dataFile)) {
-                ShowMessage(m_prompter, t,
-                    t.Text("OutputIsDataFile",
-                         "%1 is the data file that is open: nothing was written. Choose another name.")
-                        .arg(QDir::toNativeSeparators(path)),
-                    Prompt::Error);
-                return;
-            }
-            QString error;
-            if (!WriteDeliveryPdf(report, path, now, t, &error))
-                ShowMessage(m_prompter, t, error, Prompt::Error);
-        });
-    }
-    preview.exec();
+    };
+    parts.writePdf = [&](const QString &path, QString *error) { return WriteDeliveryPdf(report, path, now, t, error); };
+    // Never over the data file the radios are written from.
+    parts.refuseOutput = [&](const QString &path) {
+        if (m_dataFile.isEmpty() || !SameFile(path, m_dataFile))
+            return false;
+        ShowMessage(m_prompter, t,
+            t.Text("OutputIsDataFile", "%1 is the data file that is open: nothing was written. Choose another name.")
+                .arg(QDir::toNativeSeparators(path)),
+            Prompt::Error);
+        return true;
+    };
+    ShowPrintPreview(this, "DeliveryPreview", printer, parts, m_prompter, t);
 }
