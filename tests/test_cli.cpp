@@ -316,6 +316,51 @@ private slots:
         QCOMPARE(r.err.contains(QLatin1String("no radio was programmed in that time")), present.size() == 1);
     }
 
+    // The channel plan's page shows what the radios received: the newest kept
+    // copy, else the data file as it is now (said so), else why neither can be read.
+    void logReportChannelPlan_data()
+    {
+        QTest::addColumn<bool>("keptCopies");
+        QTest::addColumn<bool>("dataFile");
+        QTest::addColumn<QString>("shown"); // {PLAN}, {KEPT}: the data file, the newest kept copy
+        QTest::addColumn<QString>("rx"); // channel 1's receive frequency on the page; empty: none
+        QTest::newRow("kept copies, the data file changed since") << true << true << "As the radios received it: {KEPT}"
+                                                                  << "451.12500";
+        QTest::newRow("no kept copy") << false << true << "As the data file holds it now: {PLAN}"
+                                      << "452.00000";
+        QTest::newRow("neither") << false << false << "The channels cannot be shown: {PLAN}: No such file or directory"
+                                 << "";
+    }
+    void logReportChannelPlan()
+    {
+        QFETCH(bool, keptCopies);
+        QFETCH(bool, dataFile);
+        QFETCH(QString, shown);
+        QFETCH(QString, rx);
+        QStringList hashes;
+        const QString log = sevenRadiosLog(&hashes);
+        QVERIFY(!log.isEmpty());
+        const QString plan = path("delivery.dat");
+        QCOMPARE(cli({ "set", plan, "1", "rx", "452" }).code, 0);
+        QCOMPARE(cli({ "set", plan, "1", "tx", "452" }).code, 0);
+        if (!dataFile)
+            QVERIFY(QFile::remove(plan));
+        if (!keptCopies)
+            QVERIFY(QDir(path("delivery-kept")).removeRecursively());
+        const QString pdf = path("plan.pdf");
+        QFile::remove(pdf);
+        const Run r = cli({ "log-report", "--log", log, "--since", "2026-12-13", "--until", "2026-12-13", pdf });
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QString text = pdfText(pdf);
+        text.remove(QRegularExpression(QStringLiteral("\\n\\s*"))); // long paths wrap
+        shown.replace(QLatin1String("{PLAN}"), plan)
+            .replace(QLatin1String("{KEPT}"),
+                m_dir.filePath(QStringLiteral("delivery-kept/%1/D0005_sent.dat").arg(QString(120, 'k'))));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("451.12500")), rx == QLatin1String("451.12500") ? 2 : 0);
+        QCOMPARE(text.count(QStringLiteral("452.00000")), rx == QLatin1String("452.00000") ? 2 : 0);
+    }
+
     // What the report cannot be made of, and the lines it leaves out.
     void logReportMessages_data()
     {

@@ -66,13 +66,13 @@ DeliveryPlan planOf(const QString &dataFile, const QList<Entry> &entries, const 
         plan.problem = texts.Text("DeliveryNoFile", "The data was not saved in a file, and no copy of it was kept.");
         return plan;
     }
-    QString firstProblem;
+    // The last source tried is named: the data file itself where it was one.
+    QString problem;
     for (const Source &s : sources) {
         TALL all = base;
         const FileResult read = ReadDataFile(all, s.path);
         if (!read.ok()) {
-            if (firstProblem.isEmpty())
-                firstProblem = DescribeFileResult(read, s.path, texts);
+            problem = DescribeFileResult(read, s.path, texts);
             continue;
         }
         const PrintData data = MakePrintData(all, texts);
@@ -85,7 +85,7 @@ DeliveryPlan planOf(const QString &dataFile, const QList<Entry> &entries, const 
                 plan.channels.append(row);
         return plan;
     }
-    plan.problem = texts.Text("DeliveryPlanUnreadable", "The channels cannot be shown: %1").arg(firstProblem);
+    plan.problem = texts.Text("DeliveryPlanUnreadable", "The channels cannot be shown: %1").arg(problem);
     return plan;
 }
 
