@@ -1,7 +1,10 @@
 // The command-line tool as scripts use it: exit codes, messages and files.
 
 #include "CoreFixture.h"
+#include "core/fleet/ProgrammingLog.h"
+#include "core/image/CsvText.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,6 +57,63 @@ class TestCli : public QObject
         p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
         p.waitForFinished(20000);
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // A programming log of seven radios: five on 13 December 2026 from 09:00,
+    // one a minute, on COM1 and COM2 by turns (the fourth failed), one the day
+    // before and one the day after. Each has a kept copy of its own, whose
+    // SHA-256 the log holds; the fifth's sits in a folder with a long name.
+    QString sevenRadiosLog(QStringList *hashes)
+    {
+        const QString plan = path("delivery.dat");
+        if (!oneChannelFile(plan))
+            return QString();
+        QDir(m_dir.path()).mkpath(QStringLiteral("delivery-kept/") + QString(120, QLatin1Char('k')));
+        QByteArray log = CsvLine(ProgrammingLog::Columns()).toUtf8();
+        const struct {
+            const char *serial, *port;
+            QDateTime time;
+        } radios[] = {
+            { "D0001", "COM1", QDateTime(QDate(2026, 12, 13), QTime(9, 0)) },
+            { "D0002", "COM2", QDateTime(QDate(2026, 12, 13), QTime(9, 1)) },
+            { "D0003", "COM1", QDateTime(QDate(2026, 12, 13), QTime(9, 2)) },
+            { "D0004", "COM2", QDateTime(QDate(2026, 12, 13), QTime(9, 3)) },
+            { "D0005", "COM1", QDateTime(QDate(2026, 12, 13), QTime(9, 4)) },
+            { "OLD01", "COM1", QDateTime(QDate(2026, 12, 12), QTime(17, 0)) },
+            { "NEXT1", "COM2", QDateTime(QDate(2026, 12, 14), QTime(8, 0)) },
+        };
+        hashes->clear();
+        int n = 0;
+        for (const auto &r : radios) {
+            const QString serial = QLatin1String(r.serial);
+            const QString kept = m_dir.filePath(QStringLiteral("delivery-kept/")
+                + (++n == 5 ? QString(120, QLatin1Char('k')) + QLatin1Char('/') : QString()) + serial
+                + QStringLiteral("_sent.dat"));
+            QByteArray bytes = fileBytes(plan);
+            bytes.replace(352, 16, serial.toLatin1().leftJustified(16, ' '));
+            QFile f(kept);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return QString();
+            ProgrammingLog::Entry e;
+            e.time = r.time;
+            e.port = QLatin1String(r.port);
+            e.model = QStringLiteral("TL-5960s(UHF)");
+            e.serialBefore = QStringLiteral("R%1").arg(n);
+            e.serialAfter = serial;
+            e.dataFile = plan;
+            e.imageSha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+            e.result = QLatin1String(n == 4 ? "failed at block 12" : "written and checked");
+            e.reason = n == 4 ? QStringLiteral("no answer at block 12 of 46 (write)") : QString();
+            e.backupFile = m_dir.filePath(QStringLiteral("backups/R%1.dat").arg(n));
+            e.keptCopy = kept;
+            log += ProgrammingLog::Line(e).toUtf8();
+            *hashes << e.imageSha256;
+        }
+        const QString logPath = path("delivery-log.csv");
+        QFile f(logPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(log) != log.size())
+            return QString();
+        return logPath;
     }
 
 private slots:
@@ -139,6 +199,249 @@ private slots:
         QTEST(r.code, "code");
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(path("out.pdf")));
+    }
+
+    // The delivery report of a line of five radios holds each radio's row:
+    // its serial number, result, reason and the SHA-256 of its kept copy, the
+    // long path unbroken but wrapped, and the channel plan's page; in English
+    // and in Chinese.
+    void logReportOfFiveRadios_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("words"); // title, results, reason, column of the plan page
+        QTest::addColumn<QStringList>("foreign"); // none of the other language's
+        QTest::newRow("English") << "English"
+                                 << QStringList { "Delivery Report", "written and checked", "failed at block 12",
+                                        "no answer at block 12 of 46 (write)", "RX Frequency",
+                                        "As the radios received it" }
+                                 << QStringList { "交付报告", "已写入" };
+        QTest::newRow("Chinese") << "Chinese"
+                                 << QStringList { "交付报告", "已写入并核对", "在第 12 块失败",
+                                        "第 12 块（共 46 块）无应答（写入）", "电台收到的数据" }
+                                 << QStringList { "Delivery", "written", "failed", "no answer", "RX Frequency",
+                                        "Serial number", "Result" };
+    }
+    void logReportOfFiveRadios()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, foreign);
+        QStringList hashes;
+        const QString log = sevenRadiosLog(&hashes);
+        QVERIFY(!log.isEmpty());
+        const QString pdf = path("delivery.pdf");
+        QFile::remove(pdf);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(QString::fromLatin1(name));
+        const Run r = cli({ "log-report", "--since", "2026-12-13", "--until", "2026-12-13", "--log", log, "--language",
+                              language, pdf },
+            env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QString text = pdfText(pdf);
+        for (int n = 1; n <= 5; ++n) {
+            QVERIFY2(text.contains(QStringLiteral("D000%1").arg(n)), qPrintable(text));
+            QVERIFY2(text.contains(hashes[n - 1]), qPrintable(hashes[n - 1]));
+            QVERIFY(text.contains(QStringLiteral("2026-12-13 09:0%1:00").arg(n - 1)));
+        }
+        // Four written and checked, and the failed one with its reason.
+        QCOMPARE(text.count(words[1]), 4);
+        for (const QString &w : std::as_const(words))
+            QVERIFY2(text.contains(w), qPrintable(w + QLatin1Char('\n') + text));
+        for (const QString &w : std::as_const(foreign))
+            QVERIFY2(!text.contains(w), qPrintable(w));
+        // The days around it are not in it.
+        QVERIFY(!text.contains(QLatin1String("OLD01")) && !text.contains(QLatin1String("NEXT1")));
+        QVERIFY(!text.contains(hashes[5]) && !text.contains(hashes[6]));
+        // The long path wrapped over lines, none of it cut.
+        QString joined = text;
+        joined.remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString longKept
+            = m_dir.filePath(QStringLiteral("delivery-kept/%1/D0005_sent.dat").arg(QString(120, 'k')));
+        QVERIFY2(joined.contains(longKept), qPrintable(text));
+        QVERIFY(!text.contains(longKept));
+        // The plan's page: channel 1 (receive and transmit), once for the one data file.
+        QCOMPARE(text.count(QStringLiteral("451.12500")), 2);
+        QVERIFY(text.contains(QStringLiteral("2026-12-13 00:00:00"))
+            && text.contains(QStringLiteral("2026-12-13 23:59:59")));
+    }
+
+    // --since, --until and --port choose the radios.
+    void logReportSelects_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList day { "--since", "2026-12-13", "--until", "2026-12-13" };
+        QTest::newRow("from a minute to now")
+            << QStringList { "--since", "2026-12-13T09:02" } << QStringList { "D0003", "D0004", "D0005", "NEXT1" }
+            << QStringList { "D0001", "D0002", "OLD01" };
+        QTest::newRow("until a minute, taken whole")
+            << QStringList { "--since", "2026-12-12", "--until", "2026-12-13T09:01" }
+            << QStringList { "OLD01", "D0001", "D0002" } << QStringList { "D0003", "NEXT1" };
+        QTest::newRow("one port") << day + QStringList { "--port", "COM2" }
+                                  << QStringList { "D0002", "D0004", "Ports: COM2" }
+                                  << QStringList { "D0001", "D0003", "D0005", "NEXT1" };
+        QTest::newRow("a port by its device")
+            << day + QStringList { "--port", "/dev/ttyUSB0" } << QStringList { "D0001", "D0003", "D0005" }
+            << QStringList { "D0002", "D0004" };
+        QTest::newRow("both ports") << day + QStringList { "--port", "COM2", "--port", "COM1" }
+                                    << QStringList { "D0001", "D0002", "D0003", "D0004", "D0005" }
+                                    << QStringList { "OLD01", "NEXT1" };
+        QTest::newRow("a time without radios")
+            << QStringList { "--since", "2027-01-01" } << QStringList { "No radios were programmed in this time." }
+            << QStringList { "D0001", "NEXT1", "RX Frequency" };
+    }
+    void logReportSelects()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        QStringList hashes;
+        const QString log = sevenRadiosLog(&hashes);
+        QVERIFY(!log.isEmpty());
+        const Run r = cli(QStringList { "log-report", "--log", log } + options + QStringList { "-" });
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.startsWith(QLatin1String("%PDF-")));
+        const QString pdf = path("selected.pdf");
+        QFile::remove(pdf);
+        QVERIFY(cli(QStringList { "log-report", "--log", log } + options + QStringList { pdf }).code == 0);
+        const QString text = pdfText(pdf);
+        for (const QString &w : std::as_const(present))
+            QVERIFY2(text.contains(w), qPrintable(w + QLatin1Char('\n') + text));
+        for (const QString &w : std::as_const(absent))
+            QVERIFY2(!text.contains(w), qPrintable(w + QLatin1Char('\n') + text));
+        // Nothing chosen is said on standard error as well.
+        QCOMPARE(r.err.contains(QLatin1String("no radio was programmed in that time")), present.size() == 1);
+    }
+
+    // The channel plan's page shows what the radios received: the newest kept
+    // copy, else the data file as it is now (said so), else why neither can be read.
+    void logReportChannelPlan_data()
+    {
+        QTest::addColumn<bool>("keptCopies");
+        QTest::addColumn<bool>("dataFile");
+        QTest::addColumn<QString>("shown"); // {PLAN}, {KEPT}: the data file, the newest kept copy
+        QTest::addColumn<QString>("rx"); // channel 1's receive frequency on the page; empty: none
+        QTest::newRow("kept copies, the data file changed since") << true << true << "As the radios received it: {KEPT}"
+                                                                  << "451.12500";
+        QTest::newRow("no kept copy") << false << true << "As the data file holds it now: {PLAN}"
+                                      << "452.00000";
+        QTest::newRow("neither") << false << false << "The channels cannot be shown: {PLAN}: No such file or directory"
+                                 << "";
+    }
+    void logReportChannelPlan()
+    {
+        QFETCH(bool, keptCopies);
+        QFETCH(bool, dataFile);
+        QFETCH(QString, shown);
+        QFETCH(QString, rx);
+        QStringList hashes;
+        const QString log = sevenRadiosLog(&hashes);
+        QVERIFY(!log.isEmpty());
+        const QString plan = path("delivery.dat");
+        QCOMPARE(cli({ "set", plan, "1", "rx", "452" }).code, 0);
+        QCOMPARE(cli({ "set", plan, "1", "tx", "452" }).code, 0);
+        if (!dataFile)
+            QVERIFY(QFile::remove(plan));
+        if (!keptCopies)
+            QVERIFY(QDir(path("delivery-kept")).removeRecursively());
+        const QString pdf = path("plan.pdf");
+        QFile::remove(pdf);
+        const Run r = cli({ "log-report", "--log", log, "--since", "2026-12-13", "--until", "2026-12-13", pdf });
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QString text = pdfText(pdf);
+        text.remove(QRegularExpression(QStringLiteral("\\n\\s*"))); // long paths wrap
+        shown.replace(QLatin1String("{PLAN}"), plan)
+            .replace(QLatin1String("{KEPT}"),
+                m_dir.filePath(QStringLiteral("delivery-kept/%1/D0005_sent.dat").arg(QString(120, 'k'))));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("451.12500")), rx == QLatin1String("451.12500") ? 2 : 0);
+        QCOMPARE(text.count(QStringLiteral("452.00000")), rx == QLatin1String("452.00000") ? 2 : 0);
+    }
+
+    // What the report cannot be made of, and the lines it leaves out.
+    void logReportMessages_data()
+    {
+        QTest::addColumn<QString>("log"); // good, missing, notes, damaged
+        QTest::addColumn<QStringList>("args"); // {LOG}: the log; {OUT}: the PDF
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("inReport"); // empty: no report is written
+        const QStringList ok { "log-report", "--log", "{LOG}", "--since", "2026-12-13", "{OUT}" };
+        QTest::newRow("missing log") << "missing" << ok << 3 << "cannot use {LOG}: No such file or directory"
+                                     << "";
+        QTest::newRow("no log") << "notes" << ok << 3 << "it is not a programming log"
+                                << "";
+        QTest::newRow("a damaged line")
+            << "damaged" << ok << 0 << "lines 2 of {LOG} could not be read"
+            << "Lines of the programming log that could not be read are left out of this report: 2.";
+        QTest::newRow("no --since") << "good" << QStringList { "log-report", "--log", "{LOG}", "{OUT}" } << 2
+                                    << "log-report takes --since DATE"
+                                    << "";
+        QTest::newRow("no output") << "good" << QStringList { "log-report", "--since", "2026-12-13", "--log", "{LOG}" }
+                                   << 2 << "log-report takes --since DATE"
+                                   << "";
+        QTest::newRow("no date") << "good"
+                                 << QStringList { "log-report", "--log", "{LOG}", "--since", "13.12.2026", "{OUT}" }
+                                 << 2 << "--since \"13.12.2026\" is no date"
+                                 << "";
+        QTest::newRow("until before since") << "good" << ok + QStringList { "--until", "2026-12-12T23:59" } << 2
+                                            << "--until 2026-12-12T23:59 lies before --since 2026-12-13"
+                                            << "";
+        QTest::newRow("output is the log")
+            << "good" << QStringList { "log-report", "--log", "{LOG}", "--since", "2026-12-13", "{LOG}" } << 2
+            << "are the same file"
+            << "";
+        QTest::newRow("a date that is none, in Chinese")
+            << "good"
+            << QStringList { "--language", "Chinese", "log-report", "--log", "{LOG}", "--since", "2026-13-01", "{OUT}" }
+            << 2 << "--since \"2026-13-01\" 不是日期"
+            << "";
+        QTest::newRow("no log, in Chinese")
+            << "notes" << QStringList { "--language", "Chinese" } + ok << 3 << "这不是本程序的编程记录"
+            << "";
+    }
+    void logReportMessages()
+    {
+        QFETCH(QString, log);
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QFETCH(QString, inReport);
+        QStringList hashes;
+        QString logPath = sevenRadiosLog(&hashes);
+        QVERIFY(!logPath.isEmpty());
+        if (log == QLatin1String("missing"))
+            QVERIFY(QFile::remove(logPath));
+        QFile f(logPath);
+        if (log == QLatin1String("notes")) {
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Radios to do: D0001, D0002\n");
+            f.close();
+        }
+        if (log == QLatin1String("damaged")) {
+            QByteArray bytes = fileBytes(logPath);
+            const qsizetype second = bytes.indexOf("\r\n") + 2;
+            bytes.insert(second, "2026-12-13T08:00:00,COM1,TL-5960s(UHF),R0\r\n");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+        }
+        const QString pdf = path("messages.pdf");
+        QFile::remove(pdf);
+        for (QString &a : args)
+            a.replace(QLatin1String("{LOG}"), logPath).replace(QLatin1String("{OUT}"), pdf);
+        message.replace(QLatin1String("{LOG}"), logPath);
+        const Run r = cli(args);
+        QTEST(r.code, "code");
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(QFile::exists(pdf), !inReport.isEmpty());
+        if (!inReport.isEmpty()) {
+            const QString text = pdfText(pdf).simplified();
+            QVERIFY2(text.contains(inReport), qPrintable(text));
+            QVERIFY(text.contains(QLatin1String("D0005")));
+        }
     }
 
     void options()

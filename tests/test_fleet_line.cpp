@@ -318,6 +318,62 @@ private slots:
         QCOMPARE(logRecords(log).size(), 10);
     }
 
+    // The delivery report of a line of five radios holds each radio's row:
+    // its serial number, its result and the SHA-256 its line of the log
+    // holds, in English and in Chinese; a port that programmed none gets a
+    // report that says so.
+    void deliveryReportOfALine()
+    {
+        Tool tool;
+        QVERIFY(tool.ok());
+        const QString plan = dataFile(tool, QStringLiteral("delivery.dat"), QStringLiteral("450 - 470MHz"), "FILE1");
+        QVERIFY(!plan.isEmpty());
+        QStringList radios;
+        for (int n = 1; n <= 5; ++n)
+            radios << QStringLiteral("@OWN%1").arg(n);
+        Line line(radios, path(QStringLiteral("delivery")), { QStringLiteral("--gap"), QStringLiteral("1.5") });
+        QVERIFY(!line.path.isEmpty());
+        const QString log = path(QStringLiteral("delivery.csv"));
+        QProcess write;
+        tool.start(write,
+            { "write", "--port", line.path, "--line", "--count", "5", "--serial", "from:E0001", "--log", log, plan });
+        // The radios' frames are read on the way, or five radios' worth fills the pipe and the line stalls.
+        QElapsedTimer clock;
+        clock.start();
+        while (!write.waitForFinished(200) && clock.elapsed() < 120000)
+            line.log();
+        QCOMPARE(write.state(), QProcess::NotRunning);
+        QVERIFY2(write.exitCode() == 0, write.readAllStandardError().right(1500).constData());
+        const QList<QStringList> records = logRecords(log);
+        QCOMPARE(records.size(), 5);
+        const QString day = records.first()[LogTime].left(10);
+
+        auto report = [&](const QStringList &options) {
+            const QString pdf = path(QStringLiteral("delivery-%1.pdf").arg(options.join(QLatin1Char('_')).remove('/')));
+            const Result made
+                = tool.run(QStringList { "log-report", "--since", day, "--log", log } + options + QStringList { pdf });
+            [&] { QVERIFY2(made.code == 0, qPrintable(made.err)); }();
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+            p.waitForFinished(20000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        for (const auto &[language, written] :
+            { std::pair { "English", "written and checked" }, std::pair { "Chinese", "已写入并核对" } }) {
+            const QString text = report({ "--language", QLatin1String(language), "--port", line.path });
+            for (const QStringList &rec : records) {
+                QVERIFY2(text.contains(rec[LogAfter]), qPrintable(rec[LogAfter] + QLatin1Char('\n') + text));
+                QVERIFY2(rec[LogSha].size() == 64 && text.contains(rec[LogSha]), qPrintable(rec[LogSha]));
+            }
+            QCOMPARE(text.count(QString::fromUtf8(written)), 5);
+            // The channel plan's page, made from what the radios received.
+            QVERIFY2(text.contains(QLatin1String("451.12500")), qPrintable(text));
+        }
+        const QString none = report({ "--port", QStringLiteral("/dev/ttyUSB7") });
+        QVERIFY2(none.contains(QLatin1String("No radios were programmed in this time.")), qPrintable(none));
+        QVERIFY(!none.contains(records.first()[LogAfter]));
+    }
+
     // Which serial number a single radio ends up with.
     void serialChoices_data()
     {

@@ -1,6 +1,7 @@
 // "Program Several Radios" against virtual radios, offscreen: opened from the
 // menu by keys, one round and a production line, serial numbers per radio,
-// Stop and its question, and a line in the programming log for every radio.
+// Stop and its question, a line in the programming log for every radio, and
+// the delivery report of the radios programmed in the window.
 
 #include "CoreFixture.h"
 #include "VirtualRadio.h"
@@ -16,12 +17,17 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/SystemEnd.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -304,6 +310,75 @@ private slots:
             results << row.value(LogResult);
         results.sort();
         QCOMPARE(results, (QStringList { "refused", "written and checked", "written and checked" }));
+    }
+
+    // Print Report (Alt+P) previews the delivery report of the radios this
+    // window programmed, and only those: exported to PDF it holds each one's
+    // serial number, result and the kept copy's SHA-256 the log holds.
+    void printReport()
+    {
+        Window w(newAppFolder());
+        FleetDialog &dialog = w.dialog;
+        // A radio another program logged meanwhile is none of this window's.
+        ProgrammingLog::Entry elsewhere
+            = ProgrammingLog::Refusal(QStringLiteral("COM7"), QStringLiteral("TL-5960s(VHF)"), QString());
+        elsewhere.serialBefore = QStringLiteral("ELSEWHERE1");
+        QString error;
+        QVERIFY2(ProgrammingLog::Append(ProgrammingLog::DefaultPath(), elsewhere, &error), qPrintable(error));
+        Sim sim1({ QStringLiteral("--save"), m_dir.filePath(QStringLiteral("report-1.dat")) }, 3);
+        Sim sim2({ QStringLiteral("--save"), m_dir.filePath(QStringLiteral("report-2.dat")) }, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const QString &path : { sim1.path, sim2.path })
+            addDevice(dialog, path);
+        QTest::mouseClick(dialog.edStart, Qt::LeftButton);
+        QTest::keyClicks(dialog.edStart, QStringLiteral("R0001"));
+        QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+
+        // In the preview: Export to PDF, the name pasted into the file dialog, Save.
+        const QString pdf = m_dir.filePath(QStringLiteral("delivery.pdf"));
+        bool typed = false;
+        QTimer files;
+        files.setInterval(20);
+        connect(&files, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *name = box ? box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name || !name->isVisible() || typed)
+                return;
+            typed = true;
+            QGuiApplication::clipboard()->setText(pdf);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+            QTest::mouseClick(box->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        files.start();
+        WhenUp preview("DeliveryPreview", [&](QDialog *window) {
+            QVERIFY(qobject_cast<QPrintPreviewDialog *>(window));
+            window->findChild<QAction *>(QStringLiteral("ExportPdf"))->trigger();
+            window->reject();
+        });
+        // As a desktop does with a window that opens (the offscreen one does not).
+        dialog.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier); // "&Print Report...", pressed a moment later
+        QTRY_VERIFY(preview.ran);
+        QVERIFY(typed);
+        QVERIFY(w.prompter.shown.isEmpty());
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+        QVERIFY(text.waitForFinished(20000));
+        const QString report = QString::fromUtf8(text.readAllStandardOutput());
+        const QList<QStringList> log = logRows();
+        QCOMPARE(log.size(), 3);
+        for (const QStringList &row : log.mid(1)) {
+            QVERIFY2(report.contains(row.value(LogAfter)), qPrintable(report));
+            QVERIFY2(report.contains(row.value(LogSha)), qPrintable(row.value(LogSha)));
+        }
+        QCOMPARE(report.count(QStringLiteral("written and checked")), 2);
+        QVERIFY(report.contains(QStringLiteral("R0001")) && report.contains(QStringLiteral("R0002")));
+        QVERIFY(!report.contains(QStringLiteral("ELSEWHERE1")) && !report.contains(QStringLiteral("refused")));
+        QVERIFY2(report.contains(QStringLiteral("Channel plan")), qPrintable(report));
     }
 
     // A start that cannot begin says why, in a message and in the window,

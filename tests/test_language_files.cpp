@@ -151,10 +151,11 @@ private slots:
         QStringList keys { "Confirmation", "ExitProgram", "SaveProgram", "Channel", "Info", "OutRange", "Caution",
             "Close", "Open", "ComError", "ModError", "ClearData", "Modforce", "ErrRange", "ReadOk", "WriteOk",
             "LPortError", "QtLocale" };
-        // Text("Key", ...), CliText("Key", ...) and the tables of { "Key", english } pairs
+        // Text("Key", ...), CliText("Key", ...), the tables of { "Key", english } pairs
+        // (file reasons, and the programming log's result words and reasons)
         // and of { ERRNO, "Key", english } triples.
         const QRegularExpression call(QStringLiteral("\\b(?:Text|CliText)\\(\\s*\"(\\w+)\"\\s*,"));
-        const QRegularExpression table(QStringLiteral("\\{\\s*\"(\\w+)\",\\s*FileReason::"));
+        const QRegularExpression table(QStringLiteral("\\{\\s*\"(\\w+)\",\\s*(?:FileReason|Result|Reason)::"));
         const QRegularExpression errnoTable(QStringLiteral("\\{\\s*E[A-Z]+,\\s*\"(\\w+)\","));
         QDirIterator it(QStringLiteral(SOURCE_DIR "/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
             QDir::Files, QDirIterator::Subdirectories);
@@ -173,7 +174,7 @@ private slots:
         }
         QVERIFY(files > 20);
         QVERIFY2(keys.contains(QLatin1String("PortMissing")) && keys.contains(QLatin1String("FileIsFolder"))
-                && keys.contains(QLatin1String("ErrnoNoSpace")),
+                && keys.contains(QLatin1String("ErrnoNoSpace")) && keys.contains(QLatin1String("LogInStep")),
             "the source scan found no keys");
         QStringList faults;
         for (const QString &key : keys)

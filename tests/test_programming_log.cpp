@@ -2,12 +2,14 @@
 // are no log stay as they are, an earlier log is kept aside, a crash's torn
 // end is cut and told while whole records stay, every line end is kept, a
 // reserved log takes its line on a full disk, and programs appending at once
-// lose no line.
+// lose no line. Read back for a report, it gives each whole line, names
+// the damaged ones, and selects by time and port.
 
 #include "CoreFixture.h"
 #include "LinkWire.h"
 #include "SmallDisk.h"
 #include "core/files/SafeFile.h"
+#include "core/fleet/LogReading.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
 #include "core/image/CsvText.h"
@@ -644,6 +646,193 @@ private slots:
         english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
         QCOMPARE(LocalFileReason(QLatin1String(FileReason::NotProgrammingLog), english),
             QLatin1String(FileReason::NotProgrammingLog));
+    }
+
+    // What an append wrote, reading gives back field for field; a line that
+    // cannot be read is named by its line and the others are kept.
+    void readBack_data()
+    {
+        QTest::addColumn<QByteArray>("tail"); // after the column line and one good record
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QList<int>>("damaged");
+        QTest::newRow("whole") << QByteArray() << 1 << QList<int>();
+        QTest::newRow("a line of too few fields")
+            << QByteArray("2026-12-13T10:00:00,COM2,x\r\n") << 1 << QList<int> { 3 };
+        QTest::newRow("a date that is none, then a good line")
+            << QByteArray("yesterday,COM2,m,b,a,d,s,written,,k,c\r\n") + lineOf(entry(QStringLiteral("COM3"))) << 2
+            << QList<int> { 3 };
+        QTest::newRow("a torn end: a quote never closed")
+            << QByteArray("2026-12-13T10:00:00,COM2,\"/plans/to") << 1 << QList<int> { 3 };
+        QTest::newRow("a line of blanks") << QByteArray("\r\n\r\n") << 1 << QList<int>();
+    }
+    void readBack()
+    {
+        QFETCH(QByteArray, tail);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        QString error;
+        const Entry written = entry(QStringLiteral("COM1"));
+        QVERIFY2(Append(path, written, &error), qPrintable(error));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(tail);
+        f.close();
+        Reading reading;
+        QVERIFY2(Read(path, &reading, &error), qPrintable(error));
+        QTEST(int(reading.entries.size()), "entries");
+        QTEST(reading.damagedLines, "damaged");
+        const Entry &e = reading.entries.first();
+        QCOMPARE(e.time, written.time);
+        QCOMPARE(QStringList({ e.port, e.model, e.serialBefore, e.serialAfter, e.dataFile, e.imageSha256, e.result,
+                     e.reason, e.backupFile, e.keptCopy }),
+            QStringList({ written.port, written.model, written.serialBefore, written.serialAfter, written.dataFile,
+                written.imageSha256, written.result, written.reason, written.backupFile, written.keptCopy }));
+    }
+
+    // A log of the earlier columns is read too; a file that is no log, or
+    // none at all, is refused with its reason.
+    void readKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty with missing: no file
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<QString>("error"); // empty: read
+        QTest::addColumn<QString>("backup"); // of the first entry
+        QTest::newRow("earlier columns") << CsvLine(EarlierColumns()).toUtf8()
+                + "2026-12-01T08:00:00,COM1,TL-5960s(UHF),R1,A1,/p.dat,ff00,written,/b/R1.dat\r\n"
+                                         << false << QString() << "/b/R1.dat";
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + header() + lineOf(entry(QStringLiteral("COM1"))) << false
+                                         << QString() << "/backups/R1.dat";
+        QTest::newRow("empty file") << QByteArray() << false << QString() << QString();
+        QTest::newRow("notes") << QByteArray("Date and time of my notes\r\n") << false
+                               << QString::fromLatin1(FileReason::NotProgrammingLog) << QString();
+        QTest::newRow("a quote never closed in the first line")
+            << QByteArray("\"Date and time,Port") << false << QString::fromLatin1(FileReason::NotProgrammingLog)
+            << QString();
+        QTest::newRow("missing") << QByteArray() << true << QString::fromLatin1(FileReason::Missing) << QString();
+    }
+    void readKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QFETCH(QString, backup);
+        QFETCH(bool, missing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        if (!missing)
+            writeAll(path, bytes);
+        Reading reading;
+        QString why;
+        QCOMPARE(Read(path, &reading, &why), error.isEmpty());
+        QCOMPARE(why, error);
+        QCOMPARE(reading.entries.value(0).backupFile, backup);
+        QVERIFY(reading.damagedLines.isEmpty());
+    }
+
+    // A day, a minute, and the ports under either of their names.
+    void selection_data()
+    {
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<QString>("until"); // empty: no end
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QStringList>("chosen"); // serial numbers, in the log's order
+        QTest::newRow("a day from its start") << "2026-12-13"
+                                              << "" << QStringList() << QStringList { "B", "C", "D", "E" };
+        QTest::newRow("one whole day") << "2026-12-13"
+                                       << "2026-12-13" << QStringList() << QStringList { "B", "C", "D" };
+        QTest::newRow("from a minute on") << "2026-12-13T09:30"
+                                          << "" << QStringList() << QStringList { "C", "D", "E" };
+        QTest::newRow("up to a minute, taken whole") << "2026-12-13"
+                                                     << "2026-12-13T09:30" << QStringList() << QStringList { "B", "C" };
+        QTest::newRow("a blank for the T") << "2026-12-13 23:59"
+                                           << "" << QStringList() << QStringList { "D", "E" };
+        QTest::newRow("a port") << "2026-12-01"
+                                << "" << QStringList { "COM2" } << QStringList { "C", "E" };
+        QTest::newRow("a port by its device") << "2026-12-01"
+                                              << "" << QStringList { "/dev/ttyUSB0" } << QStringList { "A", "B", "D" };
+        QTest::newRow("two ports") << "2026-12-01"
+                                   << "" << QStringList { "COM2", "/dev/ttyACM0" } << QStringList { "C", "E" };
+        QTest::newRow("nothing then") << "2027-01-01"
+                                      << "" << QStringList() << QStringList();
+    }
+    void selection()
+    {
+        QFETCH(QString, since);
+        QFETCH(QString, until);
+        QFETCH(QStringList, ports);
+        QList<Entry> entries;
+        const struct {
+            const char *serial, *port;
+            QDateTime time;
+        } rows[] = {
+            { "A", "COM1", QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)) },
+            { "B", "/dev/ttyUSB0", QDateTime(QDate(2026, 12, 13), QTime(0, 0, 0)) },
+            { "C", "COM2", QDateTime(QDate(2026, 12, 13), QTime(9, 30, 59)) },
+            { "D", "COM1", QDateTime(QDate(2026, 12, 13), QTime(23, 59, 59)) },
+            { "E", "COM2", QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0)) },
+        };
+        for (const auto &r : rows) {
+            Entry e = entry(QLatin1String(r.port));
+            e.serialAfter = QLatin1String(r.serial);
+            e.time = r.time;
+            entries << e;
+        }
+        Selection s;
+        QDateTime next;
+        QVERIFY(ParseMoment(since, &s.since, &next));
+        if (!until.isEmpty())
+            QVERIFY(ParseMoment(until, &next, &s.until));
+        s.ports = ports;
+        QStringList chosen;
+        for (const Entry &e : Select(entries, s))
+            chosen << e.serialAfter;
+        QTEST(chosen, "chosen");
+    }
+
+    void notAMoment_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *t : { "", "13.12.2026", "2026-13-01", "2026-02-30", "2026-12-13T25:00", "2026-12-13T9:30",
+                 "2026-12-13T09:30:00", "today" })
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void notAMoment()
+    {
+        QFETCH(QString, text);
+        QDateTime first, next;
+        QVERIFY(!ParseMoment(text, &first, &next));
+    }
+
+    // The log's English words in the user's language, placeholders and
+    // reasons inside reasons included; a text of no rule stays as it is.
+    void wordsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<bool>("isResult");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("result") << true << "written and checked"
+                                << "已写入并核对";
+        QTest::newRow("result with a number") << true << "failed at block 12"
+                                              << "在第 12 块失败";
+        QTest::newRow("a reason in its step") << false << "no answer at block 3 of 46 (write)"
+                                              << "第 3 块（共 46 块）无应答（写入）";
+        QTest::newRow("reasons joined") << false << "stopped by the user; serial number A0003 given, not written"
+                                        << "被用户停止；已分配序列号 A0003，但未写入";
+        QTest::newRow("the system's reason inside")
+            << false << "the backup could not be saved (No space left on device)"
+            << "无法保存备份（设备上没有空间）";
+        QTest::newRow("a program's name with a comma") << false << "held by another program (minicom, x, process 42)"
+                                                       << "被其他程序占用（minicom, x，进程 42）";
+        QTest::newRow("unknown") << false << "the cat sat on the cable"
+                                 << "the cat sat on the cable";
+    }
+    void wordsInTheUsersLanguage()
+    {
+        QFETCH(bool, isResult);
+        QFETCH(QString, english);
+        TLanguage chinese, builtIn;
+        QVERIFY(chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese")).isEmpty());
+        QTEST(isResult ? LocalResult(english, chinese) : LocalReason(english, chinese), "chinese");
+        QCOMPARE(isResult ? LocalResult(english, builtIn) : LocalReason(english, builtIn), english);
     }
 };
 

@@ -25,7 +25,7 @@ struct OptionSpec {
 const OptionSpec Options[] = {
     { "--language", Value::Text, {}, "CliLanguageArg", "--language needs a language name such as Chinese" },
     { "--band", Value::Text, { "new" }, "CliBandArg", "--band needs a band text such as \"450 - 470MHz\"" },
-    { "--port", Value::Path, { "read", "write", "verify" } },
+    { "--port", Value::Path, { "read", "write", "verify", "log-report" } },
     { "--backup-dir", Value::Path, { "read", "write" } },
     { "--no-backup", Value::None, { "read", "write" } },
     { "--force", Value::None, { "write" } },
@@ -33,12 +33,14 @@ const OptionSpec Options[] = {
     { "--serial", Value::Text, { "write" } },
     { "--line", Value::None, { "write" } },
     { "--count", Value::Number, { "write" } },
-    { "--log", Value::Path, { "write" } },
+    { "--log", Value::Path, { "write", "log-report" } },
     { "--no-log", Value::None, { "write" } },
+    { "--since", Value::Text, { "log-report" } },
+    { "--until", Value::Text, { "log-report" } },
 };
 
 const char *const Verbs[] = { "new", "info", "channels", "options", "set", "print", "diff", "export-csv", "import-csv",
-    "ports", "read", "write", "verify", "help" };
+    "ports", "read", "write", "verify", "log-report", "help" };
 
 const OptionSpec *specOf(const QString &name)
 {
@@ -196,7 +198,7 @@ QStringList FileOperands(const CommandLine &line)
     if (!IsKnownVerb(line.verb))
         return {};
     QStringList files = line.verb == QLatin1String("set") ? line.operands.mid(0, 1) : line.operands;
-    if (line.verb == QLatin1String("write") && line.has("--log"))
+    if ((line.verb == QLatin1String("write") || line.verb == QLatin1String("log-report")) && line.has("--log"))
         files << line.value("--log");
     return files;
 }

@@ -3,6 +3,7 @@
 #include "cli/CliCommon.h"
 #include "cli/CliOptions.h"
 #include "cli/CsvVerbs.h"
+#include "cli/LogReportVerb.h"
 #include "cli/PrintVerb.h"
 #include "cli/RadioVerbs.h"
 #include "core/files/FileLock.h"
@@ -83,6 +84,17 @@ Radio (PORT: COM1..COM20 or a device path such as /dev/ttyUSB0):
   --backup-dir DIR                      backup folder for read and write (default:
                                         ~/.local/share/tl5960s/backups)
 
+Delivery report:
+  log-report --since DATE [--until DATE] [--port PORT ...] [--log FILE] OUT.pdf
+                                        the radios the programming log holds for a
+                                        time (date and time, model, serial number,
+                                        result, data file and SHA-256, backup and
+                                        kept copy), then the channel plan of each
+                                        data file, as PDF ("-" for standard output)
+        DATE: YYYY-MM-DD (the whole day) or YYYY-MM-DDTHH:MM; --until takes that
+        day or minute in (default: until now); --port: those ports only; --log:
+        another log. A time without radios still gets its report, which says so.
+
 Other:
   --language NAME                       with any verb: messages (and the printout) in the
                                         language of NAME.Ini; without it, the language
@@ -96,7 +108,8 @@ be one of the files a verb reads or writes: a usage error, nothing written. "-"
 stands for standard input or output only where this text says so. The tables that scripts
 read (info, channels, options, ports, read's "Copy:" line, write's line per
 radio and the programming log) keep their English words in every language;
-messages on standard error, and diff's and verify's report, follow the language.
+messages on standard error, diff's and verify's report, and the PDFs of print
+and log-report follow the language.
 
 Exit status: 0 done (diff, verify: the same), 1 diff: the files differ, 2 usage error,
 3 file unreadable, refused or not writable (a write-protected file, a full disk,
@@ -275,6 +288,8 @@ int runVerb(DataModule &dm, const CommandLine &line)
         return verbSet(dm, args);
     if (verb == QLatin1String("print"))
         return RunPrintVerb(args, dm);
+    if (verb == QLatin1String("log-report"))
+        return RunLogReportVerb(line, dm);
     if (const int rc = RunCsvVerb(verb, args, dm); rc >= 0)
         return rc;
     if (const int rc = RunRadioVerb(line, dm); rc >= 0)
@@ -287,7 +302,8 @@ int runVerb(DataModule &dm, const CommandLine &line)
 QStringList filesOfVerb(const CommandLine &line)
 {
     QStringList files = FileOperands(line);
-    if (line.verb == QLatin1String("write") && !line.has("--log") && !line.has("--no-log"))
+    const bool logs = line.verb == QLatin1String("write") || line.verb == QLatin1String("log-report");
+    if (logs && !line.has("--log") && !line.has("--no-log"))
         files << ProgrammingLog::DefaultPath();
     return files;
 }
@@ -302,12 +318,13 @@ int main(int argc, char *argv[])
     // A reader that went away (a closed pipe) is a write error to report, not
     // a signal that ends the tool without a word.
     std::signal(SIGPIPE, SIG_IGN);
-    // Only the printout needs the windows; it renders off screen when there is no display.
+    // Only the printouts need the windows; they render off screen when there is no display.
     QStringList rawArgs;
     for (int i = 1; i < argc; ++i)
         rawArgs << QString::fromLocal8Bit(argv[i]);
     const CommandLine first = ParseCommandLine(rawArgs);
-    const bool printing = !first.help && !first.version && first.verb == QLatin1String("print");
+    const bool printing = !first.help && !first.version
+        && (first.verb == QLatin1String("print") || first.verb == QLatin1String("log-report"));
     if (printing && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (printing) // the off-screen windows' chatter is no message for the user

@@ -9,7 +9,9 @@
 #include "core/text/PromptCaption.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
+#include "gui/support/PrintPreview.h"
 #include "gui/support/TranslateForm.h"
+#include "report/DeliveryReport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -316,6 +319,8 @@ FleetDialog::FleetDialog(
     lbCounters->setProperty(Tag::Property, Tag::NoEntries);
     btnCopy = new QPushButton(QStringLiteral("C&opy"), this);
     btnCopy->setObjectName(QStringLiteral("btnCopy"));
+    btnReport = new QPushButton(QStringLiteral("&Print Report..."), this);
+    btnReport->setObjectName(QStringLiteral("btnReport"));
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     auto *buttons = new QHBoxLayout;
@@ -326,11 +331,13 @@ FleetDialog::FleetDialog(
     buttons->addWidget(lbCounters);
     buttons->addStretch();
     buttons->addWidget(btnCopy);
+    buttons->addWidget(btnReport);
     buttons->addWidget(btnClose);
     connect(btnCopy, &QPushButton::clicked, this, &FleetDialog::copyResults);
     connect(btnStart, &QPushButton::clicked, this, &FleetDialog::startRadios);
     connect(btnStop, &QPushButton::clicked, this, &FleetDialog::stopTakingRadios);
     connect(btnStopNow, &QPushButton::clicked, this, &FleetDialog::askStopNow);
+    connect(btnReport, &QPushButton::clicked, this, &FleetDialog::printReport);
     connect(btnClose, &QPushButton::clicked, this, &FleetDialog::reject);
 
     gvRadios = new QTableWidget(0, ColumnCount, this);
@@ -595,6 +602,8 @@ void FleetDialog::startRadios()
     connect(m_run.get(), &Fleet::Run::noticed, this,
         [this](const QString &text) { ShowMessage(m_prompter, m_dm.Texts, text, Prompt::Info); });
     connect(m_run.get(), &Fleet::Run::finished, this, &FleetDialog::showRunEnd);
+    connect(m_run.get(), &Fleet::Run::radioEnded, this,
+        [this](int, const ProgrammingLog::Entry &entry) { m_delivered.append(entry); });
 
     gvRadios->clearContents();
     gvRadios->setRowCount(int(ports.size()));
@@ -715,7 +724,7 @@ void FleetDialog::setRunning(bool running)
     btnStop->setVisible(!stopping);
     btnStopNow->setVisible(stopping);
     // No button answers Enter of itself: Enter never starts or stops a run by accident.
-    for (QPushButton *b : { btnAdd, btnStart, btnStop, btnStopNow, btnClose }) {
+    for (QPushButton *b : { btnAdd, btnStart, btnStop, btnStopNow, btnCopy, btnReport, btnClose }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -861,4 +870,34 @@ void FleetDialog::showRunEnd()
     setRunning(false);
     if (m_run && m_run->problem().isEmpty())
         say(m_dm.Texts.Text("FleetFinished", "Finished."));
+}
+
+void FleetDialog::printReport()
+{
+    const TLanguage &t = m_dm.Texts;
+    const QDateTime now = QDateTime::currentDateTime();
+    const DeliveryReport report = MakeDeliveryReport(m_delivered, m_opened, QDateTime(), {}, {}, m_dm.All, t, now);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    PrintPreviewParts parts;
+    parts.print = [&](QPrinter &p) {
+        const QPageRanges pages = p.printRange() == QPrinter::PageRange ? p.pageRanges() : QPageRanges();
+        if (!RenderDeliveryReport(report, p, now, pages))
+            ShowMessage(m_prompter, t,
+                t.Text("PrintNotSent", "The printout could not be sent to %1.")
+                    .arg(p.outputFileName().isEmpty() ? p.printerName() : QDir::toNativeSeparators(p.outputFileName())),
+                Prompt::Error);
+    };
+    parts.writePdf = [&](const QString &path, QString *error) { return WriteDeliveryPdf(report, path, now, t, error); };
+    // Never over the data file the radios are written from.
+    parts.refuseOutput = [&](const QString &path) {
+        if (m_dataFile.isEmpty() || !SameFile(path, m_dataFile))
+            return false;
+        ShowMessage(m_prompter, t,
+            t.Text("OutputIsDataFile", "%1 is the data file that is open: nothing was written. Choose another name.")
+                .arg(QDir::toNativeSeparators(path)),
+            Prompt::Error);
+        return true;
+    };
+    ShowPrintPreview(this, "DeliveryPreview", printer, parts, m_prompter, t);
 }

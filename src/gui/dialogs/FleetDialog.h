@@ -6,7 +6,10 @@
 
 #include <QDialog>
 
+#include "core/fleet/ProgrammingLog.h"
 #include "gui/support/SystemEnd.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -59,7 +62,7 @@ public:
     QLabel *lbStartRule; // what a start looks like; what is wrong with the one typed, once Start found it
     QGroupBox *gbRun;
     QCheckBox *chLine, *chBackup, *chVerify;
-    QPushButton *btnStart, *btnStop, *btnStopNow, *btnCopy, *btnClose;
+    QPushButton *btnStart, *btnStop, *btnStopNow, *btnCopy, *btnReport, *btnClose;
     QTableWidget *gvRadios;
     QLabel *lbCounters, *lbDetail, *lbStatus;
 
@@ -103,6 +106,8 @@ private:
     void showRadioEnd(int row);
     void showRunEnd();
     void showProblem(const QString &text);
+    // The delivery report of the radios programmed since the window opened, in the print preview.
+    void printReport();
     void say(const QString &text);
 
     DataModule &m_dm;
@@ -116,4 +121,6 @@ private:
     std::unique_ptr<Fleet::Run> m_run;
     QTimer *m_clock; // the time of the radios being programmed
     bool m_shown = false;
+    QDateTime m_opened = QDateTime::currentDateTime();
+    QList<ProgrammingLog::Entry> m_delivered; // every radio that ended here, as logged
 };

@@ -2,18 +2,14 @@
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
 #include "gui/editors/EditorHost.h"
+#include "gui/support/PrintPreview.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QToolBar>
 
 bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, const QDateTime &now)
 {
@@ -39,29 +35,12 @@ void PrintConfiguration(EditorHost &host, QWidget *mainWindow, int mode)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     if (mode == PrintMode::Preview) {
-        QPrintPreviewDialog preview(&printer, mainWindow);
-        // Also the preview's own print button: a printer that fails is reported there too.
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&](QPrinter *p) { PrintOnPrinter(host, data, *p, now); });
-        if (auto *bar = preview.findChild<QToolBar *>()) {
-            QAction *pdf = bar->addAction(host.Data().Texts.Text("ExportPdf", "Export to PDF"));
-            pdf->setObjectName(QStringLiteral("ExportPdf"));
-            QObject::connect(pdf, &QAction::triggered, &preview, [&] {
-                QString path = QFileDialog::getSaveFileName(&preview,
-                    host.Data().Texts.Text("ExportPdf", "Export to PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
-                if (path.isEmpty())
-                    return;
-                // A name typed without an extension still gives a file a PDF viewer opens.
-                if (QFileInfo(path).suffix().isEmpty())
-                    path += QStringLiteral(".pdf");
-                if (RefuseDataFileAsOutput(host, path))
-                    return;
-                QString error;
-                if (!WritePdf(data, path, now, host.Data().Texts, &error))
-                    ShowMessage(host.Prompter(), host.Data().Texts, error, Prompt::Error);
-            });
-        }
-        preview.exec();
+        PrintPreviewParts parts;
+        parts.print = [&](QPrinter &p) { PrintOnPrinter(host, data, p, now); };
+        parts.writePdf
+            = [&](const QString &path, QString *error) { return WritePdf(data, path, now, host.Data().Texts, error); };
+        parts.refuseOutput = [&](const QString &path) { return RefuseDataFileAsOutput(host, path); };
+        ShowPrintPreview(mainWindow, "", printer, parts, host.Prompter(), host.Data().Texts);
         return;
     }
     QPrintDialog dialog(&printer, mainWindow);
