@@ -160,7 +160,7 @@ QString Document::optionLabel(const OptionControl &c) const
     if (m_all.LanguageIndex > 0)
         label = IniFile(m_all.AppFolder + m_all.LanguageName + QStringLiteral(".Ini"))
                     .readString(QString::fromLatin1(c.form), name + QStringLiteral(".Caption"), label);
-    label.remove(QLatin1Char('&'));
+    label = TLanguage::WithoutAccessKey(label);
     while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(' ')))
         label.chop(1);
     return label;
