@@ -14,6 +14,7 @@
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/support/SystemEnd.h"
 
@@ -233,6 +234,75 @@ private slots:
         // Escape closes it once the user is done.
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QTRY_VERIFY(!dialog.isVisible());
+    }
+
+    // Read From Radio replaces the open file's image; Undo gives the file
+    // back with its name and saved state, so New asks nothing; Redo brings the
+    // radio's image back, unsaved and of no file. All by keys.
+    void readThenUndoGivesTheFileBack()
+    {
+        DataModule data(appFolder());
+        data.LoadSettingsAndTexts();
+        ScriptedPrompter prompter;
+        MainWindow main(data, &prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        BoundModule plan(0xF4);
+        EncodeChannelField(plan.All, 1, Field::RxFreq, QStringLiteral("451.125"));
+        const QString file = m_dir.filePath(QStringLiteral("plan-before-read.dat"));
+        QVERIFY(WriteDataFile(plan.All, file).ok());
+        QVERIFY(main.OpenDataFile(file, false));
+        const RadioImageBytes fromFile = data.All.RadioImage;
+        const QString fileTitle = main.windowTitle();
+        QVERIFY2(fileTitle.contains(file), qPrintable(fileTitle));
+        QVERIFY(!main.isWindowModified());
+
+        const QString memory = radioMemory("read-then-undo.dat", 0xF4, 2, "462.5");
+        Sim sim({ QStringLiteral("--memory"), memory });
+        data.All.PortName = sim.path;
+        // Ok in the read dialog as soon as it is up.
+        QTimer okWhenUp;
+        okWhenUp.setInterval(20);
+        connect(&okWhenUp, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("fReadRadio") || !modal->isVisible())
+                return;
+            // As a desktop does with a window that opens (the offscreen one does not).
+            if (QApplication::activeWindow() != modal) {
+                modal->activateWindow();
+                return;
+            }
+            okWhenUp.stop();
+            QTest::keyClick(modal, Qt::Key_O, Qt::AltModifier); // "&Ok"
+        });
+        okWhenUp.start();
+        QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier); // Read From Radio
+        QTRY_VERIFY_WITH_TIMEOUT(!main.windowTitle().contains(file), 20000);
+        QCOMPARE(prompter.texts(), QStringList { "Reading Completed." });
+        const RadioImageBytes fromRadio = data.All.RadioImage;
+        QVERIFY(fromRadio != fromFile);
+        QVERIFY(main.isWindowModified());
+        main.activateWindow();
+        QTRY_VERIFY(main.isActiveWindow());
+
+        QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier); // Undo
+        QCOMPARE(main.windowTitle(), fileTitle);
+        QVERIFY(!main.isWindowModified());
+        QCOMPARE(data.All.RadioImage, fromFile);
+
+        QTest::keyClick(&main, Qt::Key_Y, Qt::ControlModifier); // Redo
+        QVERIFY(!main.windowTitle().contains(file));
+        QVERIFY(main.isWindowModified());
+        QCOMPARE(bytesAt(data.All.RadioImage, 16, 368), bytesAt(fromRadio, 16, 368));
+
+        QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(main.windowTitle(), fileTitle);
+        // Nothing unsaved: New starts a new image without asking.
+        QTest::keyClick(&main, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.unanswered, 0);
+        QVERIFY(!main.windowTitle().contains(file));
+        QVERIFY(!main.isWindowModified());
     }
 
     // Ok backs the radio up, writes, reads it back and gives one result: the
