@@ -113,6 +113,9 @@ private slots:
         row("read saved as another file", "open:a read save:b undo redo", "a * b a b");
         row("read saved over the file", "open:a read save:a undo redo", "a * a a* a");
         row("edit after the undo", "open:a read undo edit undo", "a * a a* a");
+        // Without a read, the image saved as another file stays that file's.
+        row("edit saved as another file", "open:a edit save:b undo redo", "a a* b b* b");
+        row("read, edit, saved", "open:a read edit save:b undo undo", "a * * b b* a");
     }
     void readsUndoneGiveTheFileBack()
     {

@@ -71,10 +71,16 @@ void ImageHistory::absorb(const TALL &all)
 void ImageHistory::markSaved(const TALL &all, const QString &file)
 {
     absorb(all);
-    if (m_index == 0)
-        m_startFile = file;
-    else
-        m_steps[size_t(m_index - 1)].fileAfter = file;
+    // The file is that of every state since the image last came from
+    // elsewhere (opened, new or read): undo after Save As stays with the new
+    // file, undo past a read goes back to the file before it.
+    for (int i = m_index; i > 0; --i)
+        if (m_steps[size_t(i - 1)].fileAfter) {
+            m_steps[size_t(i - 1)].fileAfter = file;
+            m_saved.insert(file, m_index);
+            return;
+        }
+    m_startFile = file;
     m_saved.insert(file, m_index);
 }
 

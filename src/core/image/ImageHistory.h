@@ -71,8 +71,9 @@ private:
     struct Step {
         Data before, after;
         Namer name;
-        // Set when the image after the step belongs to this file (empty:
-        // none), as a read or a save decided; unset: the file before it.
+        // Set when the step brought an image from elsewhere (a read): the
+        // file of the states from it on (empty: none, until a save names
+        // one); unset: the file before it.
         std::optional<QString> fileAfter;
     };
     static QString nameOf(const Step &s) { return s.name ? s.name(s.before, s.after) : QString(); }
