@@ -8,12 +8,13 @@
 #include <QTimer>
 
 // Answers the program's message boxes with keys, one key a box, while it
-// lives; keeps each box's text and whether the text could be selected. A box
+// lives; keeps each box's title and text and whether the text could be selected. A box
 // beyond the keys is kept too and closed with Escape, so that a question the
 // test did not expect fails the test instead of stopping it.
 struct KeyAnswers {
     QList<int> keys;
     QStringList texts;
+    QStringList titles;
     QList<bool> selectable;
     QTimer timer;
     explicit KeyAnswers(QList<int> answers)
@@ -26,6 +27,7 @@ struct KeyAnswers {
                 return;
             box->setProperty("answered", true);
             texts << box->text();
+            titles << box->windowTitle();
             const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
             selectable << (label && (label->textInteractionFlags() & Qt::TextSelectableByMouse));
             QTest::keyClick(box, Qt::Key(keys.isEmpty() ? int(Qt::Key_Escape) : keys.takeFirst()));

@@ -6,6 +6,7 @@
 #include "core/document/Document.h"
 #include "core/image/ChannelCodec.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -91,6 +92,74 @@ private slots:
         QCOMPARE(doc.history().steps(), 1);
         QCOMPARE(doc.undoName(), dm.Texts.Text("ChangeRead", "read from the radio"));
         QCOMPARE(changed.last().first().value<Document::Change>(), Document::Change::Replaced);
+    }
+
+    // A read replaces the file's image with the radio's: undo gives back the
+    // file and, when the undo reaches what the file holds, the saved state;
+    // redo takes them away again. Each state is "file" with "*" when unsaved.
+    void readsUndoneGiveTheFileBack_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("states");
+        const auto row = [](const char *name, const char *actions, const char *states) {
+            QTest::newRow(name) << QString::fromLatin1(actions).split(QLatin1Char(' '))
+                                << QString::fromLatin1(states).split(QLatin1Char(' '));
+        };
+        row("opened file, read", "open:a read undo redo undo", "a * a * a");
+        row("saved edit, read", "open:a edit save:a read undo undo redo redo", "a a* a * a a* a *");
+        row("unsaved edit, read", "open:a edit read undo undo", "a a* * a* a");
+        row("new image, read", "new read undo redo", "- * - *");
+        row("radio holds the file's image", "open:a read:same undo redo", "a * a *");
+        row("read saved as another file", "open:a read save:b undo redo", "a * b a b");
+        row("read saved over the file", "open:a read save:a undo redo", "a * a a* a");
+        row("edit after the undo", "open:a read undo edit undo", "a * a a* a");
+        // Without a read, the image saved as another file stays that file's.
+        row("edit saved as another file", "open:a edit save:b undo redo", "a a* b b* b");
+        row("read, edit, saved", "open:a read edit save:b undo undo", "a * * b b* a");
+    }
+    void readsUndoneGiveTheFileBack()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, states);
+        BoundModule dm;
+        Document doc(dm.All, dm.Texts);
+        QSignalSpy names(&doc, &Document::fileNameChanged);
+        QSignalSpy modified(&doc, &Document::modifiedChanged);
+        int value = 0; // each read or edit brings a frequency not seen before
+        for (int i = 0; i < actions.size(); ++i) {
+            const QString action = actions[i];
+            if (action.startsWith(QLatin1String("open:"))) {
+                EncodeChannelField(dm.All, 5, 0, QString::number(440 + ++value));
+                doc.replaced(QStringLiteral("/tmp/") + action.mid(5) + QStringLiteral(".dat"));
+            } else if (action == QLatin1String("new")) {
+                doc.replaced(QString());
+            } else if (action.startsWith(QLatin1String("read"))) {
+                if (action != QLatin1String("read:same"))
+                    EncodeChannelField(dm.All, 6, 0, QString::number(450 + ++value));
+                doc.readFromRadio();
+            } else if (action == QLatin1String("edit")) {
+                EncodeChannelField(dm.All, 7, 0, QString::number(460 + ++value));
+                doc.edited(Document::Change::ChannelGrid);
+                doc.takeEdits();
+            } else if (action.startsWith(QLatin1String("save:"))) {
+                doc.saved(QStringLiteral("/tmp/") + action.mid(5) + QStringLiteral(".dat"));
+            } else {
+                QVERIFY2(action == QLatin1String("undo") ? doc.undo() : doc.redo(), qPrintable(action));
+            }
+            QString state = doc.fileName().isEmpty() ? QStringLiteral("-") : QFileInfo(doc.fileName()).baseName();
+            if (doc.isModified())
+                state = state == QLatin1String("-") ? QStringLiteral("*") : state + QLatin1Char('*');
+            QVERIFY2(state == states[i],
+                qPrintable(QStringLiteral("after %1 (action %2): %3, expected %4")
+                               .arg(action)
+                               .arg(i + 1)
+                               .arg(state, states[i])));
+            // The signals told the title the same.
+            if (!names.isEmpty())
+                QCOMPARE(names.last().first().toString(), doc.fileName());
+            if (!modified.isEmpty())
+                QCOMPARE(modified.last().first().toBool(), doc.isModified());
+        }
     }
 };
 

@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(p.gbList->title(), QStringLiteral("CTCSS"));
         auto *radio = p.findChild<QRadioButton *>(table);
         ui::doubleClickTone(p, radio, row, column);
-        QCOMPARE(p.gbList->title(), radio->text());
+        QCOMPARE(p.gbList->title(), TLanguage::WithoutAccessKey(radio->text()));
         QTEST(p.Result, "result");
         QTEST(!p.isVisible(), "closes");
     }

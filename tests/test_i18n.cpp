@@ -55,6 +55,31 @@ class TestI18n : public QObject
     }
 
 private slots:
+    // A caption named in a message or a report loses its access key, in
+    // either language's form; a doubled "&" is a real one.
+    void captionsWithoutAccessKeys_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("English") << "Sc&rambler"
+                                 << "Scrambler";
+        QTest::newRow("first letter") << "&VOX Function"
+                                      << "VOX Function";
+        QTest::newRow("Chinese") << "扫描添加(&S)"
+                                 << "扫描添加";
+        QTest::newRow("Chinese, colon after") << "其他设备(&D)："
+                                              << "其他设备：";
+        QTest::newRow("doubled") << "R&&D"
+                                 << "R&D";
+        QTest::newRow("none") << "Clew Voice"
+                              << "Clew Voice";
+    }
+    void captionsWithoutAccessKeys()
+    {
+        QFETCH(QString, caption);
+        QTEST(TLanguage::WithoutAccessKey(caption), "name");
+    }
+
     void iniValues_data()
     {
         QTest::addColumn<QString>("section");

@@ -20,12 +20,18 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/TranslateForm.h"
 
+#include <QAbstractButton>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -64,6 +70,86 @@ class TestLanguageFiles : public QObject
             faults << where + QStringLiteral(": the Chinese text is the English one");
     }
 
+    // Every window and dialog besides the main window, built as the program builds them.
+    static std::vector<std::unique_ptr<QWidget>> everyWindow(DataModule &data, MainWindow &main, TPrompter &prompter)
+    {
+        std::vector<std::unique_ptr<QWidget>> windows;
+        for (int tag = 10; tag <= 16; ++tag)
+            if (QWidget *editor = CreateEditor(tag, main, nullptr))
+                windows.emplace_back(editor);
+        windows.emplace_back(new TonePicker(data.All));
+        windows.emplace_back(new PortDialog(data.All));
+        windows.emplace_back(new ModelDialog(data.All));
+        windows.emplace_back(new ReadDialog(data, prompter));
+        windows.emplace_back(new WriteDialog(data, prompter));
+        static const QStringList devices { QStringLiteral("/dev/ttyUSB0") };
+        windows.emplace_back(new FleetDialog(data, prompter, QString(), nullptr, &devices));
+        windows.emplace_back(new TestFrequencyDialog(data, prompter));
+        windows.emplace_back(new EmbeddedMessageDialog(data));
+        windows.emplace_back(new LanguageDialog(data.All));
+        windows.emplace_back(new AboutBox(data.All));
+        windows.emplace_back(new HelpWindow(data.All));
+        windows.emplace_back(new CompareDialog(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
+        return windows;
+    }
+
+    // The access key of a caption ("Save &As", "另存为(&A)"), upper case, or 0.
+    static QChar accessKey(const QString &caption)
+    {
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        return key.isEmpty() ? QChar() : QChar(key[0].key()).toUpper();
+    }
+
+    // Adds a fault for each key that two captions share, and (required) for
+    // each caption without one; where: the window or menu they belong to.
+    static void checkKeys(const QString &where, const QList<QPair<QString, bool>> &captions, QStringList &faults)
+    {
+        QHash<QChar, QString> taken;
+        for (const auto &[caption, required] : captions) {
+            const QChar key = accessKey(caption);
+            if (key.isNull()) {
+                if (required)
+                    faults << QStringLiteral("%1: \"%2\" has no access key").arg(where, caption);
+                continue;
+            }
+            if (taken.contains(key))
+                faults << QStringLiteral("%1: \"%2\" and \"%3\" share Alt+%4").arg(where, taken[key], caption, key);
+            else
+                taken.insert(key, caption);
+        }
+    }
+
+    // The captions of a window's own controls that an access key can reach:
+    // buttons, check boxes and radio buttons (each needs a key, unless its
+    // caption is data such as "COM3"), labels of a box and group titles.
+    static QList<QPair<QString, bool>> controlCaptions(QWidget *window)
+    {
+        QList<QPair<QString, bool>> out;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || w->window() != window)
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(w); button && !qobject_cast<QToolButton *>(w)) {
+                if (!button->text().isEmpty())
+                    out.append({ button->text(), w->property(Tag::Property).toInt() != Tag::NoEntries });
+            } else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy()) {
+                out.append({ label->text(), false });
+            } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+                out.append({ group->title(), false });
+            }
+        }
+        return out;
+    }
+
+    // The shown items of a menu or menu bar: each needs a key of its own.
+    static QList<QPair<QString, bool>> menuCaptions(const QList<QAction *> &actions)
+    {
+        QList<QPair<QString, bool>> out;
+        for (const QAction *a : actions)
+            if (a->isVisible() && !a->isSeparator() && !a->text().isEmpty())
+                out.append({ a->text(), true });
+        return out;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -86,23 +172,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-        std::vector<std::unique_ptr<QWidget>> windows;
-        for (int tag = 10; tag <= 16; ++tag)
-            if (QWidget *editor = CreateEditor(tag, main, nullptr))
-                windows.emplace_back(editor);
-        windows.emplace_back(new TonePicker(data.All));
-        windows.emplace_back(new PortDialog(data.All));
-        windows.emplace_back(new ModelDialog(data.All));
-        windows.emplace_back(new ReadDialog(data, prompter));
-        windows.emplace_back(new WriteDialog(data, prompter));
-        const QStringList devices { QStringLiteral("/dev/ttyUSB0") };
-        windows.emplace_back(new FleetDialog(data, prompter, QString(), nullptr, &devices));
-        windows.emplace_back(new TestFrequencyDialog(data, prompter));
-        windows.emplace_back(new EmbeddedMessageDialog(data));
-        windows.emplace_back(new LanguageDialog(data.All));
-        windows.emplace_back(new AboutBox(data.All));
-        windows.emplace_back(new HelpWindow(data.All));
-        windows.emplace_back(new CompareDialog(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
+        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main, prompter);
 
         QStringList faults;
         QStringList seen;
@@ -179,6 +249,101 @@ private slots:
         QStringList faults;
         for (const QString &key : keys)
             checkKey(QStringLiteral("Language"), key, faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // In each language every menu and every window gives each of its items
+    // and buttons an access key of its own.
+    void accessKeys_data()
+    {
+        QTest::addColumn<QString>("language"); // empty: the built-in texts
+        QTest::newRow("built-in") << QString();
+        QTest::newRow("English") << QStringLiteral("English");
+        QTest::newRow("Chinese") << QStringLiteral("Chinese");
+    }
+    void accessKeys()
+    {
+        QFETCH(QString, language);
+        DataModule data(QStringLiteral(LANG_DIR));
+        data.LoadSettingsAndTexts();
+        data.All.LanguageIndex = language.isEmpty() ? 0 : 1;
+        data.All.LanguageName = language;
+        if (!language.isEmpty())
+            data.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
+        else
+            data.Texts.SetDefaults();
+        ScriptedPrompter prompter;
+        MainWindow main(data, &prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        QStringList faults;
+        QStringList menus;
+        checkKeys(QStringLiteral("menu bar"), menuCaptions(main.menuBar()->actions()), faults);
+        auto checkMenus = [&](QWidget *window) {
+            for (QMenu *menu : window->findChildren<QMenu *>()) {
+                // The Edit menu sets its captions as it opens.
+                emit menu->aboutToShow();
+                const QString where = window->objectName() + QLatin1Char('/') + menu->objectName()
+                    + QStringLiteral(" (") + menu->title().remove(QLatin1Char('&')) + QLatin1Char(')');
+                menus << menu->objectName();
+                checkKeys(where, menuCaptions(menu->actions()), faults);
+            }
+        };
+        checkMenus(&main);
+        checkKeys(main.objectName(), controlCaptions(&main), faults);
+        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main, prompter);
+        for (const auto &w : windows) {
+            w->show(); // windows take their language's texts as they are shown
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            checkKeys(w->objectName(), controlCaptions(w.get()), faults);
+            checkMenus(w.get());
+            w->hide();
+        }
+        windows.clear();
+        // The main window's menus and the channel grid's were all seen.
+        for (const char *menu : { "nFile", "nEdit", "nProgram", "nSetup", "nView", "nHelp", "pmGrid" })
+            QVERIFY2(menus.contains(QLatin1String(menu)), menu);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Message boxes are titled by their kind: a call that names its caption
+    // is a question under "Confirmation"; every other message goes through
+    // ShowMessage (or passes a caption and kind on unchanged), so no error,
+    // warning or note can be titled "Confirmation".
+    void messageCaptionsFollowTheirKind()
+    {
+        QDirIterator it(QStringLiteral(SOURCE_DIR "/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
+            QDir::Files, QDirIterator::Subdirectories);
+        const QRegularExpression questionKind(QStringLiteral("Prompt::YesNo(DefaultNo|Cancel)?$"));
+        QStringList faults;
+        int calls = 0;
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(f.readAll());
+            const QString name = QStringLiteral("ShowPrompt(");
+            for (qsizetype at = source.indexOf(name); at >= 0; at = source.indexOf(name, at + 1)) {
+                // The arguments, up to the parenthesis that closes the call.
+                qsizetype end = at + name.size();
+                for (int depth = 1; end < source.size() && depth > 0; ++end)
+                    depth += source[end] == QLatin1Char('(') ? 1 : source[end] == QLatin1Char(')') ? -1 : 0;
+                const QString args = source.mid(at + name.size(), end - 1 - at - name.size()).simplified();
+                if (args.startsWith(QLatin1String("const QString &")))
+                    continue; // a declaration
+                ++calls;
+                // Passed on as it came, or the caption of its kind.
+                const bool byKind = args.endsWith(QLatin1String(", text, kind"))
+                    && (args.startsWith(QLatin1String("caption,"))
+                        || args.startsWith(QLatin1String("PromptCaption(texts, kind),")));
+                const bool question
+                    = args.contains(QLatin1String(".Confirmation,")) && questionKind.match(args).hasMatch();
+                if (!byKind && !question)
+                    faults << QFileInfo(f.fileName()).fileName() + QStringLiteral(": ShowPrompt(") + args
+                            + QLatin1Char(')');
+            }
+        }
+        QVERIFY2(calls >= 6, "the source scan found no calls");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -444,7 +444,7 @@ private slots:
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
         const QString readStopped = QStringLiteral("\nThe read stopped at block 7 of 46.");
         const QString partial = QStringLiteral("\nThe radio stopped answering at block 6 of 46 and now holds part of "
-                                               "the new data.\nWrite again, or restore the backup.");
+                                               "the new data.\nWrite again to give it all of the new data.");
         for (const bool write : { false, true }) {
             const char *w = write ? "write: " : "read: ";
             auto row = [&](const char *name) -> QTestData & {
@@ -1158,34 +1158,44 @@ private slots:
         }
     }
 
-    // A write that stops part-way says how far it got; one whose radio took
-    // no frame (silent or refusing from the first) has nothing to add.
+    // A write that stops part-way says how far it got, and offers the backup
+    // (by its path) only when one was made; one whose radio took no frame
+    // (silent or refusing from the first) has nothing to add.
     void partialWrite_data()
     {
         QTest::addColumn<int>("frames"); // frames acknowledged before the radio stops
         QTest::addColumn<QByteArray>("reply"); // its answer to the next frame
+        QTest::addColumn<QString>("backup"); // the backup made before the write
         QTest::addColumn<QString>("message");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
         const QByteArray nak(1, char(0x15));
-        auto partial = [&](int block) {
+        const QString kept = QStringLiteral("/data/backups/TL-5960s 2024-03-05 140709.dat");
+        auto partial = [&](int block, bool backup) {
             return com
-                + QStringLiteral("\nThe radio stopped answering at block %1 of 46 and now holds part of the new data.\n"
-                                 "Write again, or restore the backup.")
-                      .arg(block);
+                + QStringLiteral(
+                    "\nThe radio stopped answering at block %1 of 46 and now holds part of the new data.\n")
+                      .arg(block)
+                + (backup ? QStringLiteral("Write again to give it all of the new data, or write its backup back:\n")
+                            + kept
+                          : QStringLiteral("Write again to give it all of the new data."));
         };
-        QTest::newRow("before the first frame") << -1 << QByteArray() << com;
-        QTest::newRow("no answer to frame 1") << 0 << QByteArray() << com;
-        QTest::newRow("frame 1 refused") << 0 << nak << com;
-        QTest::newRow("frame 2 refused") << 1 << nak << partial(2);
-        QTest::newRow("no answer to frame 24") << 23 << QByteArray() << partial(24);
-        QTest::newRow("frame 46 refused") << 45 << nak << partial(46);
+        QTest::newRow("before the first frame") << -1 << QByteArray() << QString() << com;
+        QTest::newRow("no answer to frame 1") << 0 << QByteArray() << QString() << com;
+        QTest::newRow("frame 1 refused") << 0 << nak << kept << com;
+        QTest::newRow("frame 2 refused") << 1 << nak << QString() << partial(2, false);
+        QTest::newRow("frame 2 refused, backup made") << 1 << nak << kept << partial(2, true);
+        QTest::newRow("no answer to frame 24") << 23 << QByteArray() << QString() << partial(24, false);
+        QTest::newRow("no answer to frame 24, backup made") << 23 << QByteArray() << kept << partial(24, true);
+        QTest::newRow("frame 46 refused") << 45 << nak << QString() << partial(46, false);
     }
     void partialWrite()
     {
         QFETCH(int, frames);
         QFETCH(QByteArray, reply);
+        QFETCH(QString, backup);
         BoundModule dm(0xF4);
         WriteMachine m(dm.All, dm.Texts);
+        m.setBackupPath(backup);
         Wire w;
         handshake(m, w, "5960");
         w.takeSent();
@@ -1213,10 +1223,11 @@ private slots:
         QTest::newRow("write, before the first frame") << true << 0 << "";
         QTest::newRow("write, frame 1 out") << true << 1
                                             << "The write was stopped at block 1 of 46: the radio may hold "
-                                               "part of the new data.\nWrite again, or restore the backup.";
+                                               "part of the new data.\nWrite again to give it all of the new data.";
         QTest::newRow("write, frame 30 out") << true << 30
                                              << "The write was stopped at block 30 of 46: the radio may "
-                                                "hold part of the new data.\nWrite again, or restore the backup.";
+                                                "hold part of the new data.\nWrite again to give it all of the new "
+                                                "data.";
     }
     void cancelLetsTheRadioGo()
     {

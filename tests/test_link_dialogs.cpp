@@ -1,5 +1,6 @@
 // The read, write and port dialogs against the virtual radio, offscreen.
 
+#include "BoxKeys.h"
 #include "CoreFixture.h"
 #include "FakeHost.h"
 #include "VirtualRadio.h"
@@ -13,6 +14,7 @@
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/MainWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/support/SystemEnd.h"
 
@@ -154,17 +156,153 @@ private slots:
         QVERIFY2(prompt.shown[1].text.startsWith(QStringLiteral("Cannot Open Communication Port.\n%1").arg(link)),
             qPrintable(prompt.shown[1].text));
         QTest::qWait(600);
-        QVERIFY(dialog.isVisible()); // stays open with Ok disabled, as for any port failure after Ok
-        QVERIFY(!dialog.btnOk->isEnabled());
+        // Stays open with Ok enabled, as after any failure after Ok: the user tries again.
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.btnOk->isEnabled());
         QCOMPARE(prompt.shown.size(), 2);
 
         const QString saved = m_dir.filePath(QStringLiteral("second-radio.dat"));
         Sim second({ QStringLiteral("--link"), link, QStringLiteral("--save"), saved });
-        dialog.btnOk->setEnabled(true);
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 3, 20000);
         QCOMPARE(prompt.shown[2].text, QStringLiteral("Writing Completed."));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+    }
+
+    // A write that fails part-way leaves the dialog open once its message is
+    // read, with Ok ready to write again; the message offers the backup, by
+    // its path, only when one was made. All by keys, as a user does it.
+    void writeFailureKeepsTheDialog_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("no backup") << false;
+        QTest::newRow("backup made") << true;
+    }
+    void writeFailureKeepsTheDialog()
+    {
+        QFETCH(bool, backup);
+        const QString saved = m_dir.filePath(QStringLiteral("retried-%1.dat").arg(QTest::currentDataTag()));
+        // The radio stops answering at block 10 of the first write; the next write goes through.
+        Sim sim({ QStringLiteral("--fault"), QStringLiteral("no-reply:10"), QStringLiteral("--fault-session"),
+                    QString::number(backup ? 2 : 1), QStringLiteral("--save"), saved },
+            backup ? 4 : 2);
+        BoundModule dm(0xF4, appFolder());
+        EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
+        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // without a backup nothing is read first
+        dm.All.PortName = sim.path;
+        MessageBoxPrompter boxes; // the message boxes the user sees
+        WriteDialog dialog(dm, boxes);
+        dialog.SetBackupFolder(m_dir.filePath(QStringLiteral("retry-backups-%1").arg(QTest::currentDataTag())));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // An access key clicks its box a moment later, as a click that shows.
+        if (dialog.chVerify->isChecked())
+            QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier); // "&Verify after writing"
+        QTRY_VERIFY(!dialog.chVerify->isChecked());
+        if (dialog.chBackup->isChecked() != backup)
+            QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier); // "&Back up the radio first"
+        QTRY_COMPARE(dialog.chBackup->isChecked(), backup);
+
+        KeyAnswers answers({ Qt::Key_Return });
+        QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier); // "&Ok"
+        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 1, 20000);
+        const QString text = answers.texts[0];
+        QVERIFY2(text.contains(QStringLiteral("stopped answering at block 10 of 46")), qPrintable(text));
+        QCOMPARE(answers.titles[0], QStringLiteral("Error"));
+        if (backup) {
+            const QString path = QDir::toNativeSeparators(dialog.Job().backupPath());
+            QVERIFY(QFile::exists(path));
+            QVERIFY2(text.endsWith(QStringLiteral("write its backup back:\n") + path), qPrintable(text));
+        } else {
+            QVERIFY(dialog.Job().backupPath().isEmpty());
+            QVERIFY2(!text.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(text));
+        }
+        // Well past the moment the dialog used to close itself.
+        QTest::qWait(3 * Link::TimerInterval[Link::CloseTime]);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.btnOk->isEnabled());
+        QCOMPARE(answers.texts.size(), 1);
+
+        // Ok again: this time the radio takes it all.
+        QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 30000);
+        QCOMPARE(answers.texts[1], QStringLiteral("Writing Completed."));
+        QCOMPARE(answers.titles[1], QStringLiteral("Information"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+        QCOMPARE(fileBytes(saved).mid(32, 16), bytesAt(dm.All.RadioImage, 32, 16));
+        QVERIFY(dialog.isVisible());
+        // Escape closes it once the user is done.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog.isVisible());
+    }
+
+    // Read From Radio replaces the open file's image; Undo gives the file
+    // back with its name and saved state, so New asks nothing; Redo brings the
+    // radio's image back, unsaved and of no file. All by keys.
+    void readThenUndoGivesTheFileBack()
+    {
+        DataModule data(appFolder());
+        data.LoadSettingsAndTexts();
+        ScriptedPrompter prompter;
+        MainWindow main(data, &prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        BoundModule plan(0xF4);
+        EncodeChannelField(plan.All, 1, Field::RxFreq, QStringLiteral("451.125"));
+        const QString file = m_dir.filePath(QStringLiteral("plan-before-read.dat"));
+        QVERIFY(WriteDataFile(plan.All, file).ok());
+        QVERIFY(main.OpenDataFile(file, false));
+        const RadioImageBytes fromFile = data.All.RadioImage;
+        const QString fileTitle = main.windowTitle();
+        QVERIFY2(fileTitle.contains(file), qPrintable(fileTitle));
+        QVERIFY(!main.isWindowModified());
+
+        const QString memory = radioMemory("read-then-undo.dat", 0xF4, 2, "462.5");
+        Sim sim({ QStringLiteral("--memory"), memory });
+        data.All.PortName = sim.path;
+        // Ok in the read dialog as soon as it is up.
+        QTimer okWhenUp;
+        okWhenUp.setInterval(20);
+        connect(&okWhenUp, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("fReadRadio") || !modal->isVisible())
+                return;
+            // As a desktop does with a window that opens (the offscreen one does not).
+            if (QApplication::activeWindow() != modal) {
+                modal->activateWindow();
+                return;
+            }
+            okWhenUp.stop();
+            QTest::keyClick(modal, Qt::Key_O, Qt::AltModifier); // "&Ok"
+        });
+        okWhenUp.start();
+        QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier); // Read From Radio
+        QTRY_VERIFY_WITH_TIMEOUT(!main.windowTitle().contains(file), 20000);
+        QCOMPARE(prompter.texts(), QStringList { "Reading Completed." });
+        const RadioImageBytes fromRadio = data.All.RadioImage;
+        QVERIFY(fromRadio != fromFile);
+        QVERIFY(main.isWindowModified());
+        main.activateWindow();
+        QTRY_VERIFY(main.isActiveWindow());
+
+        QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier); // Undo
+        QCOMPARE(main.windowTitle(), fileTitle);
+        QVERIFY(!main.isWindowModified());
+        QCOMPARE(data.All.RadioImage, fromFile);
+
+        QTest::keyClick(&main, Qt::Key_Y, Qt::ControlModifier); // Redo
+        QVERIFY(!main.windowTitle().contains(file));
+        QVERIFY(main.isWindowModified());
+        QCOMPARE(bytesAt(data.All.RadioImage, 16, 368), bytesAt(fromRadio, 16, 368));
+
+        QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(main.windowTitle(), fileTitle);
+        // Nothing unsaved: New starts a new image without asking.
+        QTest::keyClick(&main, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.unanswered, 0);
+        QVERIFY(!main.windowTitle().contains(file));
+        QVERIFY(!main.isWindowModified());
     }
 
     // Ok backs the radio up, writes, reads it back and gives one result: the
@@ -256,8 +394,8 @@ private slots:
         QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown[0].text,
-            QStringLiteral("Stop writing?\nThe radio will hold part of the new data: write again, or restore the "
-                           "backup."));
+            QStringLiteral("Stop writing?\nThe radio will hold part of the new data.\nWrite again to give it all of "
+                           "the new data."));
         QCOMPARE(prompt.shown[0].kind, Prompt::YesNoDefaultNo);
         QVERIFY(dialog.isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(prompt.texts().last(), QStringLiteral("Writing Completed."), 20000);

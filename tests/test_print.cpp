@@ -97,7 +97,8 @@ PrintData windowRows(FakeHost &host)
     };
     const auto check = [&](const OptionEditor &w, const char *name) {
         auto *c = qobject_cast<QCheckBox *>(w.Control(name));
-        row(w, c->text(), c->isChecked() ? t.Open : t.Close);
+        // The box's caption as a name, without the key that reaches it.
+        row(w, TLanguage::WithoutAccessKey(c->text()), c->isChecked() ? t.Open : t.Close);
     };
 
     RadioInfoWindow info(host);

@@ -279,7 +279,7 @@ private slots:
         row("T1", "&Test Online", "", 22, false);
         row("N4", "&Model Information", "", 30, true);
         row("C2", "&Communication Port", "", 31, true);
-        row("nLanguage", "Language File Setup", "", 32, true);
+        row("nLanguage", "&Language File Setup", "", 32, true);
         row("T4", "Tree &View", "", 40, true);
         row("nCool", "&Toolbar", "", 41, true);
         row("nBar", "&Status bar", "", 42, true);
@@ -289,7 +289,7 @@ private slots:
         row("nCompareFile", "Compare With &File...", "", 71, true);
         row("nCompareRadio", "Compare With &Radio", "", 72, true);
         row("nHelpTopics", "&Help Topics", "F1", 60, true);
-        row("nAbout", "About...", "", 61, true);
+        row("nAbout", "&About...", "", 61, true);
         row("nWindow", "&Window", "", 0, false);
         row("D5", "", "", 0, false);
     }

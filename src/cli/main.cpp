@@ -197,8 +197,8 @@ int verbOptions(DataModule &dm, const QStringList &args)
         for (const OptionControl &c : OptionControls()) {
             if (c.offset != offset)
                 continue;
-            out() << raw << '\t' << c.control << '\t' << c.label << '\t' << OptionValueText(c, byte)
-                  << (c.hidden ? "\t(hidden)" : "") << '\n';
+            out() << raw << '\t' << c.control << '\t' << TLanguage::WithoutAccessKey(QLatin1String(c.label)) << '\t'
+                  << OptionValueText(c, byte) << (c.hidden ? "\t(hidden)" : "") << '\n';
             shown = true;
         }
         if (!shown)

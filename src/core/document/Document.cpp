@@ -50,7 +50,7 @@ void Document::replaced(const QString &fileName)
 {
     m_editsPending = false;
     m_all.Modified = false;
-    m_history.reset(m_all);
+    m_history.reset(m_all, fileName);
     setFileName(fileName);
     announceModified();
     emit historyChanged();
@@ -60,13 +60,11 @@ void Document::replaced(const QString &fileName)
 void Document::readFromRadio()
 {
     m_editsPending = false;
-    m_history.record(m_all, [this](const ImageHistory::Data &, const ImageHistory::Data &) {
+    // The image is the radio's now, not the file's; undo gives it back to the file.
+    m_history.recordDetached(m_all, [this](const ImageHistory::Data &, const ImageHistory::Data &) {
         return m_texts.Text("ChangeRead", "read from the radio");
     });
-    // The image is the radio's now, not the file's: no state of it is saved.
-    if (!m_fileName.isEmpty())
-        m_history.forgetSaved();
-    setFileName(QString());
+    setFileName(m_history.file());
     announceModified();
     emit historyChanged();
     emit changed(Change::Replaced, nullptr);
@@ -75,7 +73,7 @@ void Document::readFromRadio()
 void Document::saved(const QString &fileName)
 {
     takeEdits();
-    m_history.markSaved(m_all);
+    m_history.markSaved(m_all, fileName);
     setFileName(fileName);
     announceModified();
 }
@@ -106,6 +104,7 @@ bool Document::undo()
     takeEdits();
     if (!m_history.undo(m_all))
         return false;
+    setFileName(m_history.file());
     announceModified();
     emit historyChanged();
     emit changed(Change::Restored, nullptr);
@@ -117,6 +116,7 @@ bool Document::redo()
     takeEdits();
     if (!m_history.redo(m_all))
         return false;
+    setFileName(m_history.file());
     announceModified();
     emit historyChanged();
     emit changed(Change::Restored, nullptr);
@@ -160,7 +160,7 @@ QString Document::optionLabel(const OptionControl &c) const
     if (m_all.LanguageIndex > 0)
         label = IniFile(m_all.AppFolder + m_all.LanguageName + QStringLiteral(".Ini"))
                     .readString(QString::fromLatin1(c.form), name + QStringLiteral(".Caption"), label);
-    label.remove(QLatin1Char('&'));
+    label = TLanguage::WithoutAccessKey(label);
     while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(' ')))
         label.chop(1);
     return label;

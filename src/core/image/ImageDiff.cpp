@@ -206,7 +206,7 @@ DiffNames::DiffNames(const TLanguage &texts)
         { QStringLiteral("fKeyFun"), QStringLiteral("Key Function") },
         { QStringLiteral("fVoxFun"), QStringLiteral("Vox Function") } };
     for (const OptionControl &o : OptionControls()) {
-        optionLabels.insert(QLatin1String(o.control), QLatin1String(o.label));
+        optionLabels.insert(QLatin1String(o.control), TLanguage::WithoutAccessKey(QLatin1String(o.label)));
         optionEntries.insert(QLatin1String(o.control), o.entries);
     }
     modelCode = texts.Text("DiffModelCode", "Model code");
@@ -254,7 +254,9 @@ DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName,
     for (const OptionControl &o : OptionControls()) {
         const QString control = QLatin1String(o.control);
         const QString labelKey = QLatin1String(*o.labelName ? o.labelName : o.control) + QStringLiteral(".Caption");
-        read(o.form, labelKey, n.optionLabels[control]);
+        QString &label = n.optionLabels[control];
+        read(o.form, labelKey, label);
+        label = TLanguage::WithoutAccessKey(label);
         // Entries as the option windows translate them (tags -2 and -3).
         QStringList &entries = n.optionEntries[control];
         const int count = o.tag == -2 ? 0 : o.tag == -3 ? qMin(1, int(entries.size())) : int(entries.size());

@@ -15,11 +15,13 @@ ImageHistory::Data ImageHistory::snapshot(const TALL &all)
     return d;
 }
 
-void ImageHistory::reset(const TALL &all)
+void ImageHistory::reset(const TALL &all, const QString &file)
 {
     m_steps.clear();
     m_index = 0;
-    m_savedIndex = 0;
+    m_startFile = file;
+    m_saved.clear();
+    m_saved.insert(file, 0);
     m_shadow = snapshot(all);
 }
 
@@ -33,19 +35,32 @@ bool ImageHistory::record(const TALL &all, const Namer &name)
     const Data now = snapshot(all);
     if (now == m_shadow)
         return false;
+    push({ m_shadow, now, name, std::nullopt });
+    return true;
+}
+
+void ImageHistory::recordDetached(const TALL &all, const Namer &name)
+{
+    push({ m_shadow, snapshot(all), name, QString() });
+}
+
+void ImageHistory::push(Step step)
+{
     m_steps.erase(m_steps.begin() + m_index, m_steps.end());
-    if (m_savedIndex && *m_savedIndex > m_index)
-        m_savedIndex.reset(); // the saved state was undone and is now overwritten
-    m_steps.push_back({ m_shadow, now, name });
+    // States undone and now overwritten are no file's any more.
+    m_saved.removeIf([this](const auto &saved) { return saved.value() > m_index; });
+    m_shadow = step.after;
+    m_steps.push_back(std::move(step));
     ++m_index;
     if (int(m_steps.size()) > m_limit) {
+        // The next oldest image takes the file the dropped step gave it.
+        m_startFile = fileAt(1);
         m_steps.erase(m_steps.begin());
         --m_index;
-        if (m_savedIndex)
-            m_savedIndex = *m_savedIndex > 0 ? std::optional<int>(*m_savedIndex - 1) : std::nullopt;
+        m_saved.removeIf([](const auto &saved) { return saved.value() == 0; });
+        for (int &index : m_saved)
+            --index;
     }
-    m_shadow = now;
-    return true;
 }
 
 void ImageHistory::absorb(const TALL &all)
@@ -53,15 +68,33 @@ void ImageHistory::absorb(const TALL &all)
     m_shadow = snapshot(all);
 }
 
-void ImageHistory::markSaved(const TALL &all)
+void ImageHistory::markSaved(const TALL &all, const QString &file)
 {
     absorb(all);
-    m_savedIndex = m_index;
+    // The file is that of every state since the image last came from
+    // elsewhere (opened, new or read): undo after Save As stays with the new
+    // file, undo past a read goes back to the file before it.
+    for (int i = m_index; i > 0; --i)
+        if (m_steps[size_t(i - 1)].fileAfter) {
+            m_steps[size_t(i - 1)].fileAfter = file;
+            m_saved.insert(file, m_index);
+            return;
+        }
+    m_startFile = file;
+    m_saved.insert(file, m_index);
+}
+
+QString ImageHistory::fileAt(int index) const
+{
+    for (int i = index; i > 0; --i)
+        if (m_steps[size_t(i - 1)].fileAfter)
+            return *m_steps[size_t(i - 1)].fileAfter;
+    return m_startFile;
 }
 
 bool ImageHistory::unsaved(const TALL &all) const
 {
-    return !(m_savedIndex && *m_savedIndex == m_index) || snapshot(all) != m_shadow;
+    return m_saved.value(file(), -1) != m_index || snapshot(all) != m_shadow;
 }
 
 void ImageHistory::restore(TALL &all, const Data &data)
@@ -70,7 +103,7 @@ void ImageHistory::restore(TALL &all, const Data &data)
     // A read may have brought another model; the image decides the binding.
     BindModel(all, all.RadioImage[Image::BandCode], true);
     m_shadow = data;
-    all.Modified = !(m_savedIndex && *m_savedIndex == m_index);
+    all.Modified = unsaved(all);
 }
 
 bool ImageHistory::undo(TALL &all)

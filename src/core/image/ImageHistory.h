@@ -2,6 +2,7 @@
 // Undo and redo of the image as whole snapshots: 432 bytes a step is cheap,
 // and a snapshot undoes any change whatever path made it.
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -30,20 +31,26 @@ public:
     {
     }
 
-    // A new start (a new image, a file opened): no steps, and this image is the saved one.
-    void reset(const TALL &all);
-    // What changed since the last step becomes one step; false when nothing did.
+    // A new start (a new image, a file opened): no steps, and this image is
+    // the saved one, of file (empty: of no file).
+    void reset(const TALL &all, const QString &file = QString());
+    // What changed since the last step becomes one step of the same file;
+    // false when nothing did.
     bool record(const TALL &all, const Namer &name);
     bool record(const TALL &all, const QString &name);
+    // The image came from elsewhere (a read) and belongs to no file: always a
+    // step, even when it equals the last one, so undo brings the file back.
+    void recordDetached(const TALL &all, const Namer &name);
     // Takes changes that are no edit (the write time a write stores) without a step.
     void absorb(const TALL &all);
-    // The image was saved as it is now.
-    void markSaved(const TALL &all);
-    // The image belongs to no file any more (a read replaced it): no state
-    // of it counts as saved.
-    void forgetSaved() { m_savedIndex.reset(); }
-    // The image differs from the one last saved or opened: a step away from
-    // it, or a change not yet taken as a step.
+    // The image was saved as it is now, as file.
+    void markSaved(const TALL &all, const QString &file = QString());
+    // The file the image as of the last step belongs to (empty: none). Undo
+    // and redo bring it back with the image.
+    QString file() const { return fileAt(m_index); }
+    // The image differs from what its file holds (or, without a file, from
+    // the new or read image it started as): a step away from it, or a change
+    // not yet taken as a step.
     bool unsaved(const TALL &all) const;
 
     bool canUndo() const { return m_index > 0; }
@@ -64,13 +71,22 @@ private:
     struct Step {
         Data before, after;
         Namer name;
+        // Set when the step brought an image from elsewhere (a read): the
+        // file of the states from it on (empty: none, until a save names
+        // one); unset: the file before it.
+        std::optional<QString> fileAfter;
     };
     static QString nameOf(const Step &s) { return s.name ? s.name(s.before, s.after) : QString(); }
     void restore(TALL &all, const Data &data);
+    QString fileAt(int index) const;
+    void push(Step step);
 
     std::vector<Step> m_steps;
     int m_index = 0; // steps applied
-    std::optional<int> m_savedIndex = 0; // none when the saved state was dropped
+    QString m_startFile; // the file of the image before the first step
+    // For each file (empty: none), the step count at which the image equals
+    // what it holds; a file without one differs from every state.
+    QHash<QString, int> m_saved;
     Data m_shadow {};
     int m_limit;
 };

@@ -5,6 +5,7 @@
 #include "core/models/Catalogue.h"
 #include "core/text/Language.h"
 
+#include <QDir>
 #include <QStringList>
 #include <algorithm>
 
@@ -32,6 +33,16 @@ QString lines(std::initializer_list<QString> parts)
 }
 
 } // namespace
+
+QString WriteAgainText(const TLanguage &texts, const QString &backupPath)
+{
+    // Only a backup that was made can be offered, and only by where it is.
+    if (backupPath.isEmpty())
+        return texts.Text("WriteAgain", "Write again to give it all of the new data.");
+    return texts
+        .Text("WriteAgainOrBackup", "Write again to give it all of the new data, or write its backup back:#10#13%1")
+        .arg(QDir::toNativeSeparators(backupPath));
+}
 
 bool Machine::failOnce(const QString &text)
 {
@@ -596,24 +607,24 @@ QString WriteMachine::whereStopped() const
     // (or never answered) the first frame has acknowledged nothing new.
     if (m_state != State::Blocks || m_blockCount < 2)
         return QString();
-    return m_texts
-        .Text("WritePartial",
-            "The radio stopped answering at block %1 of %2 and now holds part of the new data.#10#13"
-            "Write again, or restore the backup.")
-        .arg(m_blockCount)
-        .arg(BlockCount);
+    return lines({ m_texts
+                       .Text("WritePartial",
+                           "The radio stopped answering at block %1 of %2 and now holds part of the new data.")
+                       .arg(m_blockCount)
+                       .arg(BlockCount),
+        WriteAgainText(m_texts, m_backupPath) });
 }
 
 QString WriteMachine::interruptionNote() const
 {
     if (m_state != State::Blocks || m_blockCount < 1)
         return QString();
-    return m_texts
-        .Text("WriteInterrupted",
-            "The write was stopped at block %1 of %2: the radio may hold part of the new data.#10#13"
-            "Write again, or restore the backup.")
-        .arg(m_blockCount)
-        .arg(BlockCount);
+    return lines({ m_texts
+                       .Text("WriteInterrupted",
+                           "The write was stopped at block %1 of %2: the radio may hold part of the new data.")
+                       .arg(m_blockCount)
+                       .arg(BlockCount),
+        WriteAgainText(m_texts, m_backupPath) });
 }
 
 void WriteMachine::lineError()

@@ -70,6 +70,10 @@ struct Action {
     }
 };
 
+// What to do about a radio left with part of the new data: write again, or
+// (when the write kept one) put the backup at backupPath back into it.
+QString WriteAgainText(const TLanguage &texts, const QString &backupPath);
+
 // What a port carries out: a transfer takes the events of the line, the
 // timers and the user, and answers with actions.
 class Transfer
@@ -304,6 +308,9 @@ public:
     // For a write stopped from outside while frames have gone out: where it
     // stopped and what that leaves in the radio; otherwise empty.
     QString interruptionNote() const;
+    // The backup made of this radio before the write, or empty: what a
+    // failure tells the user to put back.
+    void setBackupPath(const QString &path) { m_backupPath = path; }
 
     // The 12-byte write frame of a block, with the scrambled new password in
     // the block at address 328 when a new password is to be written.
@@ -329,6 +336,7 @@ private:
     bool m_declined = false;
     QByteArray m_sent;
     QByteArray m_image;
+    QString m_backupPath;
 };
 
 } // namespace Link

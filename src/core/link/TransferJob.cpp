@@ -125,6 +125,7 @@ int Job::failureBlock() const
 
 void Job::startWrite(QList<Action> &out, QList<Action> &in)
 {
+    m_write.setBackupPath(m_backupPath);
     if (m_beforeWrite) {
         const Veto veto = m_beforeWrite(m_memoryBefore, radioModel());
         if (veto.hold) {

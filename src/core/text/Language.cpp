@@ -1,6 +1,8 @@
 #include "core/text/Language.h"
 #include "core/text/IniFile.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 
@@ -31,6 +33,19 @@ const TextKey Keys[] = {
 };
 
 } // namespace
+
+QString TLanguage::WithoutAccessKey(QString caption)
+{
+    static const QRegularExpression chinese(QStringLiteral("\\(&[^&)]\\)"));
+    caption.remove(chinese);
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    return out;
+}
 
 QString TLanguage::LineBreaks(QString text)
 {

@@ -26,6 +26,9 @@ public:
     // "#10#13" or "#13#10" (character codes, as the files write a line
     // break) become a line break.
     static QString LineBreaks(QString text);
+    // A control's caption as a name in a sentence or a report: without its
+    // access key ("Sc&an", "扫描(&A)" become "Scan", "扫描"; "&&" stays "&").
+    static QString WithoutAccessKey(QString caption);
     // The locale a language file names for Qt's own texts (QtLocale=), or empty.
     QString QtLocale() const { return m_qtLocale; }
 

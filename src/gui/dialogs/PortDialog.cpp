@@ -53,7 +53,7 @@ PortDialog::PortDialog(TALL &all, QWidget *parent, const QStringList *presentDev
         lbDevices[n - 1] = device;
     }
     // A device path: a symbolic link, a port beyond the twenty, the virtual radio.
-    cxPortOther = new QRadioButton(QStringLiteral("Other device:"), cxPort);
+    cxPortOther = new QRadioButton(QStringLiteral("Other &device:"), cxPort);
     cxPortOther->setObjectName(QStringLiteral("cxPortOther"));
     edDevice = new QLineEdit(cxPort);
     edDevice->setObjectName(QStringLiteral("edDevice"));

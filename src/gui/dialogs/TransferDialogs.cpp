@@ -67,7 +67,10 @@ TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::K
     m_session = std::make_unique<Link::Session>(*m_job, m_prompter, dm.Texts);
     connect(m_session.get(), &Link::Session::progressChanged, pBar, &QProgressBar::setValue);
     connect(m_session.get(), &Link::Session::okEnabled, btnOk, &QWidget::setEnabled);
-    connect(m_session.get(), &Link::Session::closeRequested, this, &QDialog::accept);
+    connect(m_session.get(), &Link::Session::closeRequested, this, [this] {
+        if (!staysOpenAfterFailure())
+            accept();
+    });
     connect(m_session.get(), &Link::Session::stepChanged, this, &TransferDialog::stepChanged);
     connect(m_session.get(), &Link::Session::finished, this, &TransferDialog::jobEnded);
     connect(btnOk, &QPushButton::clicked, this, [this] {
@@ -118,6 +121,9 @@ void TransferDialog::jobEnded(bool success)
     // A job that ends on the user's No says nothing of its own.
     const bool declined = !success && m_prompter.declined && m_prompter.gathered.isEmpty();
     showGathered();
+    // Ok tries again, on this radio or the next one connected.
+    if (!success && staysOpenAfterFailure())
+        btnOk->setEnabled(true);
     if (declined && m_job->kind() == Link::Job::Write) {
         ShowMessage(m_prompter.boxes, m_dm.Texts,
             m_dm.Texts.Text("WriteDeclined",
@@ -187,8 +193,9 @@ void TransferDialog::reject()
 {
     if (m_job->writing()) {
         m_prompter.ownQuestion = true;
-        const bool stop = m_session->ask(m_dm.Texts.Text("StopWriting",
-            "Stop writing?#10#13The radio will hold part of the new data: write again, or restore the backup."));
+        const bool stop = m_session->ask(
+            m_dm.Texts.Text("StopWriting", "Stop writing?#10#13The radio will hold part of the new data.")
+            + QLatin1Char('\n') + Link::WriteAgainText(m_dm.Texts, m_job->backupPath()));
         m_prompter.ownQuestion = false;
         if (!stop)
             return;
@@ -258,10 +265,10 @@ WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
         dm, prompter, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
 {
     const TransferSettings settings = LoadTransferSettings(dm.All.AppFolder);
-    chBackup = new QCheckBox(QStringLiteral("Back up the radio first"), this);
+    chBackup = new QCheckBox(QStringLiteral("&Back up the radio first"), this);
     chBackup->setObjectName(QStringLiteral("chBackup"));
     chBackup->setChecked(settings.backupBeforeWrite);
-    chVerify = new QCheckBox(QStringLiteral("Verify after writing"), this);
+    chVerify = new QCheckBox(QStringLiteral("&Verify after writing"), this);
     chVerify->setObjectName(QStringLiteral("chVerify"));
     chVerify->setChecked(settings.verifyAfterWrite);
     body()->addWidget(chBackup);
@@ -273,8 +280,16 @@ WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
     setFixedSize(420, 190);
 }
 
+bool WriteDialog::staysOpenAfterFailure() const
+{
+    // The user writes again or closes: a radio left half written must not
+    // lose its dialog behind the user's back.
+    return m_attempted;
+}
+
 void WriteDialog::prepare()
 {
+    m_attempted = true;
     m_job->setBackup(chBackup->isChecked());
     m_job->setVerify(chVerify->isChecked());
     m_verify = chVerify->isChecked();

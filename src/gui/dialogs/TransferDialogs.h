@@ -58,6 +58,9 @@ protected:
     void reject() override;
     // Before the job starts on Ok.
     virtual void prepare() { }
+    // A failed job leaves the dialog open with Ok enabled, instead of closing
+    // it once its message is read.
+    virtual bool staysOpenAfterFailure() const { return false; }
     virtual void setRunning(bool running);
     // The last line under the bar once the job has ended.
     virtual QString endText() const;
@@ -116,8 +119,8 @@ public:
 };
 
 // "Write data to radio": backs the radio up first and reads it back
-// afterwards when the boxes say so; stays open after a write so the next
-// radio can follow. Every write leaves a line in the programming log.
+// afterwards when the boxes say so; stays open after a write, failed or not,
+// so the user can write again or the next radio can follow. Every write leaves a line in the programming log.
 class WriteDialog : public TransferDialog
 {
     Q_OBJECT
@@ -129,6 +132,7 @@ public:
 
 protected:
     void prepare() override;
+    bool staysOpenAfterFailure() const override;
     void setRunning(bool running) override;
     QString endText() const override;
     // Each write goes into the programming log, whatever its end.
@@ -136,6 +140,7 @@ protected:
 
 private:
     QString m_dataFile;
+    bool m_attempted = false; // Ok was pressed once: a failure from then on is the user's to close
     bool m_begun = false; // Ok was pressed and the write's line is not logged yet
     bool m_verify = false; // as the box was at Ok
     // The file's blank serial number, put back once the radio was given its own.

@@ -99,11 +99,11 @@ ChannelForm::ChannelForm(EditorHost &host, QWidget *parent)
     cbkz->addItems({ QStringLiteral("Wide"), QStringLiteral("Narrow") });
     cbfsgl = named(new QComboBox(page), "cbfsgl");
     cbfsgl->addItems({ QStringLiteral("Low"), QStringLiteral("High") });
-    chsmtj = named(new QCheckBox(QStringLiteral("Scan Add"), page), "chsmtj");
-    chfm = named(new QCheckBox(QStringLiteral("Busy Lock"), page), "chfm");
-    chCp = named(new QCheckBox(QStringLiteral("Compander"), page), "chCp");
-    chSr = named(new QCheckBox(QStringLiteral("Scrambler"), page), "chSr");
-    chWp = named(new QCheckBox(QStringLiteral("Whisper"), page), "chWp");
+    chsmtj = named(new QCheckBox(QStringLiteral("&Scan Add"), page), "chsmtj");
+    chfm = named(new QCheckBox(QStringLiteral("&Busy Lock"), page), "chfm");
+    chCp = named(new QCheckBox(QStringLiteral("Co&mpander"), page), "chCp");
+    chSr = named(new QCheckBox(QStringLiteral("Sc&rambler"), page), "chSr");
+    chWp = named(new QCheckBox(QStringLiteral("&Whisper"), page), "chWp");
     chWp->hide();
     btnClose = named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
 

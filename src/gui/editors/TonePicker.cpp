@@ -99,7 +99,7 @@ TonePicker::TonePicker(const TALL &all, QWidget *parent)
     auto *radios = new QHBoxLayout(GroupBox1);
     int tag = 0;
     for (auto [button, name, caption] :
-        { std::tuple { &rCTCSS, "rCTCSS", "CTCSS" }, { &rDCSN, "rDCSN", "DCS-N" }, { &rDCSI, "rDCSI", "DCS-I" } }) {
+        { std::tuple { &rCTCSS, "rCTCSS", "&CTCSS" }, { &rDCSN, "rDCSN", "DCS-&N" }, { &rDCSI, "rDCSI", "DCS-&I" } }) {
         *button = new QRadioButton(QLatin1String(caption), GroupBox1);
         (*button)->setObjectName(QLatin1String(name));
         (*button)->setProperty(Tag::Property, tag);

@@ -139,6 +139,7 @@ bool MainWindow::loadDataFile(const QString &path)
     const FileResult result = ReadDataFile(m_data.All, path);
     if (result.ok()) {
         m_fileBytes = result.bytes;
+        m_fileBytesOf = path;
         AddRecentFile(m_data.All, path);
         refreshRecentFiles();
         m_document.replaced(path);
@@ -295,6 +296,7 @@ bool MainWindow::writeDataFileTo(const QString &path)
         return false;
     }
     m_fileBytes = result.bytes;
+    m_fileBytesOf = path;
     m_document.saved(path);
     AddRecentFile(m_data.All, path);
     refreshRecentFiles();
@@ -304,7 +306,8 @@ bool MainWindow::writeDataFileTo(const QString &path)
 bool MainWindow::keepChangesMadeElsewhere(const QString &path)
 {
     // Only the file this window read or saved last has a content to compare with.
-    if (m_fileBytes.isEmpty() || m_document.fileName().isEmpty() || !SameFile(path, m_document.fileName()))
+    if (m_fileBytes.isEmpty() || m_document.fileName().isEmpty() || !SameFile(path, m_document.fileName())
+        || !SameFile(path, m_fileBytesOf))
         return true;
     QByteArray now;
     QString reason;

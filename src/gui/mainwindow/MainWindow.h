@@ -232,8 +232,10 @@ private:
 
     DataModule &m_data;
     TPrompter *m_prompter;
-    // The bytes of the document's file as this window last read or wrote them.
+    // The bytes of a file as this window last read or wrote them, and that
+    // file (an undo past a read or a Save As can bring back another one).
     QByteArray m_fileBytes;
+    QString m_fileBytesOf;
     std::unique_ptr<TPrompter> m_ownPrompter;
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};

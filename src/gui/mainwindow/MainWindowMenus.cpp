@@ -119,7 +119,7 @@ const MenuDef Menus[] = {
     { "nSetup", "&Setup", true,
         { { "N4", "&Model Information", nullptr, Cmd::Model, true, nullptr }, Sep,
             { "C2", "&Communication Port", nullptr, Cmd::Port, true, nullptr },
-            { "nLanguage", "Language File Setup", nullptr, Cmd::Language, true, nullptr } } },
+            { "nLanguage", "&Language File Setup", nullptr, Cmd::Language, true, nullptr } } },
     { "nView", "&View", true,
         { { "T4", "Tree &View", nullptr, Cmd::TreeView, true, nullptr }, Sep,
             { "nCool", "&Toolbar", nullptr, Cmd::ToolBar, true, nullptr },
@@ -132,7 +132,7 @@ const MenuDef Menus[] = {
             { "nCloseAll", "Close All &Windows", nullptr, Cmd::CloseAll, true, nullptr } } },
     { "nHelp", "&Help", true,
         { { "nHelpTopics", "&Help Topics", "F1", Cmd::HelpTopics, true, nullptr }, Sep,
-            { "nAbout", "About...", nullptr, Cmd::About, true, nullptr } } },
+            { "nAbout", "&About...", nullptr, Cmd::About, true, nullptr } } },
 };
 
 // The 16 by 16 pictures of the tool bar and tree, by image index.
