@@ -1,8 +1,9 @@
 // Saves pictures of the transfer windows and how each one ends, for a look
 // under Xvfb: link_screens <program folder> <language index> <out folder>.
 // The write dialog (before Ok, while it writes, after it); the one result of
-// a write and its check, the same and different; the write the user declined
-// for another model; Compare With Radio, its read ending by itself and the
+// a write and its check, the same and different; a write the radio stopped
+// answering half-way through (the dialog left for a retry); the write the
+// user declined for another model; Compare With Radio, its read ending by itself and the
 // comparison; the backup folder's message without a file manager.
 
 #include "FakeHost.h"
@@ -149,6 +150,17 @@ int main(int argc, char *argv[])
         data.All.PortName = startRadio(sim, { QStringLiteral("--fault"), QStringLiteral("other-model") });
         prompter.begin("declined");
         write(data, prompter, backups, false, { QString(), QString(), picture("declined") });
+        stopRadio(sim);
+    }
+    // A radio that stops answering half-way through the write (after its
+    // backup): the message names the backup, and the dialog stays for a retry.
+    {
+        QProcess sim;
+        data.All.PortName = startRadio(sim,
+            { QStringLiteral("--sessions"), QStringLiteral("3"), QStringLiteral("--fault"),
+                QStringLiteral("no-reply:10"), QStringLiteral("--fault-session"), QStringLiteral("2") });
+        prompter.begin("half_written");
+        write(data, prompter, backups, false, { QString(), QString(), picture("half_written") });
         stopRadio(sim);
     }
 
