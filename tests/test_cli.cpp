@@ -364,7 +364,7 @@ private slots:
     // What the report cannot be made of, and the lines it leaves out.
     void logReportMessages_data()
     {
-        QTest::addColumn<QString>("log"); // good, missing, notes, damaged
+        QTest::addColumn<QString>("log"); // good, missing, notes, damaged (one line), damaged2 (two lines)
         QTest::addColumn<QStringList>("args"); // {LOG}: the log; {OUT}: the PDF
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
@@ -375,8 +375,11 @@ private slots:
         QTest::newRow("no log") << "notes" << ok << 3 << "it is not a programming log"
                                 << "";
         QTest::newRow("a damaged line")
-            << "damaged" << ok << 0 << "lines 2 of {LOG} could not be read"
+            << "damaged" << ok << 0 << "line 2 of {LOG} could not be read; the report leaves it out"
             << "Lines of the programming log that could not be read are left out of this report: 2.";
+        QTest::newRow("two damaged lines")
+            << "damaged2" << ok << 0 << "lines 2, 3 of {LOG} could not be read; the report leaves them out"
+            << "Lines of the programming log that could not be read are left out of this report: 2, 3.";
         QTest::newRow("no --since") << "good" << QStringList { "log-report", "--log", "{LOG}", "{OUT}" } << 2
                                     << "log-report takes --since DATE"
                                     << "";
@@ -420,10 +423,11 @@ private slots:
             f.write("Radios to do: D0001, D0002\n");
             f.close();
         }
-        if (log == QLatin1String("damaged")) {
+        if (log.startsWith(QLatin1String("damaged"))) {
             QByteArray bytes = fileBytes(logPath);
             const qsizetype second = bytes.indexOf("\r\n") + 2;
-            bytes.insert(second, "2026-12-13T08:00:00,COM1,TL-5960s(UHF),R0\r\n");
+            for (int i = log == QLatin1String("damaged2") ? 2 : 1; i > 0; --i)
+                bytes.insert(second, "2026-12-13T08:00:00,COM1,TL-5960s(UHF),R0\r\n");
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
             f.close();

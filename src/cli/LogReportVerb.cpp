@@ -56,9 +56,12 @@ int RunLogReportVerb(const CommandLine &line, DataModule &dm)
         QStringList lines;
         for (const int n : std::as_const(reading.damagedLines))
             lines << QString::number(n);
-        printError(CliText("CliLogDamaged",
-            "tl5960s-cli: warning: lines %1 of %2 could not be read; the report leaves them out and says so")
-                       .arg(lines.join(QStringLiteral(", ")), QDir::toNativeSeparators(log)));
+        const QString text = lines.size() == 1
+            ? CliText("CliLogDamagedOne",
+                "tl5960s-cli: warning: line %1 of %2 could not be read; the report leaves it out and says so")
+            : CliText("CliLogDamaged",
+                "tl5960s-cli: warning: lines %1 of %2 could not be read; the report leaves them out and says so");
+        printError(text.arg(lines.join(QStringLiteral(", ")), QDir::toNativeSeparators(log)));
     }
     const QStringList ports = line.values("--port");
     const ProgrammingLog::Selection selection { since, until, ports };
