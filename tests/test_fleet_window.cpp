@@ -96,7 +96,7 @@ QList<QStringList> logRows()
     return rows;
 }
 
-enum LogColumn { LogPort = 1, LogModel, LogBefore, LogAfter, LogDataFile, LogSha, LogResult, LogReason };
+enum LogColumn { LogPort = 1, LogModel, LogBefore, LogAfter, LogDataFile, LogSha, LogResult, LogReason, LogBackup };
 
 } // namespace
 
@@ -608,6 +608,11 @@ private slots:
         QCOMPARE(log.size(), 1);
         QVERIFY2(log[0].value(LogResult).startsWith(logged), qPrintable(log[0].join(',')));
         QCOMPARE(log[0].value(LogReason), reason);
+        // The row's details name the backup, where one was made, once.
+        const QString backupPath = log[0].value(LogBackup);
+        QCOMPARE(backupPath.isEmpty(), !backup);
+        if (backup)
+            QCOMPARE(dialog.lbDetail->text().count(backupPath), 1);
     }
 
     // SIGTERM (a logout, a shutdown) while a radio is written: the window

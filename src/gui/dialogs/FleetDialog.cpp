@@ -790,8 +790,10 @@ QString FleetDialog::detailText(int row) const
             lines << line;
     if (!r.note.isEmpty())
         lines << r.note;
-    if (!r.backupPath.isEmpty())
-        lines << t.Text("BackupSaved", "Backup: %1").arg(QDir::toNativeSeparators(r.backupPath));
+    // Once is enough where the message already offers the backup by its path.
+    const QString backup = QDir::toNativeSeparators(r.backupPath);
+    if (!backup.isEmpty() && !lines.join(QLatin1Char('\n')).contains(backup))
+        lines << t.Text("BackupSaved", "Backup: %1").arg(backup);
     return lines.join(QLatin1Char('\n'));
 }
 
