@@ -223,10 +223,12 @@ private slots:
             "LPortError", "QtLocale" };
         // Text("Key", ...), CliText("Key", ...), the tables of { "Key", english } pairs
         // (file reasons, and the programming log's result words and reasons)
-        // and of { ERRNO, "Key", english } triples.
+        // and of { ERRNO, "Key", english } triples, and any "Key", "English %1 text"
+        // pair a table of texts holds (the Stop Now question's singulars and plurals).
         const QRegularExpression call(QStringLiteral("\\b(?:Text|CliText)\\(\\s*\"(\\w+)\"\\s*,"));
         const QRegularExpression table(QStringLiteral("\\{\\s*\"(\\w+)\",\\s*(?:FileReason|Result|Reason)::"));
         const QRegularExpression errnoTable(QStringLiteral("\\{\\s*E[A-Z]+,\\s*\"(\\w+)\","));
+        const QRegularExpression pair(QStringLiteral("\"([A-Z][A-Za-z0-9]+)\",\\s*\"[^\"]*%1"));
         QDirIterator it(QStringLiteral(SOURCE_DIR "/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
             QDir::Files, QDirIterator::Subdirectories);
         int files = 0;
@@ -235,7 +237,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QString source = QString::fromUtf8(f.readAll());
             ++files;
-            for (const QRegularExpression &re : { call, table, errnoTable })
+            for (const QRegularExpression &re : { call, table, errnoTable, pair })
                 for (auto m = re.globalMatch(source); m.hasNext();) {
                     const QString key = m.next().captured(1);
                     if (!keys.contains(key))
@@ -244,7 +246,8 @@ private slots:
         }
         QVERIFY(files > 20);
         QVERIFY2(keys.contains(QLatin1String("PortMissing")) && keys.contains(QLatin1String("FileIsFolder"))
-                && keys.contains(QLatin1String("ErrnoNoSpace")) && keys.contains(QLatin1String("LogInStep")),
+                && keys.contains(QLatin1String("ErrnoNoSpace")) && keys.contains(QLatin1String("LogInStep"))
+                && keys.contains(QLatin1String("FleetStopCheckingMany")),
             "the source scan found no keys");
         QStringList faults;
         for (const QString &key : keys)

@@ -1004,42 +1004,36 @@ QStringList Run::stopNowText() const
         else
             partNoBackup << port;
     }
-    const TLanguage &t = m_texts;
+    // Each group said once, in the singular for one radio (listOf joins the rest).
+    struct Group {
+        const QStringList &ports;
+        const char *oneKey, *one, *manyKey, *many;
+    };
+    const Group groups[] = {
+        { partBackedUp, "FleetStopWritingOneBackup",
+            "%1 is being written: stopping now leaves it with part of the new data; write it again or restore its "
+            "backup.",
+            "FleetStopWritingBackups",
+            "%1 are being written: stopping now leaves them with part of the new data; write them again or restore "
+            "their backups." },
+        { partNoBackup, "FleetStopWritingOne",
+            "%1 is being written: stopping now leaves it with part of the new data; write it again.",
+            "FleetStopWritingMany",
+            "%1 are being written: stopping now leaves them with part of the new data; write them again." },
+        { checking, "FleetStopCheckingOne",
+            "%1 has been written and is being checked: stopping now only leaves its check undone.",
+            "FleetStopCheckingMany",
+            "%1 have been written and are being checked: stopping now only leaves their checks undone." },
+        { untouched, "FleetStopUntouchedOne", "Nothing has been written to %1 yet: stopping now leaves it as it was.",
+            "FleetStopUntouchedMany", "Nothing has been written to %1 yet: stopping now leaves them as they were." },
+    };
     QStringList lines;
-    if (partBackedUp.size() == 1)
-        lines << t.Text("FleetStopWritingOneBackup",
-                      "%1 is being written: stopping now leaves it with part of the new data; write it again or "
-                      "restore its backup.")
-                     .arg(partBackedUp.first());
-    else if (!partBackedUp.isEmpty())
-        lines << t.Text("FleetStopWritingBackups",
-                      "%1 are being written: stopping now leaves them with part of the new data; write them again "
-                      "or restore their backups.")
-                     .arg(listOf(partBackedUp, t));
-    if (partNoBackup.size() == 1)
-        lines << t.Text("FleetStopWritingOne",
-                      "%1 is being written: stopping now leaves it with part of the new data; write it again.")
-                     .arg(partNoBackup.first());
-    else if (!partNoBackup.isEmpty())
-        lines << t.Text("FleetStopWritingMany",
-                      "%1 are being written: stopping now leaves them with part of the new data; write them again.")
-                     .arg(listOf(partNoBackup, t));
-    if (checking.size() == 1)
-        lines << t.Text("FleetStopCheckingOne",
-                      "%1 has been written and is being checked: stopping now only leaves its check undone.")
-                     .arg(checking.first());
-    else if (!checking.isEmpty())
-        lines << t.Text("FleetStopCheckingMany",
-                      "%1 have been written and are being checked: stopping now only leaves their checks undone.")
-                     .arg(listOf(checking, t));
-    if (untouched.size() == 1)
-        lines << t.Text(
-                      "FleetStopUntouchedOne", "Nothing has been written to %1 yet: stopping now leaves it as it was.")
-                     .arg(untouched.first());
-    else if (!untouched.isEmpty())
-        lines << t.Text("FleetStopUntouchedMany",
-                      "Nothing has been written to %1 yet: stopping now leaves them as they were.")
-                     .arg(listOf(untouched, t));
+    for (const Group &g : groups) {
+        if (g.ports.isEmpty())
+            continue;
+        const bool one = g.ports.size() == 1;
+        lines << m_texts.Text(one ? g.oneKey : g.manyKey, one ? g.one : g.many).arg(listOf(g.ports, m_texts));
+    }
     return lines;
 }
 
