@@ -693,33 +693,41 @@ private slots:
     // none at all, is refused with its reason.
     void readKinds_data()
     {
-        QTest::addColumn<QByteArray>("bytes"); // empty with missing: no file
-        QTest::addColumn<bool>("missing");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind"); // file: the bytes; missing; folder; huge: a file past the limit
         QTest::addColumn<QString>("error"); // empty: read
         QTest::addColumn<QString>("backup"); // of the first entry
         QTest::newRow("earlier columns") << CsvLine(EarlierColumns()).toUtf8()
                 + "2026-12-01T08:00:00,COM1,TL-5960s(UHF),R1,A1,/p.dat,ff00,written,/b/R1.dat\r\n"
-                                         << false << QString() << "/b/R1.dat";
-        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + header() + lineOf(entry(QStringLiteral("COM1"))) << false
+                                         << "file" << QString() << "/b/R1.dat";
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + header() + lineOf(entry(QStringLiteral("COM1"))) << "file"
                                          << QString() << "/backups/R1.dat";
-        QTest::newRow("empty file") << QByteArray() << false << QString() << QString();
-        QTest::newRow("notes") << QByteArray("Date and time of my notes\r\n") << false
+        QTest::newRow("empty file") << QByteArray() << "file" << QString() << QString();
+        QTest::newRow("notes") << QByteArray("Date and time of my notes\r\n") << "file"
                                << QString::fromLatin1(FileReason::NotProgrammingLog) << QString();
         QTest::newRow("a quote never closed in the first line")
-            << QByteArray("\"Date and time,Port") << false << QString::fromLatin1(FileReason::NotProgrammingLog)
+            << QByteArray("\"Date and time,Port") << "file" << QString::fromLatin1(FileReason::NotProgrammingLog)
             << QString();
-        QTest::newRow("missing") << QByteArray() << true << QString::fromLatin1(FileReason::Missing) << QString();
+        QTest::newRow("missing") << QByteArray() << "missing" << QString::fromLatin1(FileReason::Missing) << QString();
+        QTest::newRow("a folder") << QByteArray() << "folder" << QString::fromLatin1(FileReason::Folder) << QString();
+        QTest::newRow("larger than a log is read")
+            << header() << "huge" << FileTooLargeReason(FileKind::Log) << QString();
     }
     void readKinds()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         QFETCH(QString, backup);
-        QFETCH(bool, missing);
+        QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("log.csv"));
-        if (!missing)
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (kind == QLatin1String("file") || kind == QLatin1String("huge"))
             writeAll(path, bytes);
+        // Sparse: past the limit without filling the disk.
+        if (kind == QLatin1String("huge"))
+            QVERIFY(QFile::resize(path, FileSizeLimit(FileKind::Log) + 1));
         Reading reading;
         QString why;
         QCOMPARE(Read(path, &reading, &why), error.isEmpty());

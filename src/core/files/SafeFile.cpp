@@ -399,6 +399,7 @@ qint64 FileSizeLimit(FileKind kind)
     case FileKind::Data: return DataFileBytes;
     case FileKind::Csv: return qint64(16) << 20;
     case FileKind::Ini: return qint64(1) << 20;
+    case FileKind::Log: return qint64(256) << 20;
     }
     return 0;
 }
@@ -441,11 +442,12 @@ QString FileTooLargeReason(FileKind kind)
     case FileKind::Data: return QString::fromLatin1(FileReason::TooLargeData).arg(FileSizeLimit(kind));
     case FileKind::Csv: return QString::fromLatin1(FileReason::TooLargeCsv).arg(FileSizeLimit(kind) >> 20);
     case FileKind::Ini: return QString::fromLatin1(FileReason::TooLargeIni).arg(FileSizeLimit(kind) >> 20);
+    case FileKind::Log: return QString::fromLatin1(FileReason::TooLargeLog).arg(FileSizeLimit(kind) >> 20);
     }
     return QString();
 }
 
-bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QString *error)
+bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QString *error, ReadLock lock)
 {
     bytes->clear();
 #ifdef Q_OS_UNIX
@@ -465,6 +467,22 @@ bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QStr
             : st.st_mode             ? QString::fromLatin1(FileReason::Special)
                                      : systemReason(e);
         return false;
+    }
+    // Too large by its size alone: refused before a byte is read (a file
+    // growing while it is read is still caught by the limit on the reading).
+    if (st.st_size > FileSizeLimit(kind)) {
+        ::close(fd);
+        *error = FileTooLargeReason(kind);
+        return false;
+    }
+    if (lock == ReadLock::Shared) {
+        int rc = 0;
+        while ((rc = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) { }
+        if (rc != 0) {
+            *error = systemReason(errno);
+            ::close(fd);
+            return false;
+        }
     }
     const bool ok = readLimited(fd, kind, bytes, error);
     ::close(fd);

@@ -39,6 +39,7 @@ enum class FileKind {
     Data, // a data file: no valid one is longer than its fixed size
     Csv, // a channel plan: generous, a plan of the other tools is far smaller
     Ini, // a settings or language file
+    Log, // the programming log: a line a radio, so years of a busy line stay far below it
 };
 qint64 FileSizeLimit(FileKind kind);
 // A data file is the radio image and nothing more (core/image/DataFile.h checks it).
@@ -49,7 +50,11 @@ QString FileTooLargeReason(FileKind kind);
 
 // Reads a whole regular file without blocking on FIFOs or devices; false with
 // the reason in *error, also when the file is larger than its kind's limit.
-bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QString *error);
+// ReadLock::Shared reads under a shared lock on the file, so what a writer
+// appends under its exclusive lock is read whole or not at all.
+enum class ReadLock { None, Shared };
+bool ReadRegularFile(
+    const QString &path, FileKind kind, QByteArray *bytes, QString *error, ReadLock lock = ReadLock::None);
 // The same for standard input (a pipe or a redirected file).
 bool ReadStandardInput(FileKind kind, QByteArray *bytes, QString *error);
 
@@ -95,6 +100,7 @@ constexpr const char *NotProgrammingLog
 constexpr const char *NotSeriesFile = "it does not list serial-number series the way this program writes them";
 constexpr const char *TooLargeIni
     = "it is larger than %1 MiB, the most this program reads from a settings or language file";
+constexpr const char *TooLargeLog = "it is larger than %1 MiB, the most this program reads from a programming log";
 } // namespace FileReason
 
 namespace SafeFileTesting

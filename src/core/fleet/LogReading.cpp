@@ -5,18 +5,11 @@
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace ProgrammingLog
@@ -50,70 +43,14 @@ bool entryOf(const QStringList &f, bool earlier, Entry *e)
     return true;
 }
 
-// The whole file, read under a shared lock: a line is appended under the
-// exclusive one, so it is read whole or not at all.
-bool readLocked(const QString &path, QByteArray *bytes, QString *error)
-{
-#ifdef Q_OS_UNIX
-    // O_NONBLOCK: a FIFO named as the log must not wait for a writer; fstat then refuses it.
-    const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    struct stat st {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        *error = NotRegularFileReason(path, false);
-        if (error->isEmpty())
-            *error = QLatin1String(FileReason::NotRegular);
-        return false;
-    }
-    int rc = 0;
-    while ((rc = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) { }
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes->append(chunk, n);
-    }
-    ::close(fd);
-    return true;
-#else
-    if (const QString why = NotRegularFileReason(path, false); !why.isEmpty()) {
-        *error = why;
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-#endif
-}
-
 } // namespace
 
 bool Read(const QString &path, Reading *reading, QString *error)
 {
     *reading = Reading();
     QByteArray bytes;
-    if (!readLocked(path, &bytes, error))
+    // Under a shared lock: a line is appended under the exclusive one, so it is read whole or not at all.
+    if (!ReadRegularFile(path, FileKind::Log, &bytes, error, ReadLock::Shared))
         return false;
     CsvReader reader(bytes);
     QByteArrayView view;

@@ -22,6 +22,7 @@ QString tooLargeText(FileKind kind, const TLanguage &texts)
     case FileKind::Data: return texts.Text("FileTooLargeData", FileReason::TooLargeData).arg(limit);
     case FileKind::Csv: return texts.Text("FileTooLargeCsv", FileReason::TooLargeCsv).arg(limit >> 20);
     case FileKind::Ini: return texts.Text("FileTooLargeIni", FileReason::TooLargeIni).arg(limit >> 20);
+    case FileKind::Log: return texts.Text("FileTooLargeLog", FileReason::TooLargeLog).arg(limit >> 20);
     }
     return QString();
 }
@@ -48,7 +49,7 @@ QString LocalFileReason(const QString &reason, const TLanguage &texts)
                                                 .replace(QLatin1String("\\%2"), QLatin1String("(\\d+)"))));
     if (const QRegularExpressionMatch m = inUse.match(reason); m.hasMatch())
         return texts.Text("FileInUse", FileReason::InUse).arg(m.captured(1), m.captured(2));
-    for (FileKind kind : { FileKind::Data, FileKind::Csv, FileKind::Ini })
+    for (FileKind kind : { FileKind::Data, FileKind::Csv, FileKind::Ini, FileKind::Log })
         if (reason == FileTooLargeReason(kind))
             return tooLargeText(kind, texts);
     // The system words its reasons in its own locale, which need not be the
