@@ -4,12 +4,18 @@
 //
 //   race_helper take FILE START COUNT    takes COUNT serial numbers of START's series
 //   race_helper backup FOLDER COUNT      backs up the same memory COUNT times, at one time
+//   race_helper settings FOLDER WHAT COUNT
+//                                        saves one setting of the settings file in FOLDER
+//                                        COUNT times: WHAT serial (the next serial number
+//                                        S0 … S<COUNT-1>) or fleet (the fleet window's start
+//                                        F0 … F<COUNT-1>)
 
 #include "CoreFixture.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/SerialSeries.h"
 #include "core/image/WorkingState.h"
 #include "core/link/Backup.h"
+#include "core/session/Settings.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -49,6 +55,27 @@ int backup(const QString &folder, int count)
     return 0;
 }
 
+int settings(const QString &folder, const QString &what, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QString error;
+        bool ok = false;
+        if (what == QLatin1String("serial")) {
+            ok = SaveNextSerial(folder, QStringLiteral("S%1").arg(i), &error);
+        } else {
+            FleetSettings fleet = LoadFleetSettings(folder);
+            fleet.start = QStringLiteral("F%1").arg(i);
+            ok = SaveFleetSettings(folder, fleet, &error);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "settings failed: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    std::printf("saved\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,8 +84,10 @@ int main(int argc, char *argv[])
     const QStringList args = DecodeArguments(argc, argv);
     const bool isTake = args.size() == 4 && args[0] == QLatin1String("take");
     const bool isBackup = args.size() == 3 && args[0] == QLatin1String("backup");
-    if (!isTake && !isBackup) {
-        std::fprintf(stderr, "usage: race_helper take FILE START COUNT | backup FOLDER COUNT\n");
+    const bool isSettings = args.size() == 4 && args[0] == QLatin1String("settings");
+    if (!isTake && !isBackup && !isSettings) {
+        std::fprintf(stderr,
+            "usage: race_helper take FILE START COUNT | backup FOLDER COUNT | settings FOLDER serial|fleet COUNT\n");
         return 2;
     }
     std::printf("ready\n");
@@ -66,5 +95,7 @@ int main(int argc, char *argv[])
     char go[16];
     if (!std::fgets(go, sizeof go, stdin))
         return 2;
+    if (isSettings)
+        return settings(args[1], args[2], args[3].toInt());
     return isTake ? take(args[1], args[2], args[3].toInt()) : backup(args[1], args[2].toInt());
 }

@@ -288,6 +288,29 @@ private slots:
         QCOMPARE(all, series(QStringLiteral("A"), 1, programs * each * rounds, 4));
     }
 
+    // Two programs saving different settings at the same moment (the next
+    // serial number, the fleet window's choices): each one's last value is
+    // what the file holds, in every round.
+    void settingsSavedAtOnce()
+    {
+        constexpr int each = 60, rounds = 5;
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir folder;
+            QVERIFY(folder.isValid());
+            const QString app = folder.path() + QLatin1Char('/');
+            QVERIFY(SaveNextSerial(app, QStringLiteral("before")));
+            QList<QStringList> lines;
+            QString why;
+            QVERIFY2(RunAtOnce({ { "settings", app, "serial", QString::number(each) },
+                                   { "settings", app, "fleet", QString::number(each) } },
+                         &lines, &why),
+                qPrintable(why));
+            QCOMPARE(lines, (QList<QStringList> { { "saved" }, { "saved" } }));
+            QCOMPARE(LoadNextSerial(app), QStringLiteral("S%1").arg(each - 1));
+            QCOMPARE(LoadFleetSettings(app).start, QStringLiteral("F%1").arg(each - 1));
+        }
+    }
+
     // A program killed while it takes numbers leaves a file that reads, and goes on after its last number.
     void killedWhileTaking()
     {

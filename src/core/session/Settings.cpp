@@ -1,4 +1,6 @@
 #include "core/session/Settings.h"
+#include "core/files/FileLock.h"
+#include "core/files/SafeFile.h"
 #include "core/image/WorkingState.h"
 #include "core/text/IniFile.h"
 
@@ -143,9 +145,33 @@ void RemoveRecentFile(TALL &all, const QString &path)
     all.RecentFiles.removeAll(path);
 }
 
+namespace
+{
+
+// Held from reading the settings to saving them: a program saving other keys
+// at the same moment waits, then keeps them (the keys this one sets win).
+// False with the file named when another program holds it too long, or when
+// it cannot be opened: then it cannot be read either, and is never saved over.
+bool holdSettings(FileLock &hold, const QString &target, QString *error)
+{
+    QString reason;
+    if (hold.lock(target, &reason))
+        return true;
+    if (!QFileInfo(target).isReadable())
+        reason = QString::fromLatin1(FileReason::NotSavedOver);
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), reason);
+    return false;
+}
+
+} // namespace
+
 bool SaveSettings(const TALL &all, QString *error)
 {
     const QString target = Settings::WritePath(all.AppFolder);
+    FileLock hold;
+    if (!holdSettings(hold, target, error))
+        return false;
     // A first save to the user's folder starts from the program folder's file,
     // so the language list and help prefix shipped with the program are kept.
     IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(all.AppFolder));
@@ -199,6 +225,9 @@ bool saveValues(const QString &appFolder, const QList<std::pair<QString, QString
     const QString &section = QLatin1String(Settings::Section))
 {
     const QString target = Settings::WritePath(appFolder);
+    FileLock hold;
+    if (!holdSettings(hold, target, error))
+        return false;
     IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(appFolder));
     for (const auto &[key, value] : values)
         ini.writeString(section, key, value);
