@@ -19,8 +19,8 @@ struct FakeHost : EditorHost {
     QList<int> selected;
     QList<QWidget *> destroyed;
 
-    DataModule &Data() override { return data; }
-    TPrompter &Prompter() override { return prompter; }
+    ImageModule &Data() override { return data; }
+    Prompter &prompter() override { return prompter; }
     void NotifyImageChanged(Document::Change what, const QObject *) override { notified << what; }
     void SelectChannelNode(NodeSelection how) override { selected << how; }
     void EditorDestroyed(QWidget *editor) override { destroyed << editor; }

@@ -46,7 +46,7 @@ bool waitFor(const std::function<bool()> &done, int ms)
 }
 
 // The message boxes, each pictured as it shows and then answered No (or Ok).
-struct PicturingPrompter : TPrompter {
+struct PicturingPrompter : Prompter {
     MessageBoxPrompter boxes;
     QString file;
     int ShowPrompt(const QString &caption, const QString &text, int kind) override
@@ -85,11 +85,11 @@ int main(int argc, char *argv[])
     QDir().mkpath(programFolder);
     for (const char *name : { "SysInfo.Ini", "English.Ini", "Chinese.Ini" })
         QFile::copy(QString::fromLocal8Bit(argv[1]) + '/' + QLatin1String(name), programFolder + QLatin1String(name));
-    DataModule data(programFolder);
+    ImageModule data(programFolder);
     const QString out = SetUpScreens(data, argv[2], argv[3]);
-    const QString lang = data.All.LanguageName;
-    data.BindStartModel();
-    LoadDefaults(data.All);
+    const QString lang = data.Session.LanguageName;
+    data.Image = data.StartImage();
+    LoadDefaults(data.Image);
     const auto picture = [&](const char *name) { return out + QStringLiteral("fleet_%1_%2.png").arg(name, lang); };
     const QString dataFile = QStringLiteral("/home/dealer/plans/north-site.dat");
     PicturingPrompter prompter;

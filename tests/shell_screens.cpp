@@ -52,9 +52,9 @@ int main(int argc, char *argv[])
     if (argc < 4)
         return 2;
     QApplication::setWindowIcon(QIcon(":/images/tl5960s.svg"));
-    DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
+    ImageModule data(QString::fromLocal8Bit(argv[1]) + '/');
     const QString out = SetUpScreens(data, argv[2], argv[3]);
-    const QString tag = data.All.LanguageName;
+    const QString tag = data.Session.LanguageName;
 
     ScriptedPrompter prompter;
     MainWindow main(data, &prompter);
@@ -68,11 +68,11 @@ int main(int argc, char *argv[])
     const char *channels[][3] = { { "1", "451.125", "88.5" }, { "2", "452.5", "D023N" }, { "5", "455.0125", "" } };
     for (const auto &c : channels) {
         const int n = QString(c[0]).toInt();
-        ApplyChannelEntry(data.All, data.Texts, prompter, n, GridColumn::Rx, c[1]);
+        ApplyChannelEntry(data.Image, data.Texts, prompter, n, GridColumn::Rx, c[1]);
         if (*c[2])
-            ApplyChannelEntry(data.All, data.Texts, prompter, n, GridColumn::DecTone, c[2]);
+            ApplyChannelEntry(data.Image, data.Texts, prompter, n, GridColumn::DecTone, c[2]);
     }
-    ApplyChannelEntry(data.All, data.Texts, prompter, 5, GridColumn::Tx, QString());
+    ApplyChannelEntry(data.Image, data.Texts, prompter, 5, GridColumn::Tx, QString());
     main.OpenDocument().replaced(QString());
     auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(10));
     for (int i = 0; i < 5; ++i)
@@ -99,14 +99,14 @@ int main(int argc, char *argv[])
     grid->ShownBox()->showPopup();
     save(grid, out + "grid_box_" + tag + ".png");
     grid->EndEditing();
-    data.All.CurrentChannel = 2;
+    data.Image.CurrentChannel = 2;
     main.RunCommand(11);
     save(main.FindEditor(11), out + "form_" + tag + ".png");
     for (int t : { 12, 13, 14, 15, 16 }) {
         main.RunCommand(t);
         save(main.FindEditor(t), out + QString("editor%1_").arg(t) + tag + ".png");
     }
-    TonePicker picker(data.All, &main);
+    TonePicker picker(data.Image, &main);
     picker.show();
     save(&picker, out + "picker_ctcss_" + tag + ".png");
     picker.rDCSN->click();
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
     message.show();
     save(&message, out + "message_" + tag + ".png");
 
-    const PrintData rows = MakePrintData(data.All, data.Texts);
+    const PrintData rows = MakePrintData(data.Image, data.Texts);
     QPrinter printer;
     QPrintPreviewDialog preview(&printer, &main);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
@@ -130,22 +130,22 @@ int main(int argc, char *argv[])
     save(&preview, out + "preview_" + tag + ".png");
     preview.hide();
 
-    ModelDialog model(data.All, &main);
+    ModelDialog model(data.Image, &main);
     model.show();
     save(&model, out + "model_" + tag + ".png");
-    LanguageDialog language(data.All, &main);
+    LanguageDialog language(data.Image, &main);
     language.show();
     save(&language, out + "language_" + tag + ".png");
-    AboutBox about(data.All, &main);
+    AboutBox about(data.Image, &main);
     about.show();
     save(&about, out + "about_" + tag + ".png");
 
-    data.All.PortName = QStringLiteral("COM4");
+    data.Session.PortName = QStringLiteral("COM4");
     const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS0" };
-    PortDialog port(data.All, &main, &devices);
+    PortDialog port(data.Image, &main, &devices);
     port.show();
     save(&port, out + "port_" + tag + ".png");
-    data.All.PortName = QStringLiteral("/dev/null");
+    data.Session.PortName = QStringLiteral("/dev/null");
     ReadDialog read(data, prompter, &main);
     read.show();
     read.pBar->setValue(17);
@@ -156,8 +156,8 @@ int main(int argc, char *argv[])
     save(&write, out + "write_" + tag + ".png");
 
     // The port dialog with a device path in the Other device field.
-    data.All.PortName = QStringLiteral("/dev/pts/4");
-    PortDialog other(data.All, &main, &devices);
+    data.Session.PortName = QStringLiteral("/dev/pts/4");
+    PortDialog other(data.Image, &main, &devices);
     other.show();
     save(&other, out + "port_other_" + tag + ".png");
 

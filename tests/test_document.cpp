@@ -19,14 +19,14 @@ private slots:
     void oneActionOneStep()
     {
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         QSignalSpy modified(&doc, &Document::modifiedChanged);
         QSignalSpy history(&doc, &Document::historyChanged);
         QSignalSpy changed(&doc, &Document::changed);
 
-        EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
-        EncodeChannelField(dm.All, 1, 1, QStringLiteral("452.125"));
-        dm.All.Modified = true;
+        EncodeChannelField(dm.Image, 1, 0, QStringLiteral("451.125"));
+        EncodeChannelField(dm.Image, 1, 1, QStringLiteral("452.125"));
+        dm.Image.Modified = true;
         doc.edited(Document::Change::ChannelGrid, this);
         doc.edited(Document::Change::ChannelGrid, this);
         QCOMPARE(modified.size(), 1);
@@ -43,13 +43,13 @@ private slots:
     void undoToTheSavedImage()
     {
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         doc.saved(QStringLiteral("/tmp/fleet.dat"));
         QSignalSpy modified(&doc, &Document::modifiedChanged);
         QSignalSpy changed(&doc, &Document::changed);
 
-        EncodeChannelField(dm.All, 2, 0, QStringLiteral("455.5"));
-        dm.All.Modified = true;
+        EncodeChannelField(dm.Image, 2, 0, QStringLiteral("455.5"));
+        dm.Image.Modified = true;
         doc.edited(Document::Change::ChannelForm);
         doc.takeEdits();
         QCOMPARE(modified.size(), 1);
@@ -70,11 +70,11 @@ private slots:
     void newImagesAndReads()
     {
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         QSignalSpy names(&doc, &Document::fileNameChanged);
         QSignalSpy changed(&doc, &Document::changed);
-        EncodeChannelField(dm.All, 3, 0, QStringLiteral("460.0"));
-        dm.All.Modified = true;
+        EncodeChannelField(dm.Image, 3, 0, QStringLiteral("460.0"));
+        dm.Image.Modified = true;
         doc.edited(Document::Change::ChannelGrid);
         doc.takeEdits();
 
@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(names.size(), 1);
         QCOMPARE(changed.last().first().value<Document::Change>(), Document::Change::Replaced);
 
-        EncodeChannelField(dm.All, 4, 0, QStringLiteral("461.0")); // what a read brings
-        dm.All.Modified = true;
+        EncodeChannelField(dm.Image, 4, 0, QStringLiteral("461.0")); // what a read brings
+        dm.Image.Modified = true;
         doc.readFromRadio();
         QVERIFY(doc.fileName().isEmpty());
         QVERIFY(doc.isModified());
@@ -122,23 +122,23 @@ private slots:
         QFETCH(QStringList, actions);
         QFETCH(QStringList, states);
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         QSignalSpy names(&doc, &Document::fileNameChanged);
         QSignalSpy modified(&doc, &Document::modifiedChanged);
         int value = 0; // each read or edit brings a frequency not seen before
         for (int i = 0; i < actions.size(); ++i) {
             const QString action = actions[i];
             if (action.startsWith(QLatin1String("open:"))) {
-                EncodeChannelField(dm.All, 5, 0, QString::number(440 + ++value));
+                EncodeChannelField(dm.Image, 5, 0, QString::number(440 + ++value));
                 doc.replaced(QStringLiteral("/tmp/") + action.mid(5) + QStringLiteral(".dat"));
             } else if (action == QLatin1String("new")) {
                 doc.replaced(QString());
             } else if (action.startsWith(QLatin1String("read"))) {
                 if (action != QLatin1String("read:same"))
-                    EncodeChannelField(dm.All, 6, 0, QString::number(450 + ++value));
+                    EncodeChannelField(dm.Image, 6, 0, QString::number(450 + ++value));
                 doc.readFromRadio();
             } else if (action == QLatin1String("edit")) {
-                EncodeChannelField(dm.All, 7, 0, QString::number(460 + ++value));
+                EncodeChannelField(dm.Image, 7, 0, QString::number(460 + ++value));
                 doc.edited(Document::Change::ChannelGrid);
                 doc.takeEdits();
             } else if (action.startsWith(QLatin1String("save:"))) {

@@ -71,24 +71,24 @@ class TestLanguageFiles : public QObject
     }
 
     // Every window and dialog besides the main window, built as the program builds them.
-    static std::vector<std::unique_ptr<QWidget>> everyWindow(DataModule &data, MainWindow &main, TPrompter &prompter)
+    static std::vector<std::unique_ptr<QWidget>> everyWindow(ImageModule &data, MainWindow &main, Prompter &prompter)
     {
         std::vector<std::unique_ptr<QWidget>> windows;
         for (int tag = 10; tag <= 16; ++tag)
             if (QWidget *editor = CreateEditor(tag, main, nullptr))
                 windows.emplace_back(editor);
-        windows.emplace_back(new TonePicker(data.All));
-        windows.emplace_back(new PortDialog(data.All));
-        windows.emplace_back(new ModelDialog(data.All));
+        windows.emplace_back(new TonePicker(data.Image));
+        windows.emplace_back(new PortDialog(data.Image));
+        windows.emplace_back(new ModelDialog(data.Image));
         windows.emplace_back(new ReadDialog(data, prompter));
         windows.emplace_back(new WriteDialog(data, prompter));
         static const QStringList devices { QStringLiteral("/dev/ttyUSB0") };
         windows.emplace_back(new FleetDialog(data, prompter, QString(), nullptr, &devices));
         windows.emplace_back(new TestFrequencyDialog(data, prompter));
         windows.emplace_back(new EmbeddedMessageDialog(data));
-        windows.emplace_back(new LanguageDialog(data.All));
-        windows.emplace_back(new AboutBox(data.All));
-        windows.emplace_back(new HelpWindow(data.All));
+        windows.emplace_back(new LanguageDialog(data.Image));
+        windows.emplace_back(new AboutBox(data.Image));
+        windows.emplace_back(new HelpWindow(data.Image));
         windows.emplace_back(new CompareDialog(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
         return windows;
     }
@@ -163,10 +163,10 @@ private slots:
     // letter that the window would read from a language file.
     void windowTexts()
     {
-        DataModule data(QStringLiteral(LANG_DIR));
+        ImageModule data(QStringLiteral(LANG_DIR));
         data.LoadSettingsAndTexts();
-        data.All.LanguageIndex = 1;
-        data.All.LanguageName = QStringLiteral("Chinese");
+        data.Session.LanguageIndex = 1;
+        data.Session.LanguageName = QStringLiteral("Chinese");
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
         main.show();
@@ -198,17 +198,17 @@ private slots:
     // file's: a fix made there (a typo) is not lost without it.
     void builtInTextsAreTheEnglishFile()
     {
-        const TLanguage builtIn;
-        TLanguage english;
+        const LanguageTexts builtIn;
+        LanguageTexts english;
         QVERIFY(english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English")).isEmpty());
-        const QList<QPair<const char *, QString TLanguage::*>> members { { "Confirmation", &TLanguage::Confirmation },
-            { "ExitProgram", &TLanguage::ExitProgram }, { "SaveProgram", &TLanguage::SaveProgram },
-            { "Channel", &TLanguage::Channel }, { "Info", &TLanguage::Info }, { "OutRange", &TLanguage::OutRange },
-            { "Caution", &TLanguage::Caution }, { "Close", &TLanguage::Close }, { "Open", &TLanguage::Open },
-            { "ComError", &TLanguage::ComError }, { "ModError", &TLanguage::ModError },
-            { "ClearData", &TLanguage::ClearData }, { "Modforce", &TLanguage::Modforce },
-            { "ErrRange", &TLanguage::ErrRange }, { "ReadOk", &TLanguage::ReadOk }, { "WriteOk", &TLanguage::WriteOk },
-            { "LPortError", &TLanguage::LPortError } };
+        const QList<QPair<const char *, QString LanguageTexts::*>> members { { "Confirmation", &LanguageTexts::Confirmation },
+            { "ExitProgram", &LanguageTexts::ExitProgram }, { "SaveProgram", &LanguageTexts::SaveProgram },
+            { "Channel", &LanguageTexts::Channel }, { "Info", &LanguageTexts::Info }, { "OutRange", &LanguageTexts::OutRange },
+            { "Caution", &LanguageTexts::Caution }, { "Close", &LanguageTexts::Close }, { "Open", &LanguageTexts::Open },
+            { "ComError", &LanguageTexts::ComError }, { "ModError", &LanguageTexts::ModError },
+            { "ClearData", &LanguageTexts::ClearData }, { "Modforce", &LanguageTexts::Modforce },
+            { "ErrRange", &LanguageTexts::ErrRange }, { "ReadOk", &LanguageTexts::ReadOk }, { "WriteOk", &LanguageTexts::WriteOk },
+            { "LPortError", &LanguageTexts::LPortError } };
         for (const auto &[key, member] : members)
             QVERIFY2(builtIn.*member == english.*member,
                 qPrintable(QStringLiteral("%1: built in \"%2\", English file \"%3\"")
@@ -267,10 +267,10 @@ private slots:
     void accessKeys()
     {
         QFETCH(QString, language);
-        DataModule data(QStringLiteral(LANG_DIR));
+        ImageModule data(QStringLiteral(LANG_DIR));
         data.LoadSettingsAndTexts();
-        data.All.LanguageIndex = language.isEmpty() ? 0 : 1;
-        data.All.LanguageName = language;
+        data.Session.LanguageIndex = language.isEmpty() ? 0 : 1;
+        data.Session.LanguageName = language;
         if (!language.isEmpty())
             data.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
         else
@@ -369,7 +369,7 @@ private slots:
         const IniFile &ini = language == QLatin1String("English") ? m_english : m_chinese;
         // Texts without their placeholders and numbers, so a heading's "448" meets "%2".
         auto bare = [](QString text) {
-            return TLanguage::LineBreaks(text).remove(QRegularExpression(QStringLiteral("%\\d|\\d+")));
+            return LanguageTexts::LineBreaks(text).remove(QRegularExpression(QStringLiteral("%\\d|\\d+")));
         };
         QHash<QString, QString> texts;
         for (const auto &[key, value] : ini.entries(QStringLiteral("Language")))
@@ -410,11 +410,11 @@ private slots:
         InstallQtTranslations(QString());
         const QString english = yesText();
         QCOMPARE(english, QStringLiteral("&Yes"));
-        TLanguage zh;
+        LanguageTexts zh;
         zh.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         QVERIFY2(InstallQtTranslations(zh.QtLocale()), "Qt's Chinese translations (qt6-translations-l10n) are missing");
         QVERIFY2(yesText().contains(QString::fromUtf8("是")), qPrintable(yesText()));
-        TLanguage en;
+        LanguageTexts en;
         en.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
         InstallQtTranslations(en.QtLocale());
         QCOMPARE(yesText(), english);

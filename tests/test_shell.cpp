@@ -134,7 +134,7 @@ class TestShell : public QObject
     QString folder() const { return m_dir.path() + '/'; }
 
     struct Run {
-        DataModule data;
+        ImageModule data;
         ScriptedPrompter prompter;
         MainWindow main;
         QStringList log;
@@ -167,13 +167,13 @@ class TestShell : public QObject
             log.clear();
             created.clear();
         }
-        TALL &all() { return data.All; }
+        RadioImage &all() { return data.Image; }
         FakeEditor *editor(int tag) { return dynamic_cast<FakeEditor *>(main.FindEditor(tag)); }
         // A change of the image, as an editor window makes one.
         void change(int channel = 2)
         {
-            EncodeChannelField(data.All, channel, Field::RxFreq, QStringLiteral("451.125"));
-            data.All.Modified = true;
+            EncodeChannelField(data.Image, channel, Field::RxFreq, QStringLiteral("451.125"));
+            data.Image.Modified = true;
             main.NotifyImageChanged(Document::Change::ChannelForm, nullptr);
         }
     };
@@ -222,7 +222,7 @@ private slots:
     void startUp()
     {
         Run r(folder());
-        TALL &all = r.all();
+        RadioImage &all = r.all();
         QCOMPARE(all.ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(all.BandText, QString("450 - 470MHz"));
         QCOMPARE(all.BandMinFreq, 450.0);
@@ -351,12 +351,12 @@ private slots:
                               .arg(backups) });
         r.prompter.clear();
 
-        TALL &all = r.all();
+        RadioImage &all = r.all();
         EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("451.125"));
         QVERIFY(WriteDataFile(all, dataPath("other.dat")).ok());
         EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("452"));
         all.Modified = true;
-        const RadioImageBytes before = all.RadioImage;
+        const RadioImageBytes before = all.Bytes;
         QStringList rows;
         QString title;
         r.main.ExecDialog = [&](QDialog &d) {
@@ -376,13 +376,13 @@ private slots:
         // The file as it opens: sanitising made byte 316 of the new image 0 (radio address 0x12C).
         QCOMPARE(rows,
             (QStringList { "1|RX Frequency|452.00000|451.12500|0x010", "|(shown in no window)|0xFF|0x00|0x12C" }));
-        QCOMPARE(all.RadioImage, before);
+        QCOMPARE(all.Bytes, before);
         QVERIFY(all.Modified);
         QCOMPARE(r.chooserForSave, QList<bool> { false });
 
         r.main.RunCommand(Cmd::CompareWithRadio);
         QCOMPARE(r.modal, QList<int> { Cmd::CompareWithRadio });
-        QCOMPARE(all.RadioImage, before);
+        QCOMPARE(all.Bytes, before);
     }
 
     void dispatcherEndsGridEditingFirst_data()
@@ -619,7 +619,7 @@ private slots:
         r.chosen = QStringList({ dataPath("a.dat") });
         r.main.RunCommand(Cmd::Save); // the image now has a file
         r.change();
-        const RadioImageBytes before = r.all().RadioImage;
+        const RadioImageBytes before = r.all().Bytes;
         const QString title = r.main.windowTitle();
         const QString path = dataPath("other.dat");
         if (bytes == "FIFO")
@@ -638,7 +638,7 @@ private slots:
         QCOMPARE(shown.kind, Prompt::Error);
         QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.text));
         QVERIFY(shown.text.contains(reason));
-        QVERIFY(r.all().RadioImage == before);
+        QVERIFY(r.all().Bytes == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), title);
@@ -711,10 +711,10 @@ private slots:
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(r.chooserForSave.size(), 2);
         QVERIFY(!r.all().Modified && !r.main.isWindowModified());
-        DataModule saved(folder());
-        saved.BindStartModel();
-        QVERIFY(ReadDataFile(saved.All, dataPath("a.dat")).ok());
-        QVERIFY(DecodeChannel(saved.All.channelRecord(2)).valid); // the change is in the file
+        ImageModule saved(folder());
+        saved.Image = saved.StartImage();
+        QVERIFY(ReadDataFile(saved.Image, dataPath("a.dat")).ok());
+        QVERIFY(DecodeChannel(saved.Image.channelRecord(2)).valid); // the change is in the file
     }
 
     // Another program changed the open file after it was saved here: Save
@@ -745,11 +745,11 @@ private slots:
         QCOMPARE(r.main.FileName(), path);
         r.change(2);
         if (otherChanges) {
-            DataModule other(folder());
-            other.BindStartModel();
-            QVERIFY(ReadDataFile(other.All, path).ok());
-            EncodeChannelField(other.All, 5, Field::RxFreq, QStringLiteral("462.550"));
-            QVERIFY(WriteDataFile(other.All, path).ok());
+            ImageModule other(folder());
+            other.Image = other.StartImage();
+            QVERIFY(ReadDataFile(other.Image, path).ok());
+            EncodeChannelField(other.Image, 5, Field::RxFreq, QStringLiteral("462.550"));
+            QVERIFY(WriteDataFile(other.Image, path).ok());
             r.prompter.answer({ answer });
         }
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
@@ -758,11 +758,11 @@ private slots:
             QCOMPARE(r.prompter.shown[0].kind, int(Prompt::YesNoCancel));
             QVERIFY(r.prompter.shown[0].text.contains(QDir::toNativeSeparators(path)));
         }
-        DataModule saved(folder());
-        saved.BindStartModel();
-        QVERIFY(ReadDataFile(saved.All, path).ok());
-        QCOMPARE(DecodeChannel(saved.All.channelRecord(2)).valid, fileHasOurs);
-        QCOMPARE(DecodeChannel(saved.All.channelRecord(5)).valid, fileHasTheirs);
+        ImageModule saved(folder());
+        saved.Image = saved.StartImage();
+        QVERIFY(ReadDataFile(saved.Image, path).ok());
+        QCOMPARE(DecodeChannel(saved.Image.channelRecord(2)).valid, fileHasOurs);
+        QCOMPARE(DecodeChannel(saved.Image.channelRecord(5)).valid, fileHasTheirs);
         // What the file holds the window holds, and it is saved, except after Cancel.
         QCOMPARE(DecodeChannel(r.all().channelRecord(5)).valid, answer == int(Prompt::Yes));
         QCOMPARE(r.main.isWindowModified(), answer == int(Prompt::Cancel));
@@ -846,7 +846,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&r.main));
         r.main.OpenDocument().saved(dataPath("a.dat"));
         r.change();
-        const RadioImageBytes before = r.all().RadioImage;
+        const RadioImageBytes before = r.all().Bytes;
         r.main.ExecDialog = [](QDialog &d) {
             auto &m = static_cast<ModelDialog &>(d);
             d.show();
@@ -863,7 +863,7 @@ private slots:
         QVERIFY(answers.keys.isEmpty());
         QVERIFY(r.main.isVisible());
         QVERIFY(r.chooserForSave.isEmpty());
-        QVERIFY(r.all().RadioImage == before);
+        QVERIFY(r.all().Bytes == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QVERIFY(r.all().Modified && r.main.isWindowModified());
@@ -1063,7 +1063,7 @@ private slots:
         QCOMPARE(r.prompter.texts(), questions);
         QCOMPARE(r.all().ModelName, changed ? QString("TL-5960s(VHF)") : QString("TL-5960s(UHF)"));
         QCOMPARE(r.all().BandText, changed ? QString("136 - 150MHz") : QString("450 - 470MHz"));
-        QCOMPARE(r.all().RadioImage[Image::BandCode], changed ? uint8_t(0xF1) : uint8_t(0xF4));
+        QCOMPARE(r.all().Bytes[Image::BandCode], changed ? uint8_t(0xF1) : uint8_t(0xF4));
         QCOMPARE(DecodeChannel(r.all().channelRecord(1)).valid, modified && !changed);
         QCOMPARE(r.all().Modified, !changed && modified);
         QCOMPARE(r.main.Panel(5)->text(), r.all().BandText);
@@ -1086,9 +1086,9 @@ private slots:
 
     void modelDialogLists()
     {
-        DataModule data(folder());
-        BindModel(data.All, 0xF7, true); // UHF, 400 - 470MHz
-        ModelDialog dialog(data.All);
+        ImageModule data(folder());
+        BindModel(data.Image, 0xF7, true); // UHF, 400 - 470MHz
+        ModelDialog dialog(data.Image);
         dialog.show();
         QCOMPARE(dialog.cbCopmut->currentText(), QString("TL-5960s(UHF)"));
         QCOMPARE(dialog.cbPd->currentText(), QString("400 - 470MHz"));
@@ -1165,11 +1165,11 @@ private slots:
         QFETCH(QStringList, display);
         QFETCH(QString, label);
         writeFile(folder() + "SysInfo.Ini", sysInfo);
-        DataModule data(folder());
+        ImageModule data(folder());
         data.LoadSettingsAndTexts();
-        data.All.LanguageIndex = index;
-        data.All.LanguageName = name;
-        LanguageDialog dialog(data.All);
+        data.Session.LanguageIndex = index;
+        data.Session.LanguageName = name;
+        LanguageDialog dialog(data.Image);
         dialog.show();
         QStringList shown;
         for (int i = 0; i < dialog.cbLanguage->count(); ++i)
@@ -1181,7 +1181,7 @@ private slots:
         // The entry already chosen changes nothing.
         dialog.btnOk->click();
         QVERIFY(!dialog.LanguageChanged);
-        QCOMPARE(data.All.LanguageName, name);
+        QCOMPARE(data.Session.LanguageName, name);
     }
 
     // ---- shipped language files ----
@@ -1212,8 +1212,8 @@ private slots:
         if (language == "English") {
             // The file mends the built-in texts' misspellings; the built-in
             // texts stay as they were for files without the key.
-            TLanguage defaults;
-            TLanguage loaded;
+            LanguageTexts defaults;
+            LanguageTexts loaded;
             loaded.LoadTexts(LANG_DIR, language);
             QCOMPARE(loaded.ExitProgram, defaults.ExitProgram);
             QCOMPARE(loaded.Info, defaults.Info);
@@ -1231,14 +1231,14 @@ private slots:
         QTemporaryDir dir;
         const QString f = shippedLanguages(dir);
         QVERIFY(!f.isEmpty());
-        DataModule data(f);
+        ImageModule data(f);
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
         main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
         main.show();
-        ModelDialog model(data.All);
-        LanguageDialog language(data.All);
+        ModelDialog model(data.Image);
+        LanguageDialog language(data.Image);
         const QList<QWidget *> forms { &main, &model, &language };
 
         auto texts = [&] {
@@ -1261,8 +1261,8 @@ private slots:
             return out;
         };
         auto translate = [&](int index, const QString &name) {
-            data.All.LanguageIndex = index;
-            data.All.LanguageName = name;
+            data.Session.LanguageIndex = index;
+            data.Session.LanguageName = name;
             for (QWidget *form : forms)
                 TranslateForm(form, f, name, true);
             main.RefreshTreeTexts();
@@ -1305,10 +1305,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, line1);
         QFETCH(QString, memo);
-        DataModule data(folder());
-        data.All.LanguageIndex = index;
-        data.All.LanguageName = name;
-        AboutBox about(data.All);
+        ImageModule data(folder());
+        data.Session.LanguageIndex = index;
+        data.Session.LanguageName = name;
+        AboutBox about(data.Image);
         about.show();
         QCOMPARE(about.windowTitle(), QString("TL-5960s"));
         QCOMPARE(about.Label1->text(), line1);
@@ -1344,7 +1344,7 @@ private slots:
         for (const QString &f : files)
             writeFile(dir.path() + '/' + f, "<h1>Manual</h1><h2 id=\"ports\">Ports</h2><p>Cables</p>");
         writeFile(dir.path() + "/SysInfo.Ini", "[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\n");
-        DataModule data(dir.path() + '/');
+        ImageModule data(dir.path() + '/');
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
@@ -1397,7 +1397,7 @@ private slots:
         writeFile(f + "SysInfo.Ini",
             QByteArray("[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\nDefaultLanguage=")
                 + QByteArray::number(index) + "\r\n");
-        DataModule data(f);
+        ImageModule data(f);
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
@@ -1551,7 +1551,7 @@ private slots:
             r.main.RunCommand(Cmd::Language);
         };
         choose(1);
-        TLanguage zh;
+        LanguageTexts zh;
         zh.LoadTexts(f, QStringLiteral("Chinese"));
         const QString newChannel = zh.Text("ChangeNewChannel", "new channel %1");
         QVERIFY(newChannel != QStringLiteral("new channel %1"));

@@ -15,7 +15,7 @@
 int CheckInstall(DataModule &data, std::FILE *out)
 {
     QTextStream s(out);
-    TALL &all = data.All;
+    RadioImage &all = data.All;
     int missing = 0;
     auto report = [&](const QString &what, const QString &path) {
         const bool found = QFileInfo(path).isFile();
@@ -44,7 +44,7 @@ int CheckInstall(DataModule &data, std::FILE *out)
     for (const QString &name : files) {
         if (report(QStringLiteral("Language ") + name, all.AppFolder + name + QStringLiteral(".Ini"))) {
             TranslateForm(&window, all.AppFolder, name, true);
-            TLanguage texts;
+            LanguageTexts texts;
             texts.LoadTexts(all.AppFolder, name);
             s << "  File menu \"" << window.action(QStringLiteral("nFile"))->text() << "\", message ReadOk \""
               << texts.ReadOk << "\"\n";

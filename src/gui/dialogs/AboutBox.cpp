@@ -1,5 +1,5 @@
 #include "gui/dialogs/AboutBox.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const char *design, int x, 
 
 } // namespace
 
-AboutBox::AboutBox(const TALL &all, QWidget *parent)
+AboutBox::AboutBox(const RadioImage &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {
@@ -74,7 +74,7 @@ void AboutBox::FormShow()
 {
     ImApp->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
-    setWindowTitle(m_all.ProductName);
+    setWindowTitle(Product::Name());
     Memo1->clear();
     Memo1->setPlainText(QStringList { Label5->text(), Label6->text(), QString(), Label7->text() }.join('\n'));
 }

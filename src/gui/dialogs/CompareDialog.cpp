@@ -13,7 +13,7 @@ CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs
     const QString &foundTitle, const QString &summary, QWidget *parent)
     : QDialog(parent)
 {
-    const TLanguage &t = dm.Texts;
+    const LanguageTexts &t = dm.Texts;
     setObjectName(QStringLiteral("fCompare"));
     setWindowTitle(QStringLiteral("Compare"));
     lbSummary = new QLabel(summary, this);

@@ -68,7 +68,7 @@ QColor endColour(const Fleet::Row &row)
 }
 
 // The state in words: the colour only repeats it.
-QString stateText(const Fleet::Row &row, const TLanguage &t)
+QString stateText(const Fleet::Row &row, const LanguageTexts &t)
 {
     QString text = Fleet::StateText(row.state, t);
     if (row.state == Fleet::State::Refused && !row.model.isEmpty())
@@ -89,7 +89,7 @@ QString stateText(const Fleet::Row &row, const TLanguage &t)
     return text;
 }
 
-QString timeText(const Fleet::Row &row, const TLanguage &t)
+QString timeText(const Fleet::Row &row, const LanguageTexts &t)
 {
     const qint64 ms = row.busy && row.clock.isValid() ? row.clock.elapsed() : row.elapsedMs;
     if (ms <= 0)
@@ -106,13 +106,13 @@ QString serialText(const Fleet::Row &row)
 }
 
 // What a start of the numbers must look like, and what the one typed lacks.
-QString startRule(const TLanguage &t)
+QString startRule(const LanguageTexts &t)
 {
     return t.Text(
         "FleetStartRule", "Up to 16 letters and digits, ending in the digits that count up: A0001, A0002, ...");
 }
 
-QString startProblemText(SerialNumber::StartProblem problem, const QString &start, const TLanguage &t)
+QString startProblemText(SerialNumber::StartProblem problem, const QString &start, const LanguageTexts &t)
 {
     using P = SerialNumber::StartProblem;
     switch (problem) {
@@ -155,14 +155,14 @@ QString plainCaption(const QString &text)
 } // namespace
 
 FleetDialog::FleetDialog(
-    DataModule &dm, TPrompter &prompter, const QString &dataFile, QWidget *parent, const QStringList *presentDevices)
+    DataModule &dm, Prompter &prompter, const QString &dataFile, QWidget *parent, const QStringList *presentDevices)
     : QDialog(parent)
     , m_dm(dm)
     , m_prompter(prompter)
     , m_dataFile(dataFile)
     , m_dataUnsaved(dm.All.Modified)
 {
-    const TLanguage &t = dm.Texts;
+    const LanguageTexts &t = dm.Texts;
     setObjectName(QStringLiteral("fFleet"));
     setWindowTitle(QStringLiteral("Program Several Radios"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
@@ -516,7 +516,7 @@ bool FleetDialog::checkStart()
     if (problem == SerialNumber::StartProblem::None)
         return true;
     // Said at the field, which takes the focus: the user mends it there.
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     lbStartRule->setText(startProblemText(problem, start, t) + QLatin1Char(' ') + startRule(t));
     markProblem(edStart, lbStartRule, true);
     edStart->setAccessibleDescription(lbStartRule->text());
@@ -560,7 +560,7 @@ void FleetDialog::startRadios()
 {
     if (Running())
         return;
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     const QStringList ports = CheckedPorts();
     if (ports.isEmpty()) {
         const QString why = t.Text("FleetNoPort", "Tick the ports of the radios to write first.");
@@ -665,7 +665,7 @@ bool FleetDialog::askStopNow()
 {
     if (!Running())
         return true;
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     if (m_run->busyCount() > 0) {
         // What each radio is going through now, never a block number that is
         // out of date by the time the question is answered.
@@ -738,7 +738,7 @@ void FleetDialog::showRow(int row)
     if (!m_run || row < 0 || row >= int(m_run->rows().size()) || row >= gvRadios->rowCount())
         return;
     const Fleet::Row &r = m_run->rows()[size_t(row)];
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     gvRadios->item(row, ColState)->setText(stateText(r, t));
     gvRadios->item(row, ColModel)->setText(r.model);
     gvRadios->item(row, ColSerial)->setText(serialText(r));
@@ -778,7 +778,7 @@ QString FleetDialog::detailText(int row) const
     if (!m_run || row < 0 || row >= int(m_run->rows().size()))
         return QString();
     const Fleet::Row &r = m_run->rows()[size_t(row)];
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     // The port first: several radios end at once, and a message must say whose it is.
     QStringList lines { t.Text("FleetDetailLine", "%1: %2").arg(PortDisplayName(r.port), stateText(r, t)) };
     const QString reason = ProgrammingLog::ReasonText(r.logReason, t);
@@ -876,7 +876,7 @@ void FleetDialog::showRunEnd()
 
 void FleetDialog::printReport()
 {
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     const QDateTime now = QDateTime::currentDateTime();
     const DeliveryReport report = MakeDeliveryReport(m_delivered, m_opened, QDateTime(), {}, {}, m_dm.All, t, now);
     QPrinter printer(QPrinter::HighResolution);

@@ -26,7 +26,7 @@ class QRadioButton;
 class QScrollArea;
 class QTableWidget;
 class QTimer;
-class TPrompter;
+class Prompter;
 
 namespace Fleet
 {
@@ -39,7 +39,7 @@ class FleetDialog : public QDialog, public EndsWithSystem
 public:
     // dataFile: the open document's file, empty when the image is unsaved.
     // presentDevices: the serial devices to offer; the system's when left out.
-    FleetDialog(DataModule &dm, TPrompter &prompter, const QString &dataFile, QWidget *parent = nullptr,
+    FleetDialog(DataModule &dm, Prompter &prompter, const QString &dataFile, QWidget *parent = nullptr,
         const QStringList *presentDevices = nullptr);
     ~FleetDialog() override;
     // The program ends: every radio is stopped now, let go and recorded, unasked.
@@ -111,7 +111,7 @@ private:
     void say(const QString &text);
 
     DataModule &m_dm;
-    TPrompter &m_prompter;
+    Prompter &m_prompter;
     QString m_dataFile;
     bool m_dataUnsaved = false; // the open data holds changes its file does not
     QGridLayout *m_portGrid;

@@ -1,5 +1,5 @@
 #include "gui/dialogs/HelpWindow.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/session/Settings.h"
 
 #include "gui/support/TranslateForm.h"
@@ -23,7 +23,7 @@
 namespace
 {
 
-QString helpBase(const TALL &all)
+QString helpBase(const RadioImage &all)
 {
     const QString prefix = all.HelpPrefix.isEmpty() ? QString::fromLatin1(Settings::DefaultHelpPrefix) : all.HelpPrefix;
     return all.AppFolder + prefix + QLatin1Char('_') + all.LanguageName;
@@ -31,12 +31,12 @@ QString helpBase(const TALL &all)
 
 } // namespace
 
-QString CompiledHelpPath(const TALL &all)
+QString CompiledHelpPath(const RadioImage &all)
 {
     return helpBase(all) + QStringLiteral(".chm");
 }
 
-QString HtmlHelpPath(const TALL &all)
+QString HtmlHelpPath(const RadioImage &all)
 {
     return helpBase(all) + QStringLiteral(".html");
 }
@@ -68,13 +68,13 @@ bool HasCompiledHelpViewer()
 #endif
 }
 
-bool OpenCompiledHelp(const TALL &all, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl)
+bool OpenCompiledHelp(const RadioImage &all, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl)
 {
     const QString chm = CompiledHelpPath(all);
     return compiledViewer && QFileInfo::exists(chm) && openUrl(QUrl::fromLocalFile(chm));
 }
 
-HelpWindow::HelpWindow(const TALL &all, QWidget *parent)
+HelpWindow::HelpWindow(const RadioImage &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {

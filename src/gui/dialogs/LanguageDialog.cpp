@@ -1,5 +1,5 @@
 #include "gui/dialogs/LanguageDialog.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 
@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-LanguageDialog::LanguageDialog(TALL &all, QWidget *parent)
+LanguageDialog::LanguageDialog(RadioImage &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {

@@ -1,5 +1,5 @@
 #include "gui/dialogs/ModelDialog.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "gui/support/TranslateForm.h"
 
@@ -22,7 +22,7 @@ void selectText(QComboBox *box, const QString &text)
 
 } // namespace
 
-ModelDialog::ModelDialog(const TALL &all, QWidget *parent)
+ModelDialog::ModelDialog(const RadioImage &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {
@@ -105,7 +105,7 @@ void ModelDialog::FormShow()
 void ModelDialog::cbCopmutChange()
 {
     cbPd->clear();
-    const TMacType *model = m_all.Models->FindByName(cbCopmut->currentText());
+    const RadioModel *model = m_all.Models->FindByName(cbCopmut->currentText());
     if (!model)
         return;
     cbPd->addItems(model->Bands);

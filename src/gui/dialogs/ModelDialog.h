@@ -6,7 +6,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class TALL;
+class RadioImage;
 
 // Modal "Model Information" dialog. Confirmed is true only after Ok; the
 // caller reads the chosen texts before it discards the dialog.
@@ -14,7 +14,7 @@ class ModelDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ModelDialog(const TALL &all, QWidget *parent = nullptr);
+    explicit ModelDialog(const RadioImage &all, QWidget *parent = nullptr);
 
     bool Confirmed = false;
     QString ModelText() const;
@@ -32,5 +32,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    const TALL &m_all;
+    const RadioImage &m_all;
 };

@@ -1,5 +1,5 @@
 #include "gui/dialogs/PortDialog.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/Ports.h"
 #include "gui/support/TranslateForm.h"
 
@@ -25,7 +25,7 @@ QStringList PortDetails(const QString &portName)
     return lines;
 }
 
-PortDialog::PortDialog(TALL &all, QWidget *parent, const QStringList *presentDevices)
+PortDialog::PortDialog(RadioImage &all, QWidget *parent, const QStringList *presentDevices)
     : QDialog(parent)
     , m_all(all)
     , m_devices(presentDevices ? *presentDevices : PresentSerialDevices())

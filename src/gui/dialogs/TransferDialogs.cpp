@@ -1,7 +1,7 @@
 #include "gui/dialogs/TransferDialogs.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
@@ -26,7 +26,7 @@ DiffNames WindowDiffNames(const DataModule &dm)
     return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
 }
 
-TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
+TransferDialog::TransferDialog(DataModule &dm, Prompter &prompter, Link::Job::Kind kind, const QString &name,
     const QString &caption, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
@@ -232,7 +232,7 @@ void TransferDialog::endBySystem()
 
 void TransferDialog::stepChanged(int step)
 {
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     switch (step) {
     case Link::Job::BackupStep: lbStep->setText(t.Text("StepBackup", "Backing up the radio...")); break;
     case Link::Job::WriteStep: lbStep->setText(t.Text("StepWrite", "Writing to the radio...")); break;
@@ -248,7 +248,7 @@ QString TransferDialog::endText() const
     return m_dm.Texts.Text("CopySaved", "Copy: %1").arg(QFileInfo(m_job->backupPath()).fileName());
 }
 
-ReadDialog::ReadDialog(DataModule &dm, TPrompter &prompter, QWidget *parent, Purpose purpose)
+ReadDialog::ReadDialog(DataModule &dm, Prompter &prompter, QWidget *parent, Purpose purpose)
     : TransferDialog(dm, prompter, purpose == Capture ? Link::Job::Capture : Link::Job::Read,
         QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio"), parent)
 {
@@ -260,7 +260,7 @@ bool ReadDialog::Succeeded() const
     return m_job->outcome() == Link::Job::Done;
 }
 
-WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
+WriteDialog::WriteDialog(DataModule &dm, Prompter &prompter, QWidget *parent)
     : TransferDialog(
         dm, prompter, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
 {
@@ -299,9 +299,9 @@ void WriteDialog::prepare()
     // blocks that hold it are read first (a backup reads them anyway).
     const bool fileBlank = SerialNumber::OfImage(m_dm.All).isEmpty();
     m_job->setReadFirst(fileBlank ? Link::Job::FirstRead::SerialNumber : Link::Job::FirstRead::Nothing);
-    m_job->setBeforeWrite([this, fileBlank](const QByteArray &before, const TMacType *) {
+    m_job->setBeforeWrite([this, fileBlank](const QByteArray &before, const RadioModel *) {
         if (fileBlank && !before.isEmpty()) {
-            const auto *at = reinterpret_cast<const char *>(m_dm.All.RadioImage.data()) + Image::Serial;
+            const auto *at = reinterpret_cast<const char *>(m_dm.All.Bytes.data()) + Image::Serial;
             m_fileSerial = QByteArray(at, Image::SerialSize);
             SerialNumber::CopyFromMemory(m_dm.All, before);
         }
@@ -313,7 +313,7 @@ QString WriteDialog::jobOver(int &kind)
 {
     // The open data keeps its own serial number: the radio's was only lent to the write.
     if (!m_fileSerial.isEmpty()) {
-        std::copy(m_fileSerial.begin(), m_fileSerial.end(), m_dm.All.RadioImage.begin() + Image::Serial);
+        std::copy(m_fileSerial.begin(), m_fileSerial.end(), m_dm.All.Bytes.begin() + Image::Serial);
         m_fileSerial.clear();
     }
     if (!std::exchange(m_begun, false))

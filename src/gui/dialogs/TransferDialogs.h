@@ -15,7 +15,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class DataModule;
-class TPrompter;
+class Prompter;
 
 namespace Link
 {
@@ -49,7 +49,7 @@ public:
     void endBySystem() override;
 
 protected:
-    TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
+    TransferDialog(DataModule &dm, Prompter &prompter, Link::Job::Kind kind, const QString &name,
         const QString &caption, QWidget *parent);
     ~TransferDialog() override;
     void showEvent(QShowEvent *event) override;
@@ -81,15 +81,15 @@ protected:
 private:
     // Passes questions on at once and keeps the messages of a running job
     // for its end; notes a question the user answered No.
-    class JobPrompter : public TPrompter
+    class JobPrompter : public Prompter
     {
     public:
-        explicit JobPrompter(TPrompter &shown)
+        explicit JobPrompter(Prompter &shown)
             : boxes(shown)
         {
         }
         int ShowPrompt(const QString &caption, const QString &text, int kind) override;
-        TPrompter &boxes; // the message boxes the user sees
+        Prompter &boxes; // the message boxes the user sees
         bool gathering = false;
         bool declined = false;
         bool ownQuestion = false; // the dialog's own question, not the job's
@@ -113,7 +113,7 @@ class ReadDialog : public TransferDialog
     Q_OBJECT
 public:
     enum Purpose { Load, Capture };
-    ReadDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr, Purpose purpose = Load);
+    ReadDialog(DataModule &dm, Prompter &prompter, QWidget *parent = nullptr, Purpose purpose = Load);
     bool Succeeded() const;
     QByteArray Memory() const { return m_job->memory(); }
 };
@@ -125,7 +125,7 @@ class WriteDialog : public TransferDialog
 {
     Q_OBJECT
 public:
-    WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    WriteDialog(DataModule &dm, Prompter &prompter, QWidget *parent = nullptr);
     QCheckBox *chBackup, *chVerify;
     // The open document's file, as the programming log names it; empty when unsaved.
     void SetDataFile(const QString &path) { m_dataFile = path; }

@@ -9,7 +9,7 @@ class OptionalFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    OptionalFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
+    OptionalFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
 };
 
 // "Key Function": what the side key does.
@@ -17,7 +17,7 @@ class KeyFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    KeyFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
+    KeyFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
 };
 
 // "Vox Function": VOX on/off, gain level and inhibit on receive.
@@ -25,7 +25,7 @@ class VoxFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    VoxFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
+    VoxFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
     void LoadFromImage() override;
 
 private:

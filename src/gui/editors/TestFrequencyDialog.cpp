@@ -51,7 +51,7 @@ public:
 
 } // namespace
 
-TestFrequencyDialog::TestFrequencyDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
+TestFrequencyDialog::TestFrequencyDialog(DataModule &dm, Prompter &prompter, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
     , m_prompter(prompter)
@@ -114,7 +114,7 @@ void TestFrequencyDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // Always from the language file, also the first language's: the titles
     // were designed in Chinese and must not show in another language.
-    const TALL &all = m_dm.All;
+    const RadioImage &all = m_dm.All;
     TranslateForm(this, all.AppFolder, all.LanguageName, true);
     fitGrid();
     Edited = false;
@@ -145,7 +145,7 @@ void TestFrequencyDialog::gvDataSetForeText(QTableWidgetItem *item)
 void TestFrequencyDialog::done(int r)
 {
     if (Edited)
-        ShowMessage(m_prompter, m_dm.Texts, TLanguage::LineBreaks(Label1->text()), Prompt::Info);
+        ShowMessage(m_prompter, m_dm.Texts, LanguageTexts::LineBreaks(Label1->text()), Prompt::Info);
     Edited = false;
     QDialog::done(r);
 }

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 class DataModule;
-class TPrompter;
+class Prompter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +17,7 @@ class TestFrequencyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TestFrequencyDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    TestFrequencyDialog(DataModule &dm, Prompter &prompter, QWidget *parent = nullptr);
 
     QTableWidget *gvData;
     QLabel *Label1;
@@ -32,7 +32,7 @@ private:
     void gvDataSetForeText(QTableWidgetItem *item);
 
     DataModule &m_dm;
-    TPrompter &m_prompter;
+    Prompter &m_prompter;
     void fitGrid();
     bool m_setting = false;
 };

@@ -1,6 +1,6 @@
 #include "gui/editors/TonePicker.h"
 #include "core/image/ChannelCodec.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QGroupBox>
@@ -85,7 +85,7 @@ QStringList TonePicker::SplitItem(const QString &item)
     return { item.left(first), rest.left(second), rest.mid(second + 1) };
 }
 
-TonePicker::TonePicker(const TALL &all, QWidget *parent)
+TonePicker::TonePicker(const RadioImage &all, QWidget *parent)
     : QDialog(parent)
     , m_all(all)
 {

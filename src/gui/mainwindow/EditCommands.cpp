@@ -64,7 +64,7 @@ void MainWindow::RecordHistory()
 
 void MainWindow::refreshUndoActions()
 {
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     QAction *undo = action("nUndo");
     QAction *redo = action("nRedo");
     if (!undo || !redo)
@@ -142,8 +142,8 @@ void MainWindow::ChangeModel()
 
 void MainWindow::ApplyModelChoice(const QString &bandText)
 {
-    TALL &all = m_data.All;
-    const TLanguage &t = m_data.Texts;
+    RadioImage &all = m_data.All;
+    const LanguageTexts &t = m_data.Texts;
     if (all.Modified && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNoDefaultNo) != Prompt::Yes)
         return;
     // The old image is saved under its own model before the new one is bound.

@@ -42,7 +42,7 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
     (void)parent;
     switch (tag) {
     case 17: { // Test Frequency
-        TestFrequencyDialog dialog(host.Data(), host.Prompter(), parent);
+        TestFrequencyDialog dialog(host.Data(), host.prompter(), parent);
         dialog.exec();
         return false;
     }
@@ -52,30 +52,30 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
         return false;
     }
     case 20: { // Read From Radio: true when a read finished
-        ReadDialog dialog(host.Data(), host.Prompter(), parent);
+        ReadDialog dialog(host.Data(), host.prompter(), parent);
         dialog.exec();
         return dialog.Succeeded();
     }
     case 21: { // Write To Radio
-        WriteDialog dialog(host.Data(), host.Prompter(), parent);
+        WriteDialog dialog(host.Data(), host.prompter(), parent);
         dialog.SetDataFile(host.DataFileName());
         dialog.exec();
         return false;
     }
     case 23: { // Program Several Radios: the open image as it stands, never changed
-        FleetDialog dialog(host.Data(), host.Prompter(), host.DataFileName(), parent);
+        FleetDialog dialog(host.Data(), host.prompter(), host.DataFileName(), parent);
         dialog.exec();
         return false;
     }
     case 72: { // Compare With Radio: a read into a scratch copy, the working image untouched
-        ReadDialog dialog(host.Data(), host.Prompter(), parent, ReadDialog::Capture);
+        ReadDialog dialog(host.Data(), host.prompter(), parent, ReadDialog::Capture);
         dialog.exec();
         if (!dialog.Succeeded())
             return false;
         DataModule &dm = host.Data();
-        const TLanguage &t = dm.Texts;
+        const LanguageTexts &t = dm.Texts;
         const DiffNames names = WindowDiffNames(dm);
-        const auto diffs = DiffMemories(RadioMemoryOf(dm.All.RadioImage.data()), dialog.Memory(), dm.Bands, names);
+        const auto diffs = DiffMemories(RadioMemoryOf(dm.All.Bytes.data()), dialog.Memory(), dm.Bands, names);
         const QString summary
             = diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size());
         CompareDialog window(

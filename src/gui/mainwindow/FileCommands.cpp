@@ -62,10 +62,10 @@
 
 bool MainWindow::querySave()
 {
-    TALL &all = m_data.All;
+    RadioImage &all = m_data.All;
     if (!all.Modified)
         return true;
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     switch (m_prompter->ShowPrompt(t.Confirmation, t.SaveProgram, Prompt::YesNoCancel)) {
     case Prompt::Yes: return FileSave();
     case Prompt::No: return true;
@@ -197,7 +197,7 @@ QString MainWindow::chooseCsvFile(bool forSave)
 
 void MainWindow::ImportChannels()
 {
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     const QString path = chooseCsvFile(false);
     if (path.isEmpty())
         return;
@@ -313,7 +313,7 @@ bool MainWindow::keepChangesMadeElsewhere(const QString &path)
     QString reason;
     if (!ReadRegularFile(path, FileKind::Data, &now, &reason) || SameDataFileContent(now, m_fileBytes))
         return true; // unchanged, or unreadable: the save says why
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     const QString name = QDir::toNativeSeparators(path);
     const QByteArray ours = EncodeDataFile(m_data.All, QDateTime::currentDateTime());
     const DataFileMerge merge = MergeDataFiles(m_fileBytes, ours, now);

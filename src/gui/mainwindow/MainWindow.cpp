@@ -63,7 +63,7 @@ static void initShellResources()
     Q_INIT_RESOURCE(tl5960s);
 }
 
-MainWindow::MainWindow(DataModule &data, TPrompter *prompter, QWidget *parent)
+MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
     : QMainWindow(parent)
     , m_data(data)
     , m_prompter(prompter)
@@ -189,7 +189,7 @@ void MainWindow::FormShow()
     if (m_shown)
         return;
     m_shown = true;
-    TALL &all = m_data.All;
+    RadioImage &all = m_data.All;
     m_imBack = QPixmap(QStringLiteral(":/images/pic.svg"));
     if (!m_imBack.isNull())
         Mdi->setBackground(QBrush(m_imBack));
@@ -201,7 +201,7 @@ void MainWindow::FormShow()
     if (all.LanguageIndex > 0)
         TranslateForm(this, all.AppFolder, all.LanguageName, true);
     RefreshTreeTexts();
-    setWindowTitle(all.ProductName);
+    setWindowTitle(Product::Name());
     RefreshStatus();
     ShowChannelInformation();
     refreshUndoActions();
@@ -211,7 +211,7 @@ void MainWindow::FormShow()
 
 void MainWindow::RefreshStatus()
 {
-    const TALL &all = m_data.All;
+    const RadioImage &all = m_data.All;
     m_panels[0]->clear();
     m_panels[1]->setText(dateText(QDate::currentDate()));
     timerTick();
@@ -221,7 +221,7 @@ void MainWindow::RefreshStatus()
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
     const QString file = m_document.fileName();
-    setWindowTitle((file.isEmpty() ? all.ProductName : all.ProductName + QStringLiteral(" [") + file + QLatin1Char(']'))
+    setWindowTitle((file.isEmpty() ? Product::Name() : Product::Name() + QStringLiteral(" [") + file + QLatin1Char(']'))
         + QStringLiteral("[*]"));
     m_document.sync();
     setWindowModified(m_document.isModified());
@@ -234,7 +234,7 @@ void MainWindow::timerTick()
 
 void MainWindow::RefreshTreeTexts()
 {
-    m_root->setText(0, m_data.All.ProductName);
+    m_root->setText(0, Product::Name());
     const char *const sources[5] = { "nInfo", "nChInfo", "nKey", "nVox", "nOpt" };
     for (int i = 0; i < 5; ++i)
         m_items[i]->setText(0, action(QString::fromLatin1(sources[i]))->statusTip());
@@ -433,8 +433,8 @@ int MainWindow::execDialog(QDialog &dialog)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    TALL &all = m_data.All;
-    const TLanguage &t = m_data.Texts;
+    RadioImage &all = m_data.All;
+    const LanguageTexts &t = m_data.Texts;
     EndAllEditing();
     RecordHistory(); // what was typed counts, and only a real change asks to be saved
     if (m_prompter->ShowPrompt(t.Confirmation, t.ExitProgram, Prompt::YesNo) != Prompt::Yes) {

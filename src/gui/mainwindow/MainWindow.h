@@ -90,12 +90,12 @@ class MainWindow : public QMainWindow, public EditorHost
     Q_OBJECT
 public:
     // Without a prompter the window shows message boxes.
-    explicit MainWindow(DataModule &data, TPrompter *prompter = nullptr, QWidget *parent = nullptr);
+    explicit MainWindow(DataModule &data, Prompter *prompter = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // EditorHost
     DataModule &Data() override { return m_data; }
-    TPrompter &Prompter() override { return *m_prompter; }
+    Prompter &prompter() override { return *m_prompter; }
     void NotifyImageChanged(Document::Change what, const QObject *source) override;
     void SelectChannelNode(NodeSelection how) override;
     void EditorDestroyed(QWidget *editor) override;
@@ -231,12 +231,12 @@ private:
     void refreshOpenWindows();
 
     DataModule &m_data;
-    TPrompter *m_prompter;
+    Prompter *m_prompter;
     // The bytes of a file as this window last read or wrote them, and that
     // file (an undo past a read or a Save As can bring back another one).
     QByteArray m_fileBytes;
     QString m_fileBytesOf;
-    std::unique_ptr<TPrompter> m_ownPrompter;
+    std::unique_ptr<Prompter> m_ownPrompter;
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};
     QPixmap m_imBack;

@@ -23,7 +23,7 @@ bool PrintOnPrinter(EditorHost &host, const PrintData &data, QPrinter &printer, 
     // A printer or print file that cannot be opened would otherwise look like a finished printout.
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
                                                              : QDir::toNativeSeparators(printer.outputFileName());
-    ShowMessage(host.Prompter(), host.Data().Texts,
+    ShowMessage(host.prompter(), host.Data().Texts,
         host.Data().Texts.Text("PrintNotSent", "The printout could not be sent to %1.").arg(where), Prompt::Error);
     return false;
 }
@@ -40,7 +40,7 @@ void PrintConfiguration(EditorHost &host, QWidget *mainWindow, int mode)
         parts.writePdf
             = [&](const QString &path, QString *error) { return WritePdf(data, path, now, host.Data().Texts, error); };
         parts.refuseOutput = [&](const QString &path) { return RefuseDataFileAsOutput(host, path); };
-        ShowPrintPreview(mainWindow, "", printer, parts, host.Prompter(), host.Data().Texts);
+        ShowPrintPreview(mainWindow, "", printer, parts, host.prompter(), host.Data().Texts);
         return;
     }
     QPrintDialog dialog(&printer, mainWindow);

@@ -1,10 +1,10 @@
 #include "gui/mainwindow/StartupPort.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/Ports.h"
 
 #include <QComboBox>
 
-void SettlePortAtStartup(TALL &all, QComboBox &cbCom)
+void SettlePortAtStartup(RadioImage &all, QComboBox &cbCom)
 {
     const QStringList devices = PresentSerialDevices();
     const QStringList present = ListSerialPorts(devices);

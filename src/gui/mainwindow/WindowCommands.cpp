@@ -164,7 +164,7 @@ void MainWindow::refreshOpenWindows()
 
 void MainWindow::ChangeLanguage()
 {
-    TALL &all = m_data.All;
+    RadioImage &all = m_data.All;
     LanguageDialog dialog(all, this);
     execDialog(dialog);
     if (!dialog.LanguageChanged)
@@ -199,7 +199,7 @@ void MainWindow::showAbout()
 
 void MainWindow::OpenHelp(const QString &section, QWidget *over)
 {
-    const TALL &all = m_data.All;
+    const RadioImage &all = m_data.All;
     const bool viewer = CompiledHelpViewer ? CompiledHelpViewer() : HasCompiledHelpViewer();
     const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (OpenCompiledHelp(all, viewer, opener))
