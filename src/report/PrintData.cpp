@@ -4,6 +4,7 @@
 #include "core/image/ImageDiff.h"
 #include "core/image/OptionTable.h"
 #include "core/image/RadioImage.h"
+#include "core/models/Catalogue.h"
 #include "core/text/Language.h"
 
 namespace

@@ -6,6 +6,7 @@
 
 class RadioImage;
 class LanguageTexts;
+struct DiffNames;
 
 struct PrintHeader {
     QString Title, AField, AValue, BField, BValue, CField, CValue, DFiled, DValue;

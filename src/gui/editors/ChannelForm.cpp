@@ -2,7 +2,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
-#include "gui/editors/EditorContext.h"
+#include "gui/support/EditorContext.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
@@ -182,7 +182,6 @@ void ChannelForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Loading = true;
-    const RadioImage &all = m_doc.image();
     TranslateToChosen(this, m_data.Session, true);
     Loading = false;
     // Placed when it opens; showing it again after minimising keeps where the user put it.
@@ -390,7 +389,7 @@ void ChannelForm::EndEditing()
 
 void ChannelForm::toneBoxDblClick(QComboBox *box)
 {
-    TonePicker picker(m_doc.image(), this);
+    TonePicker picker(m_data.Session, this);
     picker.exec();
     if (picker.Result.isEmpty())
         return;

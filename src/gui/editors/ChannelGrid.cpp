@@ -4,7 +4,7 @@
 #include "core/image/ChannelRows.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
-#include "gui/editors/EditorContext.h"
+#include "gui/support/EditorContext.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
@@ -212,7 +212,6 @@ ChannelGrid::~ChannelGrid()
 void ChannelGrid::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const RadioImage &all = m_doc.image();
     TranslateToChosen(this, m_data.Session, true);
     lNone->setText(cbQT->itemText(0));
     BuildColumns();
@@ -543,7 +542,7 @@ void ChannelGrid::ComBoxSetData(QComboBox *box)
 
 void ChannelGrid::ComBoxDblClick(QComboBox *box)
 {
-    TonePicker picker(m_doc.image(), this);
+    TonePicker picker(m_data.Session, this);
     picker.exec();
     const QString t = picker.Result;
     if (t.isEmpty())

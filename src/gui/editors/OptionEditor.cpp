@@ -1,6 +1,6 @@
 #include "gui/editors/OptionEditor.h"
 #include "core/session/DataModule.h"
-#include "gui/editors/EditorContext.h"
+#include "gui/support/EditorContext.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QCheckBox>
@@ -120,7 +120,6 @@ QWidget *OptionEditor::Control(const char *name) const
 void OptionEditor::RefreshFromImage()
 {
     Loading = true;
-    const RadioImage &all = m_doc.image();
     TranslateToChosen(this, m_data.Session, true);
     LoadFromImage();
     Loading = false;

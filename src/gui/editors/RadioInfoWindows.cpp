@@ -2,7 +2,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
-#include "gui/editors/EditorContext.h"
+#include "gui/support/EditorContext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,6 +4,8 @@
 #include <QDialog>
 
 class DataModule;
+class RadioImage;
+struct EditorContext;
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -17,7 +19,7 @@ class TestFrequencyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TestFrequencyDialog(DataModule &dm, Prompter &prompter, QWidget *parent = nullptr);
+    explicit TestFrequencyDialog(const EditorContext &context, QWidget *parent = nullptr);
 
     QTableWidget *gvData;
     QLabel *Label1;
@@ -32,6 +34,7 @@ private:
     void gvDataSetForeText(QTableWidgetItem *item);
 
     DataModule &m_dm;
+    const RadioImage &m_image;
     Prompter &m_prompter;
     void fitGrid();
     bool m_setting = false;

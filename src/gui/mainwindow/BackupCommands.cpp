@@ -26,7 +26,7 @@ bool MainWindow::showOnDesktop(const QString &path, const QString &mimeType)
 
 void MainWindow::OpenBackupFolder()
 {
-    const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.All.AppFolder).backupFolder);
+    const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.Session.AppFolder).backupFolder);
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QDir().mkpath(folder)) {
         showFileError(m_data.Texts.Text("BackupFolderNotMade", "The backup folder %1 cannot be made.").arg(shown));
@@ -61,15 +61,15 @@ void MainWindow::CompareWithFile()
     if (path.isEmpty())
         return;
     // The file goes into a copy of the working state: what is open stays as it is.
-    RadioImage other = m_data.All;
+    RadioImage other = m_document.image();
     const FileResult result = ReadDataFile(other, path);
     if (!result.ok()) {
         showFileError(DescribeFileResult(result, path, m_data.Texts));
         return;
     }
-    const RadioImage &all = m_data.All;
+    const RadioImage &all = m_document.image();
     const LanguageTexts &t = m_data.Texts;
-    const DiffNames names = WindowDiffNames(m_data);
+    const DiffNames names = m_data.Names();
     const auto diffs
         = DiffMemories(RadioMemoryOf(all.Bytes.data()), RadioMemoryOf(other.Bytes.data()), *all.Bands, names);
     const QString summary = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path),

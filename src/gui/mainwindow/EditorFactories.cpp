@@ -7,75 +7,71 @@
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/editors/ChannelForm.h"
 #include "gui/editors/ChannelGrid.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/support/EditorContext.h"
 #include "gui/editors/OptionWindows.h"
 #include "gui/editors/RadioInfoWindows.h"
 #include "gui/editors/TestFrequencyDialog.h"
 
 // One case block per command tag; each window's developer fills in its own.
-QWidget *CreateEditor(int tag, EditorHost &host, QWidget *parent)
+QWidget *CreateEditor(int tag, const EditorContext &context, QWidget *parent)
 {
-    (void)host;
-    (void)parent;
     switch (tag) {
     case 10: // Channel Information
-        return new ChannelGrid(host, parent);
+        return new ChannelGrid(context, parent);
     case 11: // Channel Edit
-        return new ChannelForm(host, parent);
+        return new ChannelForm(context, parent);
     case 12: // Key Function
-        return new KeyFunctionWindow(host, parent);
+        return new KeyFunctionWindow(context, parent);
     case 13: // Vox Function
-        return new VoxFunctionWindow(host, parent);
+        return new VoxFunctionWindow(context, parent);
     case 14: // Optional Function
-        return new OptionalFunctionWindow(host, parent);
+        return new OptionalFunctionWindow(context, parent);
     case 15: // Radio Information
-        return new RadioInfoWindow(host, parent);
+        return new RadioInfoWindow(context, parent);
     case 16: // Pass Word
-        return new PasswordWindow(host, parent);
+        return new PasswordWindow(context, parent);
     default: return nullptr;
     }
 }
 
-bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
+bool RunModalCommand(int tag, const EditorContext &context, QWidget *parent)
 {
-    (void)host;
-    (void)parent;
     switch (tag) {
     case 17: { // Test Frequency
-        TestFrequencyDialog dialog(host.Data(), host.prompter(), parent);
+        TestFrequencyDialog dialog(context, parent);
         dialog.exec();
         return false;
     }
     case 18: { // Embedded Message
-        EmbeddedMessageDialog dialog(host.Data(), parent);
+        EmbeddedMessageDialog dialog(context.data, parent);
         dialog.exec();
         return false;
     }
     case 20: { // Read From Radio: true when a read finished
-        ReadDialog dialog(host.Data(), host.prompter(), parent);
+        ReadDialog dialog(context, parent);
         dialog.exec();
         return dialog.Succeeded();
     }
     case 21: { // Write To Radio
-        WriteDialog dialog(host.Data(), host.prompter(), parent);
-        dialog.SetDataFile(host.DataFileName());
+        WriteDialog dialog(context, parent);
         dialog.exec();
         return false;
     }
     case 23: { // Program Several Radios: the open image as it stands, never changed
-        FleetDialog dialog(host.Data(), host.prompter(), host.DataFileName(), parent);
+        FleetDialog dialog(context, parent);
         dialog.exec();
         return false;
     }
     case 72: { // Compare With Radio: a read into a scratch copy, the working image untouched
-        ReadDialog dialog(host.Data(), host.prompter(), parent, ReadDialog::Capture);
+        ReadDialog dialog(context, parent, ReadDialog::Capture);
         dialog.exec();
         if (!dialog.Succeeded())
             return false;
-        DataModule &dm = host.Data();
+        DataModule &dm = context.data;
         const LanguageTexts &t = dm.Texts;
-        const DiffNames names = WindowDiffNames(dm);
-        const auto diffs = DiffMemories(RadioMemoryOf(dm.All.Bytes.data()), dialog.Memory(), dm.Bands, names);
+        const DiffNames names = dm.Names();
+        const auto diffs
+            = DiffMemories(RadioMemoryOf(context.document.image().Bytes.data()), dialog.Memory(), dm.Bands, names);
         const QString summary
             = diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size());
         CompareDialog window(
@@ -84,7 +80,7 @@ bool RunModalCommand(int tag, EditorHost &host, QWidget *parent)
         return true;
     }
     case 31: { // Communication Port
-        PortDialog dialog(host.Data().All, parent);
+        PortDialog dialog(context.data.Session, parent);
         dialog.exec();
         return false;
     }

@@ -67,13 +67,19 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
     : QMainWindow(parent)
     , m_data(data)
     , m_prompter(prompter)
-    , m_document(data.All, data.Texts)
+    , m_document(data.StartImage(), data.Texts)
 {
+    // Undo names an option by its caption in the language chosen at that moment.
+    m_document.setOptionLabeler([this](const OptionControl &c) { return OptionLabel(c, m_data.WindowLanguageFile()); });
     // The title's unsaved mark, the undo actions and the windows follow the document.
     connect(&m_document, &Document::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&m_document, &Document::historyChanged, this, &MainWindow::refreshUndoActions);
     connect(&m_document, &Document::fileNameChanged, this, &MainWindow::RefreshStatus);
     connect(&m_document, &Document::changed, this, &MainWindow::documentChanged);
+    connect(&m_document, &Document::currentChannelChanged, this, [this](int n) {
+        if (QTreeWidgetItem *item = ChannelItem(n))
+            cxTL5960->setCurrentItem(item);
+    });
     initShellResources();
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<MessageBoxPrompter>(this);
@@ -173,8 +179,8 @@ bool MainWindow::event(QEvent *event)
         return true;
     // An editor window that closes clears the main window's mark (Qt's own
     // title handling): the mark shows the image's state and nothing else.
-    if (event->type() == QEvent::ModifiedChange && isWindowModified() != m_data.All.Modified)
-        setWindowModified(m_data.All.Modified);
+    if (event->type() == QEvent::ModifiedChange && isWindowModified() != m_document.isModified())
+        setWindowModified(m_document.isModified());
     return QMainWindow::event(event);
 }
 
@@ -189,17 +195,16 @@ void MainWindow::FormShow()
     if (m_shown)
         return;
     m_shown = true;
-    RadioImage &all = m_data.All;
+    SessionSettings &session = m_data.Session;
     m_imBack = QPixmap(QStringLiteral(":/images/pic.svg"));
     if (!m_imBack.isNull())
         Mdi->setBackground(QBrush(m_imBack));
-    action("T1")->setVisible(all.TestOnlineVisible);
-    m_data.BindStartModel();
-    LoadDefaults(all);
-    SettlePortAtStartup(all, *cbCom);
+    action("T1")->setVisible(session.TestOnlineVisible);
+    m_document.image() = m_data.StartImage();
+    LoadDefaults(m_document.image());
+    SettlePortAtStartup(session, *cbCom);
     m_document.replaced(QString());
-    if (all.LanguageIndex > 0)
-        TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateToChosen(this, session, true);
     RefreshTreeTexts();
     setWindowTitle(Product::Name());
     RefreshStatus();
@@ -211,12 +216,12 @@ void MainWindow::FormShow()
 
 void MainWindow::RefreshStatus()
 {
-    const RadioImage &all = m_data.All;
+    const RadioImage &all = m_document.image();
     m_panels[0]->clear();
     m_panels[1]->setText(dateText(QDate::currentDate()));
     timerTick();
     // The device behind a "COM" name tells which cable the panel means.
-    m_panels[3]->setText(lCom->text() + PortDisplayName(all.PortName));
+    m_panels[3]->setText(lCom->text() + PortDisplayName(m_data.Session.PortName));
     m_panels[3]->setFixedWidth(qMax(120, m_panels[3]->sizeHint().width()));
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
@@ -248,7 +253,7 @@ void MainWindow::TreeDoubleClicked(QTreeWidgetItem *item)
         return;
     const int state = item->data(0, StateRole).toInt();
     if (state == Cmd::ChannelEdit && item->parent())
-        m_data.All.CurrentChannel = item->parent()->indexOfChild(item) + 1;
+        m_document.setCurrentChannel(item->parent()->indexOfChild(item) + 1);
     RunCommand(state);
 }
 
@@ -311,8 +316,8 @@ void MainWindow::RunCommand(int tag)
     case Cmd::Open: FileOpen(); break;
     case Cmd::Save: FileSave(); break;
     case Cmd::SaveAs: FileSaveAs(); break;
-    case Cmd::Print: PrintConfiguration(*this, this, PrintMode::Print); break;
-    case Cmd::Preview: PrintConfiguration(*this, this, PrintMode::Preview); break;
+    case Cmd::Print: PrintConfiguration(context(), this, PrintMode::Print); break;
+    case Cmd::Preview: PrintConfiguration(context(), this, PrintMode::Preview); break;
     case Cmd::Exit: close(); break;
     case Cmd::ChannelInfo: ShowChannelInformation(); break;
     case Cmd::ChannelEdit:
@@ -417,7 +422,7 @@ void MainWindow::RunCommand(int tag)
 
 bool MainWindow::runModal(int tag)
 {
-    return RunModal ? RunModal(tag, *this, this) : RunModalCommand(tag, *this, this);
+    return RunModal ? RunModal(tag, context(), this) : RunModalCommand(tag, context(), this);
 }
 
 int MainWindow::execDialog(QDialog &dialog)
@@ -433,7 +438,7 @@ int MainWindow::execDialog(QDialog &dialog)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    RadioImage &all = m_data.All;
+    const SessionSettings &session = m_data.Session;
     const LanguageTexts &t = m_data.Texts;
     EndAllEditing();
     RecordHistory(); // what was typed counts, and only a real change asks to be saved
@@ -447,10 +452,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     QString error;
-    if (!SaveSettings(all, &error))
+    if (!SaveSettings(session, &error))
         ShowMessage(*m_prompter, t,
             t.Text("SettingsNotSaved", "The settings could not be saved in %1: %2")
-                .arg(QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)), LocalFileReason(error, t)),
+                .arg(QDir::toNativeSeparators(Settings::WritePath(session.AppFolder)), LocalFileReason(error, t)),
             Prompt::Error);
     event->accept();
 }

@@ -3,7 +3,7 @@
 // for the editor windows, and the one command dispatcher.
 
 #include "core/document/Document.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/support/EditorContext.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -85,7 +85,7 @@ enum Command : int {
 };
 }
 
-class MainWindow : public QMainWindow, public EditorHost
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -93,14 +93,12 @@ public:
     explicit MainWindow(DataModule &data, Prompter *prompter = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // EditorHost
-    DataModule &Data() override { return m_data; }
-    Prompter &prompter() override { return *m_prompter; }
-    void NotifyImageChanged(Document::Change what, const QObject *source) override;
-    void SelectChannelNode(NodeSelection how) override;
-    void EditorDestroyed(QWidget *editor) override;
-    QWidget *FindEditor(int tag) override;
-    QString DataFileName() const override { return m_document.fileName(); }
+    DataModule &Data() { return m_data; }
+    Prompter &prompter() { return *m_prompter; }
+    // What the windows it opens work with: its document, data and prompter.
+    EditorContext context() { return { m_document, m_data, *m_prompter }; }
+    // The open editor window of a command tag, or nullptr.
+    QWidget *FindEditor(int tag);
 
     void RunCommand(int tag);
     // Takes what the editors changed since the last step as one undo step.
@@ -162,8 +160,8 @@ public:
     std::function<int(QDialog &)> ExecDialog;
     // The editor windows and modal commands by tag; CreateEditor and
     // RunModalCommand unless a test puts its own in.
-    std::function<QWidget *(int tag, EditorHost &host, QWidget *parent)> MakeEditor;
-    std::function<bool(int tag, EditorHost &host, QWidget *parent)> RunModal;
+    std::function<QWidget *(int tag, const EditorContext &context, QWidget *parent)> MakeEditor;
+    std::function<bool(int tag, const EditorContext &context, QWidget *parent)> RunModal;
 
     // Widgets by their component names.
     QMdiArea *Mdi;
@@ -209,13 +207,12 @@ private:
     // none or it did not take the path.
     bool showOnDesktop(const QString &path, const QString &mimeType);
     bool writeDataFileTo(const QString &path);
-    // Before a save over the file this window read or saved: when another
-    // program has changed it since, asks whether to add its changes to this
-    // image, to replace them, or not to save. False: no save.
-    bool keepChangesMadeElsewhere(const QString &path);
-    // Modified and the title's mark as the history knows the image now.
-    // What the windows show anew after a change of the document.
-    void documentChanged(Document::Change what, const QObject *source);
+    // Asked by the document before a save over a file another program has
+    // changed since: add its changes to this image, replace them, or not save.
+    Document::Conflict askAboutChangesElsewhere(const QString &path, bool mergeable);
+    void editorDestroyed(QWidget *editor);
+    // What the main window shows anew after a change of the document.
+    void documentChanged(Document::Change what);
     void runGridCommand(int tag);
     void refreshGridCommands();
     int execDialog(QDialog &dialog);
@@ -227,15 +224,9 @@ private:
     // Reads a data file into the image; the caller has asked to save.
     bool loadDataFile(const QString &path);
     void refreshUndoActions();
-    // The open windows show the image as it is now, each where it was.
-    void refreshOpenWindows();
 
     DataModule &m_data;
     Prompter *m_prompter;
-    // The bytes of a file as this window last read or wrote them, and that
-    // file (an undo past a read or a Save As can bring back another one).
-    QByteArray m_fileBytes;
-    QString m_fileBytesOf;
     std::unique_ptr<Prompter> m_ownPrompter;
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};

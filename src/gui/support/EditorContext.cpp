@@ -1,4 +1,4 @@
-#include "gui/editors/EditorContext.h"
+#include "gui/support/EditorContext.h"
 #include "core/files/SafeFile.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
