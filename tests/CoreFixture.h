@@ -30,8 +30,8 @@ struct BoundModule : ImageModule {
     explicit BoundModule(uint8_t bandCode = 0xF7, const QString &appFolder = QString())
         : ImageModule(appFolder)
     {
-        BindModel(All, bandCode, true);
-        LoadDefaults(All, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        BindModel(Image, bandCode, true);
+        LoadDefaults(Image, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     }
 };
 

@@ -18,7 +18,7 @@ inline QString SetUpScreens(ImageModule &data, const char *languageIndex, const 
     data.LoadSettingsAndTexts();
     data.Session.LanguageIndex = QString::fromLocal8Bit(languageIndex).toInt();
     QStringList display, files;
-    ReadLanguageList(data.Image, display, files);
+    ReadLanguageList(data.Session, display, files);
     data.Session.LanguageName = files.value(data.Session.LanguageIndex);
     data.Texts.LoadTexts(data.Session.AppFolder, data.Session.LanguageName);
     InstallQtTranslations(data.Texts.QtLocale());

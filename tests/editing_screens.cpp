@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     data.LoadSettingsAndTexts();
     data.Session.LanguageIndex = QString(argv[2]).toInt();
     QStringList display, files;
-    ReadLanguageList(data.Image, display, files);
+    ReadLanguageList(data.Session, display, files);
     data.Session.LanguageName = files.value(data.Session.LanguageIndex);
     data.Texts.LoadTexts(data.Session.AppFolder, data.Session.LanguageName);
     const QString out = QString::fromLocal8Bit(argv[3]) + '/';

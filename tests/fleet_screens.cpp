@@ -13,6 +13,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
+#include "FakeHost.h"
 #include "gui/dialogs/FleetDialog.h"
 #include "gui/support/MessagePrompter.h"
 
@@ -93,12 +94,14 @@ int main(int argc, char *argv[])
     const auto picture = [&](const char *name) { return out + QStringLiteral("fleet_%1_%2.png").arg(name, lang); };
     const QString dataFile = QStringLiteral("/home/dealer/plans/north-site.dat");
     PicturingPrompter prompter;
+    OpenDocument document(data, prompter);
+    document.document.saved(dataFile);
 
     // Before a start: the ports as the system lists them, USB adapters first.
     {
         const QStringList devices { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
             QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyACM0") };
-        FleetDialog dialog(data, prompter, dataFile, nullptr, &devices);
+        FleetDialog dialog(document, nullptr, &devices);
         dialog.show();
         SettleScreen(200);
         dialog.chPorts[0]->setChecked(true);
@@ -135,7 +138,7 @@ int main(int argc, char *argv[])
             QStringLiteral("refuse:20"), QStringLiteral("--leave-after"), QStringLiteral("1000") }),
     };
     const QStringList none;
-    FleetDialog dialog(data, prompter, dataFile, nullptr, &none);
+    FleetDialog dialog(document, nullptr, &none);
     dialog.show();
     SettleScreen(200);
     for (const QString &port : ports) {

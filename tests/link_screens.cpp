@@ -18,7 +18,7 @@
 #include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/MessagePrompter.h"
 
@@ -81,7 +81,8 @@ void stopRadio(QProcess &sim)
 // under the given names (before, while writing, after; empty: not pictured).
 void write(ImageModule &data, Prompter &prompter, const QString &backups, bool check, const QStringList &pictures)
 {
-    WriteDialog dialog(data, prompter);
+    OpenDocument document(data, prompter);
+    WriteDialog dialog(document);
     dialog.SetBackupFolder(backups);
     dialog.chBackup->setChecked(true);
     dialog.chVerify->setChecked(check);
@@ -176,7 +177,7 @@ int main(int argc, char *argv[])
         host.data.Session.LanguageIndex = data.Session.LanguageIndex;
         host.data.Session.LanguageName = lang;
         host.data.Texts = data.Texts;
-        host.data.Image.Bytes = data.Image.Bytes;
+        host.image().Bytes = data.Image.Bytes;
         host.data.Session.PortName = startRadio(sim, { QStringLiteral("--pace"), QStringLiteral("--memory"), memory });
         QTimer poll;
         poll.setInterval(20);

@@ -65,10 +65,10 @@ int main(int argc, char *argv[])
     main.resize(1100, 800);
     main.show();
     settle();
-    ApplyChannelEntry(data.Image, data.Texts, prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
-    ApplyChannelEntry(data.Image, data.Texts, prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
-    ApplyChannelEntry(data.Image, data.Texts, prompter, 3, GridColumn::Tx, QString());
-    data.Image.Bytes[307] = 1;
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 3, GridColumn::Tx, QString());
+    main.OpenDocument().image().Bytes[307] = 1;
     main.OpenDocument().replaced(QString());
 
     // Each window alone over the grid, in its frame.

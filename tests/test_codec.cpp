@@ -246,7 +246,6 @@ private slots:
         QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(5), 16), hex("00006144 00006144 ffff ffff fb ffffff"));
         QCOMPARE(ChannelRowTexts(all, 5),
             (QStringList { "5", "446.10000", "446.10000", "None", "None", "High", "Wide", "No", "No", "No", "No" }));
-        QVERIFY(all.Modified);
 
         QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::BusyLock, QStringLiteral("Yes")));
         QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Wn, QStringLiteral("Narrow")));

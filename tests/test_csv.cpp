@@ -327,7 +327,6 @@ private slots:
         QFETCH(QByteArray, row);
         QFETCH(int, kind);
         BoundModule m;
-        m.Image.Modified = false;
         const CsvImportResult r = importInto(m, Header + "\r\n" + row + "\r\n16,,446.5\r\n");
         QVERIFY(r.ok);
         QCOMPARE(r.report.size(), 1);
@@ -339,7 +338,6 @@ private slots:
         QTEST(gridRow(m.Image, 1), "grid");
         if (kind == CsvReportLine::Refused)
             QCOMPARE(bytesAt(m.Image.Bytes, Image::channelOffset(1), 16), QByteArray(16, char(0xFF)));
-        QVERIFY(m.Image.Modified);
     }
 
     // An import in which no row fits is refused whole: nothing to apply, the
@@ -375,7 +373,6 @@ private slots:
         BoundModule m;
         RecordingPrompter p;
         QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, 5, GridColumn::Rx, QStringLiteral("446.5")));
-        m.Image.Modified = false;
         const RadioImageBytes before = m.Image.Bytes;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(!r.ok);
@@ -383,7 +380,6 @@ private slots:
         QTEST(r.error, "error");
         QTEST(r.reportTexts(), "report");
         QCOMPARE(m.Image.Bytes, before);
-        QVERIFY(!m.Image.Modified);
     }
 
     void layout_data()
@@ -516,19 +512,16 @@ private slots:
         for (int n = 1; n <= Image::ChannelCount; ++n)
             QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, QString::number(420 + n)));
         m.Image.Bytes[size_t(Image::OptionFirst + 1)] = 0;
-        m.Image.Modified = false;
         const RadioImageBytes before = m.Image.Bytes;
 
         const CsvImportResult r
             = ImportChannelsCsv("Location,Frequency,Mode\n7,446.5,FM\n8,446.6,AM\n", m.Image, m.Texts);
         QVERIFY(r.ok);
         QCOMPARE(m.Image.Bytes, before); // the report comes first; nothing has changed yet
-        QVERIFY(!m.Image.Modified);
         QCOMPARE(r.imported, 1);
         QCOMPARE(r.summary(m.Texts), QStringLiteral("1 channel imported; 1 row not taken."));
 
         ApplyChannelsCsv(m.Image, r);
-        QVERIFY(m.Image.Modified);
         QCOMPARE(filledChannels(m.Image), QStringList { "7|446.50000|446.50000|None|None|High|Wide|Yes|No|No|No" });
         for (int n : { 1, 8, 16 })
             QCOMPARE(bytesAt(m.Image.Bytes, Image::channelOffset(n), 16), QByteArray(16, char(0xFF)));
@@ -928,14 +921,12 @@ private slots:
     {
         QFETCH(QByteArray, csv);
         BoundModule m;
-        m.Image.Modified = false;
         const RadioImageBytes before = m.Image.Bytes;
         const CsvImportResult r = ImportChannelsCsv(csv, m.Image, m.Texts);
         QVERIFY(!r.ok);
         QTEST(r.error, "error");
         ApplyChannelsCsv(m.Image, r);
         QCOMPARE(m.Image.Bytes, before);
-        QVERIFY(!m.Image.Modified);
     }
 
     void chineseReport()

@@ -95,18 +95,18 @@ class TestEditing : public QObject
         {
             main.ChooseFile = [this](bool) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); };
             // A read that brings channel 2 only.
-            main.RunModal = [this](int tag, EditorHost &, QWidget *) {
+            main.RunModal = [this](int tag, const EditorContext &context, QWidget *) {
                 if (tag != Cmd::Read || !readRuns)
                     return false;
-                LoadDefaults(data.Image);
-                EncodeChannelField(data.Image, 2, Field::RxFreq, QStringLiteral("446.00625"));
-                data.Image.Modified = true;
+                LoadDefaults(context.document.image());
+                EncodeChannelField(context.document.image(), 2, Field::RxFreq, QStringLiteral("446.00625"));
                 return true;
             };
             ui::showActive(main);
             main.FormShow();
         }
-        RadioImage &all() { return data.Image; }
+        RadioImage &all() { return main.OpenDocument().image(); }
+        Document &document() { return main.OpenDocument(); }
         template <class T> T *editor(int tag) { return dynamic_cast<T *>(main.FindEditor(tag)); }
         ChannelForm *openForm()
         {
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(form);
         ui::clickField(form->eRx);
         QTest::keyClicks(form->eRx, QStringLiteral("451"));
-        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.document().isModified());
 
         {
             ModalCloser closer;
@@ -202,7 +202,7 @@ private slots:
             QCOMPARE(rxOf(s.all(), 1), QStringLiteral("451.00000"));
         }
         if (!image.isEmpty() && saved == QLatin1String("-"))
-            QVERIFY(s.all().Modified);
+            QVERIFY(s.document().isModified());
     }
 
     // A typed text the rules refuse is not stored; the command still runs after the message.
@@ -215,7 +215,7 @@ private slots:
         QTest::keySequence(form->eRx, QKeySequence(QStringLiteral("Ctrl+N")));
         QCoreApplication::processEvents();
         QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("The frequency number went wrong!") });
-        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.document().isModified());
         QCOMPARE(rxOf(s.all(), 1), QString());
         // New ran: a fresh form replaced the old one.
         QVERIFY(s.main.FindEditor(Cmd::ChannelEdit) != form);
@@ -461,7 +461,6 @@ private slots:
             // A data file dropped on the window opens (after the save question).
             EncodeChannelField(s.all(), 2, Field::RxFreq, QStringLiteral("452"));
             s.main.RecordHistory();
-            s.all().Modified = true;
             s.prompter.clear();
             s.prompter.answer({ Prompt::No });
             QMimeData mime;
@@ -619,7 +618,7 @@ private slots:
         QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         QCOMPARE(s.main.History().steps(), steps);
         QCOMPARE(s.main.isWindowModified(), modified);
-        s.all().Modified = false; // no save question at the end
+        s.document().saved(QString()); // no save question at the end
     }
 
     // The window's export and import give the image back: what no column
@@ -669,7 +668,7 @@ private slots:
             QStringLiteral("16 channels imported; 0 rows not taken. Replace the 16 channels with this import?"));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().Bytes.data()), Image::Size).toHex(' '),
             before.toHex(' '));
-        s.all().Modified = false; // no save question at the end
+        s.document().saved(QString()); // no save question at the end
     }
 
     // The paste report, after Ctrl+V in the grid: each row not pasted named
@@ -703,7 +702,7 @@ private slots:
                 "QT/DQT Enc 300 stored as 290.0",
                 "Row 4 (channel 4): RX Frequency 480.00000 lies outside the band 450 - 470MHz; TX Frequency "
                 "480.00000 lies outside the band 450 - 470MHz" }));
-        s.all().Modified = false; // no save question at the end
+        s.document().saved(QString()); // no save question at the end
     }
 
     // Undo and redo round-trip changes of each kind of window and a read;
@@ -723,7 +722,7 @@ private slots:
         QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 3"));
         images << image();
         // The form: one field.
-        s.all().CurrentChannel = 3;
+        s.document().setCurrentChannel(3);
         ChannelForm *form = s.openForm();
         ui::enterField(form->eTX, QStringLiteral("455"));
         QCoreApplication::processEvents();
@@ -754,7 +753,7 @@ private slots:
             QVERIFY2(image() == images[i], qPrintable(QString::number(i)));
         }
         QVERIFY(!s.main.action("nUndo")->isEnabled());
-        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.document().isModified());
         QVERIFY(!s.main.isWindowModified());
         // The windows still open show the restored image at once.
         if (auto *openForm = s.editor<ChannelForm>(Cmd::ChannelEdit))
@@ -763,7 +762,7 @@ private slots:
             s.main.RunCommand(Cmd::Redo);
             QCOMPARE(image(), images[i]);
         }
-        QVERIFY(s.all().Modified);
+        QVERIFY(s.document().isModified());
         QCOMPARE(rxOf(s.all(), 2), QStringLiteral("446.00625"));
     }
 
@@ -821,7 +820,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(s.main.isWindowModified(), unsaved);
-        QCOMPARE(s.all().Modified, unsaved);
+        QCOMPARE(s.document().isModified(), unsaved);
         // Exit asks to save exactly when the title says there is something to save.
         s.prompter.answer({ Prompt::Yes, Prompt::No });
         QVERIFY(s.main.close());

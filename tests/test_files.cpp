@@ -155,7 +155,7 @@ private slots:
                 QSKIP("an ordinary user's settings go to the user's own folder when the program folder's file is "
                       "write-protected: only root meets the protected file");
             QVERIFY(writeBytes(target, "[SysInfo]\r\nCom=COM1\r\nDefaultLanguage=0\r\nPicID=0\r\nHelp=TL\r\n"));
-            LoadSettings(dm.Image);
+            LoadSettings(dm.Session);
         } else if (what == QLatin1String("print")) {
             QVERIFY(writeBytes(target, "an older printout"));
         }
@@ -170,14 +170,12 @@ private slots:
         QString message;
         if (what == QLatin1String("data")) {
             EncodeChannelField(dm.Image, 1, 0, QStringLiteral("451.12500"));
-            dm.Image.Modified = true;
             const FileResult r = WriteDataFile(dm.Image, target);
             QCOMPARE(int(r.status), int(FileResult::IoError));
-            QVERIFY(dm.Image.Modified); // nothing was saved
             message = DescribeFileResult(r, target, dm.Texts);
         } else if (what == QLatin1String("settings")) {
             dm.Session.PortName = QStringLiteral("COM7");
-            QVERIFY(!SaveSettings(dm.Image, &message));
+            QVERIFY(!SaveSettings(dm.Session, &message));
         } else {
             QProcess p;
             p.start(QStringLiteral(CLI_PATH),
@@ -263,7 +261,7 @@ private slots:
         if (data)
             QVERIFY(WriteDataFile(dm.Image, target).ok());
         else
-            QVERIFY(SaveSettings(dm.Image));
+            QVERIFY(SaveSettings(dm.Session));
         const QByteArray before = fileBytes(target);
         const QList<QByteArray> listing = names(dir.path());
 
@@ -276,7 +274,7 @@ private slots:
             QVERIFY(!r.ok());
             message = DescribeFileResult(r, target, dm.Texts);
         } else {
-            QVERIFY(!SaveSettings(dm.Image, &message));
+            QVERIFY(!SaveSettings(dm.Session, &message));
         }
         QVERIFY2(message.contains(target) && message.contains(QString::fromLocal8Bit(std::strerror(EIO))),
             qPrintable(message));
@@ -288,7 +286,7 @@ private slots:
         if (data)
             QVERIFY(WriteDataFile(dm.Image, target).ok());
         else
-            QVERIFY(SaveSettings(dm.Image));
+            QVERIFY(SaveSettings(dm.Session));
         QVERIFY(fileBytes(target) != before);
         QCOMPARE(names(dir.path()), listing);
     }

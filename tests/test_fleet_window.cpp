@@ -4,6 +4,7 @@
 // the delivery report of the radios programmed in the window.
 
 #include "CoreFixture.h"
+#include "FakeHost.h"
 #include "VirtualRadio.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
@@ -128,11 +129,13 @@ class TestFleetWindow : public QObject
         BoundModule dm;
         ScriptedPrompter prompter;
         QStringList devices;
+        OpenDocument document;
         FleetDialog dialog;
         explicit Window(const QString &appFolder, const QStringList &present = {})
             : dm(0xF4, appFolder)
             , devices(present)
-            , dialog(dm, prompter, QString(), nullptr, &devices)
+            , document(dm, prompter)
+            , dialog(document, nullptr, &devices)
         {
             dialog.show();
         }
@@ -300,7 +303,8 @@ private slots:
         QVERIFY(SerialSeries::Peek(
             SerialSeries::DefaultPath(w.dm.Session.AppFolder), QStringLiteral("A0001"), &next, &problem, &why));
         QCOMPARE(next, QStringLiteral("A0003"));
-        FleetDialog again(w.dm, prompter, QString(), nullptr, &w.devices);
+        OpenDocument document(w.dm, prompter);
+        FleetDialog again(document, nullptr, &w.devices);
         QCOMPARE(again.edStart->text(), QStringLiteral("A0003"));
         QVERIFY(prompter.shown.isEmpty());
         const QList<QStringList> log = logRows();

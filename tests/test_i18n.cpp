@@ -287,7 +287,7 @@ private slots:
         if (!file.isEmpty())
             write(folder + QStringLiteral("SysInfo.Ini"), file);
         ImageModule dm(folder);
-        LoadSettings(dm.Image);
+        LoadSettings(dm.Session);
         QTEST(dm.Session.PortName, "port");
         QTEST(dm.Session.LanguageIndex, "index");
         QTEST(dm.Session.LanguageName, "language");
@@ -300,10 +300,10 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         ImageModule dm(folder);
-        LoadSettings(dm.Image);
+        LoadSettings(dm.Session);
         dm.Session.PortName = QStringLiteral("COM3");
         dm.Session.LanguageIndex = 1;
-        QVERIFY(SaveSettings(dm.Image));
+        QVERIFY(SaveSettings(dm.Session));
         // A new file holds only the three keys written at exit.
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")),
             QByteArray("\xEF\xBB\xBF[SysInfo]\r\nCom=COM3\r\nDefaultLanguage=1\r\nPicID=0\r\n"));
@@ -312,9 +312,9 @@ private slots:
         write(folder + QStringLiteral("SysInfo.Ini"),
             "[SysInfo]\r\nCom=Com1\r\nLanguage=English|Chinese\r\nChinese=\xD3\xA2\xCE\xC4|\xD6\xD0\xCE\xC4\r\nPicID="
             "41\r\n");
-        LoadSettings(dm.Image);
+        LoadSettings(dm.Session);
         QCOMPARE(dm.Session.PictureId, 42);
-        QVERIFY(SaveSettings(dm.Image));
+        QVERIFY(SaveSettings(dm.Session));
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")),
             QByteArray("\xEF\xBB\xBF[SysInfo]\r\nCom=Com1\r\nLanguage=English|Chinese\r\nChinese="
                        "\xE8\x8B\xB1\xE6\x96\x87|\xE4\xB8\xAD\xE6\x96\x87\r\nPicID=41\r\nDefaultLanguage=0\r\n"));
@@ -329,11 +329,11 @@ private slots:
         QVERIFY(!user.startsWith(folder));
         QFile::remove(user);
         ImageModule dm(folder);
-        LoadSettings(dm.Image);
+        LoadSettings(dm.Session);
         dm.Session.PortName = QStringLiteral("COM9");
-        QVERIFY(SaveSettings(dm.Image));
+        QVERIFY(SaveSettings(dm.Session));
         ImageModule again(folder);
-        LoadSettings(again.Image);
+        LoadSettings(again.Session);
         QCOMPARE(again.Session.PortName, QStringLiteral("COM9"));
         QFile::remove(user);
     }
@@ -366,14 +366,14 @@ private slots:
         QFile::remove(user);
         write(folder + QStringLiteral("SysInfo.Ini"), "[SysInfo]\r\nCom=Com2\r\n");
         ImageModule dm(folder);
-        LoadSettings(dm.Image);
+        LoadSettings(dm.Session);
         QCOMPARE(dm.Session.PortName, QStringLiteral("Com2"));
         dm.Session.PortName = QStringLiteral("COM7");
-        QVERIFY(SaveSettings(dm.Image));
+        QVERIFY(SaveSettings(dm.Session));
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")).contains("COM7"), !installed);
         QCOMPARE(QFile::exists(user), installed);
         ImageModule again(folder);
-        LoadSettings(again.Image);
+        LoadSettings(again.Session);
         QCOMPARE(again.Session.PortName, QStringLiteral("COM7"));
         QFile::remove(user);
     }
@@ -383,19 +383,19 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         ImageModule dm(folder);
-        LoadSettings(dm.Image);
+        LoadSettings(dm.Session);
         QStringList display { QStringLiteral("kept") }, files;
-        ReadLanguageList(dm.Image, display, files);
+        ReadLanguageList(dm.Session, display, files);
         // Without a settings file the list is the shipped file's: English first.
         QCOMPARE(files, (QStringList { "English", "Chinese" }));
         QCOMPARE(display, (QStringList { "kept", "English", "Chinese" }));
 
         write(folder + QStringLiteral("SysInfo.Ini"),
             "[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|Chinese\r\nDefaultLanguage=0\r\n");
-        LoadSettings(dm.Image);
+        LoadSettings(dm.Session);
         display.clear();
         files.clear();
-        ReadLanguageList(dm.Image, display, files);
+        ReadLanguageList(dm.Session, display, files);
         QCOMPARE(dm.Session.LanguageName, QStringLiteral("English"));
         QCOMPARE(display, (QStringList { "English", "Chinese" }));
     }
@@ -476,7 +476,7 @@ private slots:
         QVERIFY2(dm.SettingsWarning().contains(path), qPrintable(dm.SettingsWarning()));
         dm.Session.PortName = QStringLiteral("COM3");
         QString error;
-        QVERIFY(!SaveSettings(dm.Image, &error));
+        QVERIFY(!SaveSettings(dm.Session, &error));
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(!SaveTransferChecks(folder, false, false));
         user.back();

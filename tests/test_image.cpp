@@ -94,7 +94,7 @@ private slots:
             ++undone;
         QCOMPARE(undone, 200);
         // The start was dropped with the oldest steps: still unsaved work.
-        QVERIFY(dm.Image.Modified);
+        QVERIFY(h.unsaved(dm.Image));
         QCOMPARE(h.redoName(), QStringLiteral("50"));
         while (h.redo(dm.Image)) { }
         QVERIFY(ImageHistory::snapshot(dm.Image) == last);
@@ -104,9 +104,9 @@ private slots:
         EncodeChannelField(dm.Image, 2, Field::TxFreq, QStringLiteral("455"));
         QVERIFY(h.record(dm.Image, "tx"));
         QVERIFY(h.undo(dm.Image));
-        QVERIFY(!dm.Image.Modified);
+        QVERIFY(!h.unsaved(dm.Image));
         QVERIFY(h.redo(dm.Image));
-        QVERIFY(dm.Image.Modified);
+        QVERIFY(h.unsaved(dm.Image));
         // Undone past the saved state, then a new change: the saved state is gone for good.
         QVERIFY(h.undo(dm.Image));
         QVERIFY(h.undo(dm.Image));
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(h.record(dm.Image, "other"));
         QVERIFY(!h.canRedo());
         QVERIFY(h.undo(dm.Image));
-        QVERIFY(dm.Image.Modified);
+        QVERIFY(h.unsaved(dm.Image));
     }
 
     // Names of changes for the Undo and Redo captions.
@@ -239,22 +239,18 @@ private slots:
         BoundModule dm(0xF4);
         dm.Image.Bytes[40] = 0x12;
         dm.Image.Bytes[432] = 0xA5;
-        dm.Image.Modified = true;
         const QString p = path(QStringLiteral("uhf.dat"));
         QVERIFY(WriteDataFile(dm.Image, p, QDateTime(QDate(2024, 3, 5), QTime(14, 7))).ok());
-        QVERIFY(!dm.Image.Modified);
         const QByteArray file = fileBytes(p);
         QCOMPARE(file.size(), 448);
         QCOMPARE(file.left(16), hex("50 35 39 36 30 45 04 70 e8 07 03 05 0e 07 ff ff"));
         QCOMPARE(file.mid(16), bytesAt(dm.Image.Bytes, 16, 432));
 
         BoundModule other(0xF1); // VHF bound, so the open must rebind
-        other.Image.Modified = true;
         QVERIFY(ReadDataFile(other.Image, p).ok());
         QCOMPARE(other.Image.ModelCode, QStringLiteral("5960"));
         QCOMPARE(other.Image.BandText, QStringLiteral("450 - 470MHz"));
         QCOMPARE(other.Image.BandMinFreq, 450.0);
-        QVERIFY(!other.Image.Modified);
         QCOMPARE(bytesAt(other.Image.Bytes, 0, 8), file.left(8));
         // Only byte 316 differs: sanitising turns the new image's FF into 00.
         QByteArray expected = bytesAt(dm.Image.Bytes, 16, 432);
@@ -290,13 +286,11 @@ private slots:
         writeBytes(p, bytes);
         BoundModule dm(0xF1);
         dm.Image.Bytes[40] = 0x33;
-        dm.Image.Modified = true;
         const RadioImageBytes before = dm.Image.Bytes;
         const FileResult r = ReadDataFile(dm.Image, p);
         QTEST(int(r.status), "status");
         QCOMPARE(dm.Image.Bytes, before);
         QCOMPARE(dm.Image.BandText, QStringLiteral("136 - 150MHz"));
-        QVERIFY(dm.Image.Modified);
         QVERIFY(!DescribeFileResult(r, p, dm.Texts).isEmpty());
     }
 
@@ -317,7 +311,6 @@ private slots:
     void failedSaveKeepsOldFile()
     {
         BoundModule dm;
-        dm.Image.Modified = true;
         const QString p = path(QStringLiteral("keep.dat"));
         writeBytes(p, QByteArray("old contents"));
         QFile(p).setPermissions(QFileDevice::ReadOwner);
@@ -328,17 +321,14 @@ private slots:
             QSKIP("root writes through any permission");
         QCOMPARE(int(bad.status), int(FileResult::IoError));
         QVERIFY(!bad.reason.isEmpty());
-        QVERIFY(dm.Image.Modified);
         QCOMPARE(fileBytes(p), QByteArray("old contents"));
     }
 
     void saveIntoMissingFolder()
     {
         BoundModule dm;
-        dm.Image.Modified = true;
         const FileResult bad = WriteDataFile(dm.Image, path(QStringLiteral("missing/dir/x.dat")));
         QCOMPARE(int(bad.status), int(FileResult::IoError));
-        QVERIFY(dm.Image.Modified);
         QVERIFY(DescribeFileResult(bad, path(QStringLiteral("missing/dir/x.dat")), dm.Texts)
                     .contains(QStringLiteral("x.dat")));
     }

@@ -16,7 +16,8 @@
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/editors/TestFrequencyDialog.h"
 #include "gui/editors/TonePicker.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
+#include "gui/support/EditorContext.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/TranslateForm.h"
 
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -70,25 +72,30 @@ class TestLanguageFiles : public QObject
             faults << where + QStringLiteral(": the Chinese text is the English one");
     }
 
-    // Every window and dialog besides the main window, built as the program builds them.
-    static std::vector<std::unique_ptr<QWidget>> everyWindow(ImageModule &data, MainWindow &main, Prompter &prompter)
+    // Every window and dialog besides the main window, built as the program
+    // builds them: the editor windows from the command table, the dialogs
+    // here (modalDialogsAreChecked fails when a command's dialog is not).
+    static std::vector<std::unique_ptr<QWidget>> everyWindow(ImageModule &data, MainWindow &main)
     {
         std::vector<std::unique_ptr<QWidget>> windows;
-        for (int tag = 10; tag <= 16; ++tag)
-            if (QWidget *editor = CreateEditor(tag, main, nullptr))
+        const EditorContext context = main.context();
+        int count = 0;
+        const Commands::Row *rows = Commands::Table(&count);
+        for (int i = 0; i < count; ++i)
+            if (QWidget *editor = CreateEditor(rows[i].tag, context, nullptr))
                 windows.emplace_back(editor);
-        windows.emplace_back(new TonePicker(data.Image));
-        windows.emplace_back(new PortDialog(data.Image));
-        windows.emplace_back(new ModelDialog(data.Image));
-        windows.emplace_back(new ReadDialog(data, prompter));
-        windows.emplace_back(new WriteDialog(data, prompter));
+        windows.emplace_back(new TonePicker(data.Session));
+        windows.emplace_back(new PortDialog(data.Session));
+        windows.emplace_back(new ModelDialog(context.document.image(), data.Session));
+        windows.emplace_back(new ReadDialog(context));
+        windows.emplace_back(new WriteDialog(context));
         static const QStringList devices { QStringLiteral("/dev/ttyUSB0") };
-        windows.emplace_back(new FleetDialog(data, prompter, QString(), nullptr, &devices));
-        windows.emplace_back(new TestFrequencyDialog(data, prompter));
+        windows.emplace_back(new FleetDialog(context, nullptr, &devices));
+        windows.emplace_back(new TestFrequencyDialog(context));
         windows.emplace_back(new EmbeddedMessageDialog(data));
-        windows.emplace_back(new LanguageDialog(data.Image));
-        windows.emplace_back(new AboutBox(data.Image));
-        windows.emplace_back(new HelpWindow(data.Image));
+        windows.emplace_back(new LanguageDialog(data.Session));
+        windows.emplace_back(new AboutBox(data.Session));
+        windows.emplace_back(new HelpWindow(data.Session));
         windows.emplace_back(new CompareDialog(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
         return windows;
     }
@@ -172,7 +179,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main, prompter);
+        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main);
 
         QStringList faults;
         QStringList seen;
@@ -192,6 +199,40 @@ private slots:
             QVERIFY2(seen.contains(QLatin1String(form)), form);
         windows.clear();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Every dialog a command opens is among the windows whose texts are
+    // checked: each is opened through the command table and named while open.
+    void modalDialogsAreChecked()
+    {
+        ImageModule data(QStringLiteral(LANG_DIR));
+        data.LoadSettingsAndTexts();
+        data.Session.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
+        ScriptedPrompter prompter;
+        MainWindow main(data, &prompter);
+        QStringList checked;
+        for (const auto &w : everyWindow(data, main))
+            checked << w->objectName();
+        int count = 0;
+        const Commands::Row *rows = Commands::Table(&count);
+        for (int i = 0; i < count; ++i) {
+            if (!rows[i].modal)
+                continue;
+            QString opened;
+            QTimer close;
+            close.setInterval(10);
+            QObject::connect(&close, &QTimer::timeout, [&] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    opened = modal->objectName();
+                    QMetaObject::invokeMethod(modal, "reject");
+                }
+            });
+            close.start();
+            RunModalCommand(rows[i].tag, main.context(), &main);
+            close.stop();
+            QVERIFY2(!opened.isEmpty(), rows[i].name);
+            QVERIFY2(checked.contains(opened), qPrintable(opened + QStringLiteral(" of ") + QLatin1String(rows[i].name)));
+        }
     }
 
     // The built-in texts, used where no language file can be, are the English
@@ -295,7 +336,7 @@ private slots:
         };
         checkMenus(&main);
         checkKeys(main.objectName(), controlCaptions(&main), faults);
-        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main, prompter);
+        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main);
         for (const auto &w : windows) {
             w->show(); // windows take their language's texts as they are shown
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -230,7 +230,6 @@ private slots:
     {
         BoundModule dm(0xF1);
         dm.Image.Bytes[440] = 0x77;
-        dm.Image.Modified = false;
         ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
@@ -244,7 +243,6 @@ private slots:
         QVERIFY(m.success());
         QCOMPARE(w.finished, 1);
         QVERIFY(w.running.contains(CloseTime));
-        QVERIFY(dm.Image.Modified);
         // Radio addresses 0..367 at offsets 16..383; 384..431 zero; the tail kept.
         QByteArray expected = radioMemory(0xF7);
         SanitiseImage(dm.Image); // idempotent: compare with what sanitising leaves
@@ -297,7 +295,6 @@ private slots:
         QCOMPARE(w.messages, QStringList { "Model Type Wrong." });
         QCOMPARE(dm.Image.Bytes, before);
         QCOMPARE(dm.Image.ModelCode, QStringLiteral("4960"));
-        QVERIFY(!dm.Image.Modified);
     }
 
     void strayAndSplitReplies()
@@ -395,7 +392,6 @@ private slots:
         QCOMPARE(w.takeSent(), QByteArray("E"));
         QCOMPARE(dm.Image.Bytes, before);
         QCOMPARE(dm.Image.ModelCode, QStringLiteral("4960"));
-        QVERIFY(!dm.Image.Modified);
     }
 
     void lineErrors()
@@ -472,7 +468,6 @@ private slots:
         QFETCH(int, stage);
         QFETCH(QString, events);
         BoundModule dm(0xF4);
-        dm.Image.Modified = false;
         const RadioImageBytes before = dm.Image.Bytes;
         const std::unique_ptr<Machine> m = makeMachine(write, dm);
         Wire w;
@@ -539,7 +534,6 @@ private slots:
         }
         if (!write) {
             QCOMPARE(dm.Image.Bytes, before);
-            QVERIFY(!dm.Image.Modified);
         } else if (stage >= 1) {
             // The identification block is rewritten on every Ok, even when the write then fails.
             QCOMPARE(bytesAt(dm.Image.Bytes, 336, 8), QByteArray("P5960\xF4\x00\x00", 8));
@@ -630,7 +624,6 @@ private slots:
     {
         BoundModule dm(0xF4);
         dm.Image.Bytes[336] = 0; // the identification is rewritten on Ok
-        dm.Image.Modified = false;
         QDateTime now(QDate(2025, 1, 2), QTime(3, 4, 5));
         WriteMachine m(dm.Image, dm.Texts, [&now] { return now; });
         Wire w;
@@ -656,7 +649,6 @@ private slots:
         QVERIFY(w.okEnabled);
         QCOMPARE(w.progress, 0);
         QVERIFY(!w.closed);
-        QVERIFY(!dm.Image.Modified);
 
         // A second Ok writes again with a new write time.
         now = now.addSecs(60);
@@ -790,7 +782,6 @@ private slots:
         QFETCH(int, times);
         QFETCH(int, requests);
         BoundModule dm(0xF1);
-        dm.Image.Modified = false;
         const RadioImageBytes before = dm.Image.Bytes;
         FakeRadio radio;
         radio.echoes = echoes;
@@ -839,7 +830,6 @@ private slots:
             QVERIFY(w.running.contains(CloseTime));
             QCOMPARE(radio.ends, 1); // let go all the same
             QCOMPARE(dm.Image.Bytes, before);
-            QVERIFY(!dm.Image.Modified);
         }
     }
 
@@ -1405,7 +1395,7 @@ private slots:
         QFETCH(QString, settled);
         BoundModule dm;
         dm.Session.PortName = stored;
-        SettlePort(dm.Image, present, usb);
+        SettlePort(dm.Session.PortName, present, usb);
         QCOMPARE(dm.Session.PortName, settled);
     }
 };

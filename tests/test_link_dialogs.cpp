@@ -13,7 +13,7 @@
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/support/SystemEnd.h"
@@ -80,7 +80,8 @@ private slots:
         BoundModule dm(0xF1);
         dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        ReadDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        ReadDialog dialog(doc);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -89,9 +90,8 @@ private slots:
         QVERIFY(dialog.Succeeded());
         QCOMPARE(prompt.texts(), QStringList { "Reading Completed." });
         QCOMPARE(dialog.pBar->value(), 44);
-        QCOMPARE(dm.Image.BandText, QStringLiteral("400 - 470MHz"));
-        QCOMPARE(bytesAt(dm.Image.Bytes, 16, 288), fileBytes(memory).mid(16, 288));
-        QVERIFY(dm.Image.Modified);
+        QCOMPARE(doc.image().BandText, QStringLiteral("400 - 470MHz"));
+        QCOMPARE(bytesAt(doc.image().Bytes, 16, 288), fileBytes(memory).mid(16, 288));
         // A copy of what was read, in the backup folder, named under the bar.
         const QString copy = dialog.Job().backupPath();
         QVERIFY2(copy.startsWith(backups()), qPrintable(copy));
@@ -106,7 +106,8 @@ private slots:
         const RadioImageBytes before = dm.Image.Bytes;
         dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        ReadDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        ReadDialog dialog(doc);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -116,9 +117,8 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.btnOk->isEnabled());
         QVERIFY(!dialog.Succeeded());
-        QCOMPARE(dm.Image.Bytes, before);
-        QCOMPARE(dm.Image.ModelCode, QStringLiteral("4960"));
-        QVERIFY(!dm.Image.Modified);
+        QCOMPARE(doc.image().Bytes, before);
+        QCOMPARE(doc.image().ModelCode, QStringLiteral("4960"));
     }
 
     // After a write the dialog stays open for the next radio. The radio goes
@@ -135,7 +135,8 @@ private slots:
         SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.Session.PortName = link;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         // One session each: the write alone.
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
@@ -191,7 +192,8 @@ private slots:
         SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // without a backup nothing is read first
         dm.Session.PortName = sim.path;
         MessageBoxPrompter boxes; // the message boxes the user sees
-        WriteDialog dialog(dm, boxes);
+        OpenDocument doc(dm, boxes);
+        WriteDialog dialog(doc);
         dialog.SetBackupFolder(m_dir.filePath(QStringLiteral("retry-backups-%1").arg(QTest::currentDataTag())));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -229,7 +231,7 @@ private slots:
         QCOMPARE(answers.texts[1], QStringLiteral("Writing Completed."));
         QCOMPARE(answers.titles[1], QStringLiteral("Information"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
-        QCOMPARE(fileBytes(saved).mid(32, 16), bytesAt(dm.Image.Bytes, 32, 16));
+        QCOMPARE(fileBytes(saved).mid(32, 16), bytesAt(doc.image().Bytes, 32, 16));
         QVERIFY(dialog.isVisible());
         // Escape closes it once the user is done.
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -337,7 +339,8 @@ private slots:
         EncodeChannelField(dm.Image, 1, Field::Wide, QStringLiteral("1")); // narrow
         dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         const QString folder = m_dir.filePath(QStringLiteral("write-backups-%1").arg(QTest::currentDataTag()));
         dialog.SetBackupFolder(folder);
         dialog.chBackup->setChecked(true); // another test may have left them off
@@ -360,7 +363,7 @@ private slots:
             dialog.lbStep->text().startsWith(QStringLiteral("Backup: ") + files[0]), qPrintable(dialog.lbStep->text()));
         QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
         if (fault.isEmpty())
-            QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(dm.Image.Bytes, 32, 256));
+            QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(doc.image().Bytes, 32, 256));
     }
 
     // While a write runs, Enter, Space and Escape end nothing, whatever had
@@ -372,7 +375,8 @@ private slots:
         SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -440,9 +444,10 @@ private slots:
         SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         const QString plan = m_dir.filePath(QStringLiteral("plan.dat"));
-        dialog.SetDataFile(plan);
+        doc.document.saved(plan);
         dialog.chBackup->setChecked(false); // the write alone: one session
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -491,7 +496,8 @@ private slots:
         QVERIFY(SerialNumber::OfImage(dm.Image).isEmpty());
         dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false); // the serial number alone is read first
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -503,7 +509,7 @@ private slots:
             dialog.lbStep->text().contains(QLatin1String("Serial number: OWN42")), qPrintable(dialog.lbStep->text()));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved + QStringLiteral("/radio-1.dat")), 5000);
         QCOMPARE(fileBytes(saved + QStringLiteral("/radio-1.dat")).mid(352, 16), QByteArray("OWN42           "));
-        QVERIFY(SerialNumber::OfImage(dm.Image).isEmpty());
+        QVERIFY(SerialNumber::OfImage(doc.image()).isEmpty());
     }
 
     // SIGTERM while the dialog writes: the radio gets its end byte and its
@@ -517,7 +523,8 @@ private slots:
         SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // the write alone: one session
         dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         int ended = 0;
@@ -550,7 +557,8 @@ private slots:
         SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
         dm.Session.PortName = link;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -589,7 +597,7 @@ private slots:
         Sim sim({ QStringLiteral("--memory"), memory });
         FakeHost host(0xF4, appFolder());
         host.data.Session.PortName = sim.path;
-        const RadioImageBytes before = host.data.Image.Bytes;
+        const RadioImageBytes before = host.image().Bytes;
         QStringList seen;
         QStringList rows;
         QTimer poll;
@@ -614,11 +622,11 @@ private slots:
             if (QWidget *modal = QApplication::activeModalWidget())
                 QMetaObject::invokeMethod(modal, "reject");
         });
-        QVERIFY(RunModalCommand(72, host, nullptr));
+        QVERIFY(RunModalCommand(Cmd::CompareWithRadio, host, nullptr));
         QCOMPARE(seen, (QStringList { "read", "compare" }));
         QVERIFY(clock.elapsed() < 25000);
         QVERIFY(rows.contains(QStringLiteral("3|RX Frequency")));
-        QCOMPARE(host.data.Image.Bytes, before);
+        QCOMPARE(host.image().Bytes, before);
         QVERIFY(host.prompter.shown.isEmpty());
     }
 
@@ -630,14 +638,15 @@ private slots:
         BoundModule dm(0xF4, folder);
         dm.Session.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
         ScriptedPrompter prompt;
+        OpenDocument doc(dm, prompt);
         {
-            WriteDialog dialog(dm, prompt);
+            WriteDialog dialog(doc);
             QVERIFY(dialog.chBackup->isChecked());
             QVERIFY(dialog.chVerify->isChecked());
             dialog.chVerify->setChecked(false);
         }
         QVERIFY(fileBytes(folder + QStringLiteral("SysInfo.Ini")).contains("VerifyAfterWrite=0"));
-        WriteDialog again(dm, prompt);
+        WriteDialog again(doc);
         QVERIFY(again.chBackup->isChecked());
         QVERIFY(!again.chVerify->isChecked());
     }
@@ -667,7 +676,8 @@ private slots:
         BoundModule dm;
         dm.Session.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         QCOMPARE(prompt.shown.size(), 1);
@@ -707,7 +717,7 @@ private slots:
         BoundModule dm;
         dm.Session.PortName = stored;
         const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS1" };
-        PortDialog dialog(dm.Image, nullptr, &devices);
+        PortDialog dialog(dm.Session, nullptr, &devices);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QList<int> enabled;
@@ -748,7 +758,7 @@ private slots:
         BoundModule dm(0xF1);
         dm.Session.PortName = QStringLiteral("COM1");
         const QStringList devices;
-        PortDialog port(dm.Image, nullptr, &devices);
+        PortDialog port(dm.Session, nullptr, &devices);
         port.show();
         QVERIFY(QTest::qWaitForWindowExposed(&port));
         QTest::mouseClick(port.cxPortOther, Qt::LeftButton);
@@ -757,7 +767,8 @@ private slots:
         QCOMPARE(dm.Session.PortName, sim.path);
 
         ScriptedPrompter prompt;
-        ReadDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        ReadDialog dialog(doc);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);

@@ -24,8 +24,8 @@ private slots:
         QStringList names { QStringLiteral("old"), QStringLiteral("entries") };
         m.FillNames(names);
         QCOMPARE(names, (QStringList { "TL-5960s(UHF)", "TL-5960s(VHF)" }));
-        QCOMPARE(dm.Image.ProductName, QStringLiteral("TL-5960s"));
-        QVERIFY(dm.Image.SerialEditable);
+        QCOMPARE(Product::Name(), QStringLiteral("TL-5960s"));
+        QVERIFY(Product::SerialEditable);
     }
 
     void bandCodes_data()

@@ -149,13 +149,13 @@ class TestShell : public QObject
             : data(folder)
             , main((data.LoadSettingsAndTexts(), data), realBoxes ? nullptr : &prompter)
         {
-            main.MakeEditor = [this](int tag, EditorHost &, QWidget *parent) -> QWidget * {
+            main.MakeEditor = [this](int tag, const EditorContext &, QWidget *parent) -> QWidget * {
                 created << tag;
                 auto *e = new FakeEditor(tag, &log);
                 e->setParent(parent);
                 return e;
             };
-            main.RunModal = [this](int tag, EditorHost &, QWidget *) {
+            main.RunModal = [this](int tag, const EditorContext &, QWidget *) {
                 modal << tag;
                 return tag == Cmd::Read && readCompletes;
             };
@@ -167,14 +167,14 @@ class TestShell : public QObject
             log.clear();
             created.clear();
         }
-        RadioImage &all() { return data.Image; }
+        RadioImage &all() { return main.OpenDocument().image(); }
+        Document &document() { return main.OpenDocument(); }
         FakeEditor *editor(int tag) { return dynamic_cast<FakeEditor *>(main.FindEditor(tag)); }
         // A change of the image, as an editor window makes one.
         void change(int channel = 2)
         {
-            EncodeChannelField(data.Image, channel, Field::RxFreq, QStringLiteral("451.125"));
-            data.Image.Modified = true;
-            main.NotifyImageChanged(Document::Change::ChannelForm, nullptr);
+            EncodeChannelField(all(), channel, Field::RxFreq, QStringLiteral("451.125"));
+            main.OpenDocument().edited(Document::Change::ChannelForm, nullptr);
         }
     };
 
@@ -227,8 +227,8 @@ private slots:
         QCOMPARE(all.BandText, QString("450 - 470MHz"));
         QCOMPARE(all.BandMinFreq, 450.0);
         QCOMPARE(all.BandMaxFreq, 470.0);
-        QCOMPARE(all.PortName, settledCom3());
-        QVERIFY(!all.Modified);
+        QCOMPARE(r.data.Session.PortName, settledCom3());
+        QVERIFY(!r.document().isModified());
         QVERIFY(r.main.FileName().isEmpty());
         QCOMPARE(r.main.windowTitle(), QString("TL-5960s[*]"));
         QVERIFY(!r.main.isWindowModified());
@@ -355,7 +355,7 @@ private slots:
         EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("451.125"));
         QVERIFY(WriteDataFile(all, dataPath("other.dat")).ok());
         EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("452"));
-        all.Modified = true;
+        r.document().edited(Document::Change::ChannelGrid);
         const RadioImageBytes before = all.Bytes;
         QStringList rows;
         QString title;
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(rows,
             (QStringList { "1|RX Frequency|452.00000|451.12500|0x010", "|(shown in no window)|0xFF|0x00|0x12C" }));
         QCOMPARE(all.Bytes, before);
-        QVERIFY(all.Modified);
+        QVERIFY(r.document().isModified());
         QCOMPARE(r.chooserForSave, QList<bool> { false });
 
         r.main.RunCommand(Cmd::CompareWithRadio);
@@ -445,13 +445,11 @@ private slots:
         r.main.RunCommand(Cmd::ChannelEdit);
         QCOMPARE(r.log, QStringList({ "end 10", "show 11" }));
         r.log.clear();
-        r.main.NotifyImageChanged(Document::Change::ChannelForm, nullptr);
-        r.main.NotifyImageChanged(Document::Change::ChannelGrid, nullptr);
-        r.all().CurrentChannel = 5;
-        r.main.SelectChannelNode(EditorHost::TreeOnly);
+        // The windows follow the document themselves; the tree follows its selection.
+        r.document().edited(Document::Change::ChannelForm, nullptr);
+        r.document().setCurrentChannel(5);
         QCOMPARE(r.main.cxTL5960->currentItem(), r.main.ChannelItem(5));
-        r.main.SelectChannelNode(EditorHost::AndReloadForm);
-        QCOMPARE(r.log, QStringList({ "row 10:1", "show 11", "show 11" }));
+        QVERIFY(r.log.isEmpty());
     }
 
     void completedReadReplacesEveryWindow()
@@ -507,7 +505,7 @@ private slots:
         if (selectFirst && target)
             tree->setCurrentItem(target);
         r.main.TreeDoubleClicked(target);
-        QCOMPARE(r.all().CurrentChannel, channel);
+        QCOMPARE(r.document().currentChannel(), channel);
         QCOMPARE(r.created, created);
         const bool ran = target && selectFirst;
         QCOMPARE(r.log.contains("end 10"), ran);
@@ -524,7 +522,7 @@ private slots:
         const QPoint at = tree->visualItemRect(item).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(r.all().CurrentChannel, 4);
+        QCOMPARE(r.document().currentChannel(), 4);
         QVERIFY(r.main.FindEditor(Cmd::ChannelEdit));
         QVERIFY(item->parent()->isExpanded());
     }
@@ -562,14 +560,14 @@ private slots:
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(r.chooserForSave, QList<bool>({ true }));
         QVERIFY(r.main.FileName().isEmpty());
-        QVERIFY(r.all().Modified);
+        QVERIFY(r.document().isModified());
 
         r.chosen = QStringList({ dataPath("a.dat") });
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(QFileInfo(dataPath("a.dat")).size(), qint64(448));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
-        QVERIFY(!r.all().Modified);
+        QVERIFY(!r.document().isModified());
 
         // Save As always asks, even with a name.
         r.chosen = QStringList({ dataPath("b.dat") });
@@ -642,12 +640,12 @@ private slots:
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), title);
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         // Save goes to the file the image belongs to, without asking for a name.
         r.chooserForSave.clear();
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
         QVERIFY(r.chooserForSave.isEmpty());
-        QVERIFY(!r.all().Modified);
+        QVERIFY(!r.document().isModified());
         QFile::remove(path);
         QDir().rmdir(path);
     }
@@ -679,7 +677,7 @@ private slots:
         QVERIFY(!r.main.FileSave());
         QCOMPARE(r.prompter.shown.size(), 1);
         QVERIFY(r.prompter.shown[0].text.contains(QDir::toNativeSeparators(bad)));
-        QVERIFY(r.all().Modified);
+        QVERIFY(r.document().isModified());
         QVERIFY(r.main.FileName().isEmpty());
     }
 
@@ -705,12 +703,12 @@ private slots:
         QCOMPARE(r.chooserForSave, QList<bool>({ true, true }));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         QCOMPARE(r.prompter.shown.size(), chosen.isEmpty() ? 0 : 1);
 
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(r.chooserForSave.size(), 2);
-        QVERIFY(!r.all().Modified && !r.main.isWindowModified());
+        QVERIFY(!r.document().isModified() && !r.main.isWindowModified());
         ImageModule saved(folder());
         saved.Image = saved.StartImage();
         QVERIFY(ReadDataFile(saved.Image, dataPath("a.dat")).ok());
@@ -866,7 +864,7 @@ private slots:
         QVERIFY(r.all().Bytes == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         QVERIFY(!QFile::exists(dataPath("a.dat")));
     }
 
@@ -973,7 +971,7 @@ private slots:
             QCOMPARE(r.prompter.shown[0].kind, Prompt::YesNoCancel);
         }
         QCOMPARE(DecodeChannel(r.all().channelRecord(2)).valid, modified && !renewed);
-        QCOMPARE(r.all().Modified, !renewed);
+        QCOMPARE(r.document().isModified(), !renewed);
         QCOMPARE(r.main.isWindowModified(), !renewed);
         QCOMPARE(QFile::exists(dataPath("a.dat")), saved);
         QCOMPARE(r.created.contains(Cmd::ChannelInfo), renewed); // a new grid for the new image
@@ -1007,7 +1005,7 @@ private slots:
         QFETCH(int, questions);
         writeFile(folder() + "SysInfo.Ini", "[SysInfo]\r\nCom=com3\r\nLanguage=English|Chinese\r\n");
         Run r(folder());
-        r.all().PortName = "COM9";
+        r.data.Session.PortName = "COM9";
         if (modified)
             r.change();
         r.prompter.answers = answers;
@@ -1065,7 +1063,7 @@ private slots:
         QCOMPARE(r.all().BandText, changed ? QString("136 - 150MHz") : QString("450 - 470MHz"));
         QCOMPARE(r.all().Bytes[Image::BandCode], changed ? uint8_t(0xF1) : uint8_t(0xF4));
         QCOMPARE(DecodeChannel(r.all().channelRecord(1)).valid, modified && !changed);
-        QCOMPARE(r.all().Modified, !changed && modified);
+        QCOMPARE(r.document().isModified(), !changed && modified);
         QCOMPARE(r.main.Panel(5)->text(), r.all().BandText);
     }
 
@@ -1088,7 +1086,7 @@ private slots:
     {
         ImageModule data(folder());
         BindModel(data.Image, 0xF7, true); // UHF, 400 - 470MHz
-        ModelDialog dialog(data.Image);
+        ModelDialog dialog(data.Image, data.Session);
         dialog.show();
         QCOMPARE(dialog.cbCopmut->currentText(), QString("TL-5960s(UHF)"));
         QCOMPARE(dialog.cbPd->currentText(), QString("400 - 470MHz"));
@@ -1113,8 +1111,8 @@ private slots:
             return d.result();
         };
         r.main.RunCommand(Cmd::Language);
-        QCOMPARE(r.all().LanguageIndex, 1);
-        QCOMPARE(r.all().LanguageName, QString("Chinese"));
+        QCOMPARE(r.data.Session.LanguageIndex, 1);
+        QCOMPARE(r.data.Session.LanguageName, QString("Chinese"));
         QCOMPARE(r.data.Texts.ExitProgram, QString::fromUtf8("退出吗?"));
         QCOMPARE(r.main.action("nFile")->text(), QString::fromUtf8("文件(&F)"));
         QCOMPARE(r.main.action("N1")->text(), QString::fromUtf8("新建(&N)"));
@@ -1126,7 +1124,7 @@ private slots:
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo));
         QCOMPARE(r.created, QList<int>({ 14, 10 }));
         // The image did not change, so its changes are still unsaved, and the title says so.
-        QVERIFY(r.all().Modified);
+        QVERIFY(r.document().isModified());
         QVERIFY(r.main.isWindowModified());
 
         // And back: the first language's file puts the design texts back.
@@ -1169,7 +1167,7 @@ private slots:
         data.LoadSettingsAndTexts();
         data.Session.LanguageIndex = index;
         data.Session.LanguageName = name;
-        LanguageDialog dialog(data.Image);
+        LanguageDialog dialog(data.Session);
         dialog.show();
         QStringList shown;
         for (int i = 0; i < dialog.cbLanguage->count(); ++i)
@@ -1235,10 +1233,10 @@ private slots:
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
-        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.MakeEditor = [](int, const EditorContext &, QWidget *) { return nullptr; };
         main.show();
-        ModelDialog model(data.Image);
-        LanguageDialog language(data.Image);
+        ModelDialog model(data.Image, data.Session);
+        LanguageDialog language(data.Session);
         const QList<QWidget *> forms { &main, &model, &language };
 
         auto texts = [&] {
@@ -1308,7 +1306,7 @@ private slots:
         ImageModule data(folder());
         data.Session.LanguageIndex = index;
         data.Session.LanguageName = name;
-        AboutBox about(data.Image);
+        AboutBox about(data.Session);
         about.show();
         QCOMPARE(about.windowTitle(), QString("TL-5960s"));
         QCOMPARE(about.Label1->text(), line1);
@@ -1348,7 +1346,7 @@ private slots:
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
-        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.MakeEditor = [](int, const EditorContext &, QWidget *) { return nullptr; };
         QStringList urls;
         main.OpenUrl = [&](const QUrl &u) {
             urls << u.toLocalFile();
@@ -1401,7 +1399,7 @@ private slots:
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
-        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.MakeEditor = [](int, const EditorContext &, QWidget *) { return nullptr; };
         main.CompiledHelpViewer = [] { return false; };
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -1454,7 +1452,7 @@ private slots:
         const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
         Run r(folder());
-        r.all().PortName = QString::fromLocal8Bit(::ptsname(terminal));
+        r.data.Session.PortName = QString::fromLocal8Bit(::ptsname(terminal));
         r.main.RunModal = nullptr; // the real dialogs
         r.main.ExecDialog = nullptr;
         r.main.CompiledHelpViewer = [] { return false; };
@@ -1522,7 +1520,7 @@ private slots:
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(r.created, created);
         if (channel)
-            QCOMPARE(r.all().CurrentChannel, channel);
+            QCOMPARE(r.document().currentChannel(), channel);
     }
 
     // The captions of Undo and Redo name the change in the language of the
@@ -1557,7 +1555,7 @@ private slots:
         QVERIFY(newChannel != QStringLiteral("new channel %1"));
         QCOMPARE(r.main.action("nUndo")->text(), zh.Text("UndoNamed", "").arg(newChannel.arg(2)));
         QCOMPARE(r.main.action("nRedo")->text(), zh.Text("RedoNamed", "").arg(newChannel.arg(3)));
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         choose(0);
         QCOMPARE(r.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 2"));
     }

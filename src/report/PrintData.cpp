@@ -115,6 +115,12 @@ PrintData MakePrintData(const RadioImage &all, const LanguageTexts &texts, const
     rows.option("fVoxFun", "cbVoxLevel");
     rows.option("fVoxFun", "chVoxInhibit");
     rows.optionalFunctions();
+    // Any other option window: its shown, bound controls in table order.
+    for (const OptionForm &f : OptionForms())
+        if (!QByteArrayList { "fOptFun", "fKeyFun", "fVoxFun" }.contains(f.form))
+            for (const OptionControl &c : OptionControls())
+                if (qstrcmp(c.form, f.form) == 0 && c.offset >= 0 && !c.hidden)
+                    rows.option(f.form, c.control);
     rows.channels();
     return data;
 }

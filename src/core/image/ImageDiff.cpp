@@ -202,9 +202,8 @@ DiffNames::DiffNames(const LanguageTexts &texts)
     writeTime = QStringLiteral("Write Time");
     modelType = QStringLiteral("Model Type");
     frequency = QStringLiteral("Frequency[MHz]");
-    windowCaptions = { { QStringLiteral("fOptFun"), QStringLiteral("Optional Function") },
-        { QStringLiteral("fKeyFun"), QStringLiteral("Key Function") },
-        { QStringLiteral("fVoxFun"), QStringLiteral("Vox Function") } };
+    for (const OptionForm &f : OptionForms())
+        windowCaptions.insert(QLatin1String(f.form), QLatin1String(f.caption));
     for (const OptionControl &o : OptionControls()) {
         optionLabels.insert(QLatin1String(o.control), LanguageTexts::WithoutAccessKey(QLatin1String(o.label)));
         optionEntries.insert(QLatin1String(o.control), o.entries);

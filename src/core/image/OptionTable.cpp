@@ -73,6 +73,24 @@ QString OptionValueText(const OptionControl &c, uint8_t byte)
     return c.entries.value(OptionShownIndex(c, byte, c.initialIndex));
 }
 
+const std::vector<OptionForm> &OptionForms()
+{
+    static const std::vector<OptionForm> forms = {
+        { "fOptFun", "Optional Function" },
+        { "fKeyFun", "Key Function" },
+        { "fVoxFun", "Vox Function" },
+    };
+    return forms;
+}
+
+const OptionForm *FindOptionForm(const char *form)
+{
+    for (const OptionForm &f : OptionForms())
+        if (qstrcmp(f.form, form) == 0)
+            return &f;
+    return nullptr;
+}
+
 QString OptionLabel(const OptionControl &c, const QString &languageFile)
 {
     const QString name = QString::fromLatin1(*c.labelName ? c.labelName : c.control);

@@ -93,14 +93,21 @@ OptionalFunctionWindow::OptionalFunctionWindow(const EditorContext &context, QWi
     setFixedSize(513, 264);
 }
 
-KeyFunctionWindow::KeyFunctionWindow(const EditorContext &context, QWidget *parent)
-    : OptionEditor(context, "fKeyFun", QStringLiteral("Key Function"), parent)
+OptionListWindow::OptionListWindow(const EditorContext &context, const char *formName, QWidget *parent)
+    : OptionEditor(context, formName,
+        QLatin1String(FindOptionForm(formName) ? FindOptionForm(formName)->caption : formName), parent)
 {
-    QGridLayout *grid = titledLayout(this, btnCancel, QStringLiteral("Key Function"));
+    QGridLayout *grid = titledLayout(this, btnCancel, windowTitle());
     int r = 1;
     for (const OptionControl *c : tableControls())
         addControl(*c, grid, r++, 0);
     grid->setRowStretch(r, 1);
+    setFixedSize(sizeHint().expandedTo(QSize(313, 0)));
+}
+
+KeyFunctionWindow::KeyFunctionWindow(const EditorContext &context, QWidget *parent)
+    : OptionListWindow(context, "fKeyFun", parent)
+{
     setFixedSize(313, 159);
 }
 

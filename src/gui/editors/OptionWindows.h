@@ -12,8 +12,18 @@ public:
     OptionalFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
 };
 
+// A window of its form's table controls, one under the other below its
+// title: the side key's, and any window that the option table and the
+// command table alone add.
+class OptionListWindow : public OptionEditor
+{
+    Q_OBJECT
+public:
+    OptionListWindow(const EditorContext &context, const char *formName, QWidget *parent = nullptr);
+};
+
 // "Key Function": what the side key does.
-class KeyFunctionWindow : public OptionEditor
+class KeyFunctionWindow : public OptionListWindow
 {
     Q_OBJECT
 public:

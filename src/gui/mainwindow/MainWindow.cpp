@@ -17,7 +17,7 @@
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
@@ -169,7 +169,7 @@ QAction *MainWindow::action(const QString &name) const
 
 QTreeWidgetItem *MainWindow::ChannelItem(int n) const
 {
-    return n >= 1 && n <= m_items[1]->childCount() ? m_items[1]->child(n - 1) : nullptr;
+    return m_channels && n >= 1 && n <= m_channels->childCount() ? m_channels->child(n - 1) : nullptr;
 }
 
 bool MainWindow::event(QEvent *event)
@@ -240,10 +240,9 @@ void MainWindow::timerTick()
 void MainWindow::RefreshTreeTexts()
 {
     m_root->setText(0, Product::Name());
-    const char *const sources[5] = { "nInfo", "nChInfo", "nKey", "nVox", "nOpt" };
-    for (int i = 0; i < 5; ++i)
-        m_items[i]->setText(0, action(QString::fromLatin1(sources[i]))->statusTip());
-    for (int n = 1; n <= m_items[1]->childCount(); ++n)
+    for (const TreeItem &t : std::as_const(m_items))
+        t.item->setText(0, action(QString::fromLatin1(t.action))->statusTip());
+    for (int n = 1; m_channels && n <= m_channels->childCount(); ++n)
         ChannelItem(n)->setText(0, Label5->text() + QLatin1Char(' ') + QString::number(n));
 }
 
@@ -310,112 +309,44 @@ void MainWindow::RunCommand(int tag)
 {
     EndAllEditing();
     RecordHistory();
+    const Commands::Row *row = Commands::Find(tag);
+    if (!row)
+        return;
+    if (row->step)
+        row->step(*this);
+    else if (row->editor)
+        bringUp(tag);
+    else if (row->modal)
+        runModal(tag);
+}
 
-    switch (tag) {
-    case Cmd::New: FileNew(); break;
-    case Cmd::Open: FileOpen(); break;
-    case Cmd::Save: FileSave(); break;
-    case Cmd::SaveAs: FileSaveAs(); break;
-    case Cmd::Print: PrintConfiguration(context(), this, PrintMode::Print); break;
-    case Cmd::Preview: PrintConfiguration(context(), this, PrintMode::Preview); break;
-    case Cmd::Exit: close(); break;
-    case Cmd::ChannelInfo: ShowChannelInformation(); break;
-    case Cmd::ChannelEdit:
-        if (EditorWindow *edit = asEditor(bringUp(tag)))
-            edit->ShowCurrentChannel();
-        break;
-    case Cmd::KeyFunction:
-    case Cmd::VoxFunction:
-    case Cmd::OptionalFunction:
-    case Cmd::RadioInfo:
-    case Cmd::PassWord: bringUp(tag); break;
-    case Cmd::TestFrequency:
-    case Cmd::EmbeddedMessage: runModal(tag); break;
-    case Cmd::Write:
-        runModal(tag);
-        // The identification and write time a write stores are no edit.
-        m_document.absorb();
-        break;
-    case Cmd::ImportCsv: ImportChannels(); break;
-    case Cmd::ExportCsv: ExportChannels(); break;
-    case Cmd::Undo: undoRedo(true); break;
-    case Cmd::Redo: undoRedo(false); break;
-    case Cmd::GridCopy:
-    case Cmd::GridPaste:
-    case Cmd::GridClear:
-    case Cmd::GridInsert:
-    case Cmd::GridUp:
-    case Cmd::GridDown: runGridCommand(tag); break;
-    case Cmd::Read:
-        if (runModal(tag))
-            ImageLoadedFromRadio();
-        break;
-    case Cmd::TestOnline: break;
-    // Each radio gets a copy of the open image: nothing of it changes.
-    case Cmd::Fleet: runModal(tag); break;
-    case Cmd::Model: ChangeModel(); break;
-    case Cmd::Port:
-        runModal(tag);
-        RefreshStatus();
-        break;
-    case Cmd::Language: ChangeLanguage(); break;
-    case Cmd::TreeView: pTree->setVisible(!pTree->isVisible()); break;
-    case Cmd::ToolBar: {
-        QAction *a = action("nCool");
-        a->setChecked(!a->isChecked());
-        pBar->setVisible(a->isChecked());
-        topBar->setVisible(a->isChecked());
-        break;
+void MainWindow::tileWindows(bool horizontally)
+{
+    QList<QMdiSubWindow *> open;
+    for (QMdiSubWindow *sub : Mdi->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            open << sub;
+    if (open.isEmpty())
+        return;
+    const QRect area = Mdi->viewport()->rect();
+    const int n = int(open.size());
+    for (int i = 0; i < n; ++i) {
+        if (horizontally)
+            open[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            open[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
     }
-    case Cmd::StatusBar: {
-        QAction *a = action("nBar");
-        a->setChecked(!a->isChecked());
-        MainBar->setVisible(a->isChecked());
-        break;
-    }
-    case Cmd::Cascade: Mdi->cascadeSubWindows(); break;
-    case Cmd::TileHorizontally:
-    case Cmd::TileVertically: {
-        QList<QMdiSubWindow *> open;
-        for (QMdiSubWindow *sub : Mdi->subWindowList())
-            if (sub->isVisible() && !sub->isMinimized())
-                open << sub;
-        if (open.isEmpty())
-            break;
-        const QRect area = Mdi->viewport()->rect();
-        const int n = int(open.size());
-        for (int i = 0; i < n; ++i) {
-            if (tag == Cmd::TileHorizontally)
-                open[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
-            else
-                open[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+}
+
+void MainWindow::arrangeIcons()
+{
+    int x = 0;
+    const int bottom = Mdi->viewport()->height();
+    for (QMdiSubWindow *sub : Mdi->subWindowList())
+        if (sub->isMinimized()) {
+            sub->move(x, bottom - sub->height());
+            x += sub->width();
         }
-        break;
-    }
-    case Cmd::ArrangeIcons: {
-        int x = 0;
-        const int bottom = Mdi->viewport()->height();
-        for (QMdiSubWindow *sub : Mdi->subWindowList())
-            if (sub->isMinimized()) {
-                sub->move(x, bottom - sub->height());
-                x += sub->width();
-            }
-        break;
-    }
-    case Cmd::CloseAll: {
-        const auto subs = Mdi->subWindowList(QMdiArea::CreationOrder);
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-            (*it)->close();
-        break;
-    }
-    case Cmd::OpenBackupFolder: OpenBackupFolder(); break;
-    case Cmd::OpenProgrammingLog: OpenProgrammingLog(); break;
-    case Cmd::CompareWithFile: CompareWithFile(); break;
-    case Cmd::CompareWithRadio: runModal(tag); break;
-    case Cmd::HelpTopics: OpenHelp(); break;
-    case Cmd::About: showAbout(); break;
-    default: break;
-    }
 }
 
 // ---- files ----

@@ -3,6 +3,7 @@
 // for the editor windows, and the one command dispatcher.
 
 #include "core/document/Document.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/support/EditorContext.h"
 
 #include <QMainWindow>
@@ -28,62 +29,6 @@ class HelpWindow;
 class QUrl;
 class ModelDialog;
 class LanguageDialog;
-
-// Command tags of the menu items, tool buttons and tree items (and the
-// numbers stored language files and tests know them by).
-namespace Cmd
-{
-enum Command : int {
-    New = 1,
-    Open = 2,
-    Save = 3,
-    SaveAs = 4,
-    Print = 5,
-    Preview = 6,
-    Exit = 7,
-    ChannelInfo = 10,
-    ChannelEdit = 11,
-    KeyFunction = 12,
-    VoxFunction = 13,
-    OptionalFunction = 14,
-    RadioInfo = 15,
-    PassWord = 16,
-    TestFrequency = 17,
-    EmbeddedMessage = 18,
-    Read = 20,
-    Write = 21,
-    TestOnline = 22,
-    Fleet = 23, // Program Several Radios
-    Model = 30,
-    Port = 31,
-    Language = 32,
-    TreeView = 40,
-    ToolBar = 41,
-    StatusBar = 42,
-    Cascade = 50,
-    TileHorizontally = 51,
-    TileVertically = 52,
-    ArrangeIcons = 53,
-    CloseAll = 54,
-    Undo = 80,
-    Redo = 81,
-    ImportCsv = 82,
-    ExportCsv = 83,
-    // The grid's editing commands, in the order of its EditCommands.
-    GridCopy = 84,
-    GridPaste = 85,
-    GridClear = 86,
-    GridInsert = 87,
-    GridUp = 88,
-    GridDown = 89,
-    HelpTopics = 60,
-    About = 61,
-    OpenBackupFolder = 70,
-    CompareWithFile = 71,
-    CompareWithRadio = 72,
-    OpenProgrammingLog = 73
-};
-}
 
 class MainWindow : public QMainWindow
 {
@@ -187,6 +132,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The command table's steps run the window's own commands.
+    friend const Commands::Row *Commands::Table(int *count);
+
     void buildMenus();
     void buildToolBar();
     void buildTree();
@@ -214,6 +162,9 @@ private:
     // What the main window shows anew after a change of the document.
     void documentChanged(Document::Change what);
     void runGridCommand(int tag);
+    // Side by side, each over the whole height (false), or one above the other (true).
+    void tileWindows(bool horizontally);
+    void arrangeIcons();
     void refreshGridCommands();
     int execDialog(QDialog &dialog);
     bool runModal(int tag);
@@ -234,7 +185,13 @@ private:
     QPointer<HelpWindow> m_help; // the help window, once opened
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
-    QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional
+    // The tree's items under the root, each with the menu item whose hint names it.
+    struct TreeItem {
+        QTreeWidgetItem *item;
+        const char *action;
+    };
+    QList<TreeItem> m_items;
+    QTreeWidgetItem *m_channels = nullptr; // the channel list, an item per channel
     Document m_document;
     QList<QAction *> m_recent;
     QList<QAction *> m_gridCommands; // the Edit menu's items of the grid's commands
