@@ -9,6 +9,7 @@
 #include "gui/support/EditorContext.h"
 
 #include <QList>
+#include <QWidget>
 
 struct FakeHost {
     explicit FakeHost(uint8_t band = 0xF4, const QString &appFolder = QString())
@@ -24,8 +25,17 @@ struct FakeHost {
     QList<Document::Change> notified; // every change the document announced
     QList<int> selected; // every channel it selected
 
+    QList<QWidget *> destroyed; // the tracked windows that went
+
     RadioImage &image() { return document.image(); }
     operator EditorContext() { return { document, data, prompter }; }
+    // Notes when the window goes.
+    template <class W>
+    W *track(W *window)
+    {
+        QObject::connect(window, &QObject::destroyed, [this, window] { destroyed << window; });
+        return window;
+    }
 };
 
 // A document over a module's image and the context a dialog is handed, for

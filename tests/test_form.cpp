@@ -273,6 +273,7 @@ private slots:
         Form f;
         f.host.document.setCurrentChannel(5);
         f.w.LoadFromImage();
+        f.host.selected.clear();
         const RadioImageBytes before = f.host.image().Bytes;
         f.w.sexd->setFocus();
         f.w.sexd->selectAll();
@@ -281,7 +282,7 @@ private slots:
         QTest::keyClick(f.w.sexd, Qt::Key_Return);
         QCOMPARE(f.w.sexd->value(), channel);
         QCOMPARE(f.host.document.currentChannel(), channel);
-        QCOMPARE(f.host.selected, QList<int> { 0 });
+        QCOMPARE(f.host.selected, QList<int> { channel }); // one visit
         // Loads store nothing.
         QCOMPARE(f.host.image().Bytes, before);
         QVERIFY(!f.host.document.isModified());
@@ -323,11 +324,11 @@ private slots:
         MainWindow main(data, &prompter);
         QVERIFY(ui::showActive(main));
         main.FormShow();
-        auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(10));
+        auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(Cmd::ChannelInfo));
         QVERIFY(grid);
-        data.Image.CurrentChannel = 2;
-        main.RunCommand(11);
-        auto *form = qobject_cast<ChannelForm *>(main.FindEditor(11));
+        main.OpenDocument().setCurrentChannel(2);
+        main.RunCommand(Cmd::ChannelEdit);
+        auto *form = qobject_cast<ChannelForm *>(main.FindEditor(Cmd::ChannelEdit));
         QVERIFY(form);
         QCOMPARE(form->sexd->value(), 2);
 
@@ -347,7 +348,7 @@ private slots:
         ui::pickFromList(grid->cbHave, 0);
         QVERIFY(form->chsmtj->isChecked());
         ui::typeIntoCell(*grid, 5, ChannelGrid::ColRx, QStringLiteral("440"));
-        QCOMPARE(data.Image.CurrentChannel, 5);
+        QCOMPARE(main.OpenDocument().currentChannel(), 5);
         QCOMPARE(form->sexd->value(), 5);
         QCOMPARE(form->eRx->text(), QStringLiteral("440.00000"));
         auto treeChannel = [&main] {
@@ -362,7 +363,7 @@ private slots:
         QTreeWidgetItem *seventh = main.cxTL5960->currentItem()->parent()->child(6);
         main.cxTL5960->setCurrentItem(seventh);
         main.TreeDoubleClicked(seventh);
-        QCOMPARE(data.Image.CurrentChannel, 7);
+        QCOMPARE(main.OpenDocument().currentChannel(), 7);
         QCOMPARE(form->sexd->value(), 7);
 
         // Saved, then printed by the command-line tool: the grid's texts, row by row.

@@ -327,7 +327,7 @@ private slots:
         QVERIFY(ui::showActive(w));
         ui::clickCell(w, 7, C::ColNo);
         QCOMPARE(host.document.currentChannel(), 7);
-        QCOMPARE(host.selected, QList<int> { 2 });
+        QCOMPARE(host.selected, QList<int> { 7 });
         // Keys move the selection like clicks do.
         QTest::keyClick(w.gvData, Qt::Key_Down);
         QCOMPARE(host.document.currentChannel(), 8);

@@ -25,7 +25,7 @@ private slots:
         m.FillNames(names);
         QCOMPARE(names, (QStringList { "TL-5960s(UHF)", "TL-5960s(VHF)" }));
         QCOMPARE(Product::Name(), QStringLiteral("TL-5960s"));
-        QVERIFY(Product::SerialEditable);
+        QVERIFY(dm.Image.SerialEditable);
     }
 
     void bandCodes_data()

@@ -119,6 +119,7 @@ private slots:
         for (OptionEditor *w :
             std::initializer_list<OptionEditor *> { new OptionalFunctionWindow(host), new KeyFunctionWindow(host),
                 new VoxFunctionWindow(host), new RadioInfoWindow(host), new PasswordWindow(host) }) {
+            host.track(w);
             w->show();
             w->close(); // deletes itself
         }
@@ -392,6 +393,7 @@ private slots:
         area.show();
         auto *w = qobject_cast<OptionEditor *>(CreateEditor(tag, host, &area));
         QVERIFY(w);
+        host.track(w);
         QMdiSubWindow *sub = area.addSubWindow(w);
         sub->show();
         QCOMPARE(sub->pos(), QPoint(20, 20));
@@ -464,7 +466,7 @@ private slots:
         QFETCH(bool, ok);
         FakeHost host(0xF4);
         const RadioImageBytes before_image = host.image().Bytes;
-        TestFrequencyDialog d(host.data, host.prompter);
+        TestFrequencyDialog d(host);
         d.show();
         if (!before.isEmpty())
             d.gvData->item(0, 1)->setText(before);
@@ -509,7 +511,7 @@ private slots:
         FakeHost host(0xF4, QStringLiteral(LANG_DIR));
         host.data.Session.LanguageIndex = index;
         host.data.Session.LanguageName = language;
-        TestFrequencyDialog d(host.data, host.prompter);
+        TestFrequencyDialog d(host);
         d.show();
         QStringList shown;
         for (int c = 0; c < 3; ++c)
@@ -531,7 +533,7 @@ private slots:
     void testFrequencyTyping()
     {
         FakeHost host(0xF4);
-        TestFrequencyDialog d(host.data, host.prompter);
+        TestFrequencyDialog d(host);
         d.show();
         QTableWidgetItem *cell = d.gvData->item(2, 2);
         d.gvData->setCurrentItem(cell);
@@ -551,14 +553,14 @@ private slots:
     {
         FakeHost host(0xF4);
         {
-            TestFrequencyDialog d(host.data, host.prompter);
+            TestFrequencyDialog d(host);
             d.show();
             d.gvData->item(15, 1)->setText(QStringLiteral("455"));
             QCOMPARE(d.gvData->item(15, 0)->text(), QStringLiteral("16"));
             QVERIFY(!(d.gvData->item(15, 0)->flags() & Qt::ItemIsEditable));
             d.reject();
         }
-        TestFrequencyDialog again(host.data, host.prompter);
+        TestFrequencyDialog again(host);
         again.show();
         QVERIFY(!again.Edited);
         QCOMPARE(again.gvData->item(15, 1)->text(), QString());
@@ -615,7 +617,7 @@ private slots:
 
         host.image().SerialEditable = false;
         const RadioImageBytes before = img;
-        auto *info = new RadioInfoWindow(host); // closing deletes it
+        auto *info = host.track(new RadioInfoWindow(host)); // closing deletes it
         info->show();
         QVERIFY(info->cxSerial->isReadOnly());
         info->cxSerial->setText(QStringLiteral("CHANGED"));

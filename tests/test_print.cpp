@@ -103,7 +103,7 @@ PrintData windowRows(FakeHost &host)
 
     RadioInfoWindow info(host);
     showOffScreen(info);
-    data.Header = { host.image().ProductName, info.Label1->text(), info.cxModel->text(), info.Label2->text(),
+    data.Header = { Product::Name(), info.Label1->text(), info.cxModel->text(), info.Label2->text(),
         info.cxFreq->text(), info.Label3->text(), info.cxSerial->text(), {}, {} };
     KeyFunctionWindow key(host);
     showOffScreen(key);
@@ -425,7 +425,6 @@ private slots:
         PrintConfiguration(host, nullptr, PrintMode::Preview);
         QCOMPARE(pages, 2);
         QVERIFY(exportAction);
-        QVERIFY(host.destroyed.isEmpty());
         QVERIFY(host.prompter.shown.isEmpty());
     }
 

@@ -71,6 +71,7 @@ public:
     double BandMinFreq = 0;
     QString ModelCode;
     bool NewPasswordEnabled = false;
+    bool SerialEditable = true; // the radio information window takes a typed serial number
     const RadioModel *CurrentModel = nullptr;
     RadioImageBytes Bytes {};
 

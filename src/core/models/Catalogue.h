@@ -15,8 +15,6 @@ inline QString Name()
 {
     return QStringLiteral("TL-5960s");
 }
-// A dealer may type the serial number in the radio information window.
-constexpr bool SerialEditable = true;
 } // namespace Product
 
 // One radio model: code, name, channel count, frequency range and bands.

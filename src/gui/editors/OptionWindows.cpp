@@ -133,9 +133,3 @@ void VoxFunctionWindow::applyEnablingRule()
     Control("cbVoxLevel")->setEnabled(on);
     Control("chVoxInhibit")->setEnabled(on);
 }
-
-void VoxFunctionWindow::LoadFromImage()
-{
-    OptionEditor::LoadFromImage();
-    applyEnablingRule();
-}

@@ -36,9 +36,9 @@ class VoxFunctionWindow : public OptionEditor
     Q_OBJECT
 public:
     VoxFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
-    void LoadFromImage() override;
 
 private:
-    // The level and inhibit controls work only while VOX is on.
+    // The level and inhibit controls work only while VOX is on (a load that
+    // changes the box toggles it, so the rule follows loads too).
     void applyEnablingRule();
 };

@@ -142,7 +142,7 @@ void RadioInfoWindow::LoadFromImage()
     const RadioImage &all = m_doc.image();
     cxModel->setText(all.ModelName);
     cxFreq->setText(all.BandText);
-    if (Product::SerialEditable)
+    if (all.SerialEditable)
         setEditable(cxSerial, true);
     // The box shows letters as capitals, as it takes them; the bytes stay as they are until an edit.
     cxSerial->setText(filtered(all.Bytes, Image::Serial, Image::SerialSize).toUpper());
@@ -152,7 +152,7 @@ void RadioInfoWindow::LoadFromImage()
 void RadioInfoWindow::StoreToImage()
 {
     RadioImage &all = m_doc.image();
-    if (!Product::SerialEditable)
+    if (!all.SerialEditable)
         return;
     writePadded(all.Bytes, Image::Serial, Image::SerialSize, cxSerial->text());
     m_doc.edited(Document::Change::Options, this);
