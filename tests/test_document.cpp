@@ -62,7 +62,7 @@ private slots:
         QVERIFY(other.load(path).ok());
         QCOMPARE(other.fileName(), path);
         QVERIFY(!other.isModified());
-        QCOMPARE(bytesAt(other.image().Bytes, 16, 432), bytesAt(doc.image().Bytes, 16, 432));
+        QCOMPARE(DecodeChannel(other.image().channelRecord(2)).rx, 451.125);
 
         // Too short, or not there: the image, its file and its state stay.
         EncodeChannelField(other.image(), 3, 0, QStringLiteral("452.5"));

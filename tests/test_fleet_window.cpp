@@ -175,7 +175,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("fleet.dat"));
         QVERIFY(WriteDataFile(plan.Image, file).ok());
         QVERIFY(main.OpenDataFile(file, false));
-        const RadioImageBytes before = data.Image.Bytes;
+        const RadioImageBytes before = main.OpenDocument().image().Bytes;
         QVERIFY(!main.isWindowModified());
 
         const QString saved1 = m_dir.filePath(QStringLiteral("round-1.dat"));
@@ -223,7 +223,7 @@ private slots:
         BoundModule radio(0xF4);
         QVERIFY(ReadDataFile(radio.Image, saved1).ok());
         QCOMPARE(bytesAt(radio.Image.Bytes, 32, 16), bytesAt(before, 32, 16));
-        QCOMPARE(data.Image.Bytes, before);
+        QCOMPARE(main.OpenDocument().image().Bytes, before);
         QVERIFY(!main.isWindowModified());
         QVERIFY(!main.OpenDocument().isModified());
         QVERIFY(main.History().undoName().isEmpty());

@@ -254,7 +254,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("plan-before-read.dat"));
         QVERIFY(WriteDataFile(plan.Image, file).ok());
         QVERIFY(main.OpenDataFile(file, false));
-        const RadioImageBytes fromFile = data.Image.Bytes;
+        const RadioImageBytes fromFile = main.OpenDocument().image().Bytes;
         const QString fileTitle = main.windowTitle();
         QVERIFY2(fileTitle.contains(file), qPrintable(fileTitle));
         QVERIFY(!main.isWindowModified());
@@ -281,7 +281,7 @@ private slots:
         QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier); // Read From Radio
         QTRY_VERIFY_WITH_TIMEOUT(!main.windowTitle().contains(file), 20000);
         QCOMPARE(prompter.texts(), QStringList { "Reading Completed." });
-        const RadioImageBytes fromRadio = data.Image.Bytes;
+        const RadioImageBytes fromRadio = main.OpenDocument().image().Bytes;
         QVERIFY(fromRadio != fromFile);
         QVERIFY(main.isWindowModified());
         main.activateWindow();
@@ -290,12 +290,12 @@ private slots:
         QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier); // Undo
         QCOMPARE(main.windowTitle(), fileTitle);
         QVERIFY(!main.isWindowModified());
-        QCOMPARE(data.Image.Bytes, fromFile);
+        QCOMPARE(main.OpenDocument().image().Bytes, fromFile);
 
         QTest::keyClick(&main, Qt::Key_Y, Qt::ControlModifier); // Redo
         QVERIFY(!main.windowTitle().contains(file));
         QVERIFY(main.isWindowModified());
-        QCOMPARE(bytesAt(data.Image.Bytes, 16, 368), bytesAt(fromRadio, 16, 368));
+        QCOMPARE(bytesAt(main.OpenDocument().image().Bytes, 16, 368), bytesAt(fromRadio, 16, 368));
 
         QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(main.windowTitle(), fileTitle);

@@ -1235,7 +1235,7 @@ private slots:
         MainWindow main(data, &prompter);
         main.MakeEditor = [](int, const EditorContext &, QWidget *) { return nullptr; };
         main.show();
-        ModelDialog model(data.Image, data.Session);
+        ModelDialog model(main.OpenDocument().image(), data.Session);
         LanguageDialog language(data.Session);
         const QList<QWidget *> forms { &main, &model, &language };
 
