@@ -24,7 +24,7 @@ bool moment(const CommandLine &line, const char *option, QDateTime *first, QDate
 
 } // namespace
 
-int RunLogReportVerb(const CommandLine &line, DataModule &dm)
+int VerbLogReport(const CommandLine &line, DataModule &dm)
 {
     const QStringList &args = line.operands;
     if (args.size() != 1 || !line.has("--since"))

@@ -5,4 +5,4 @@
 struct CommandLine;
 class DataModule;
 
-int RunLogReportVerb(const CommandLine &line, DataModule &dm);
+int VerbLogReport(const CommandLine &line, DataModule &dm);

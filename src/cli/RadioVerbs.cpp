@@ -31,11 +31,10 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+int VerbPorts(const CommandLine &line, DataModule &)
 {
-
-int verbPorts()
-{
+    if (!line.operands.isEmpty())
+        return UsageError(CliText("CliPortsArgs", "ports takes no arguments"));
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         const QString alias = PortAlias(info.systemLocation());
         QString ids;
@@ -50,6 +49,9 @@ int verbPorts()
     }
     return Exit::Ok;
 }
+
+namespace
+{
 
 // The options of the radio verbs, as the command line gave them (which verb
 // takes which, CliOptions.cpp says).
@@ -157,7 +159,9 @@ DiffNames diffNames(DataModule &dm)
     return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
 }
 
-int verbRead(const CommandLine &line, DataModule &dm)
+} // namespace
+
+int VerbRead(const CommandLine &line, DataModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -184,6 +188,9 @@ int verbRead(const CommandLine &line, DataModule &dm)
     // (the job has said why): not a plain success for a script.
     return copied || o.noBackup ? Exit::Ok : Exit::File;
 }
+
+namespace
+{
 
 // The same port named twice (also as COM1 and its device, or through a link)
 // would be written twice at once.
@@ -257,7 +264,9 @@ bool takeSerialOption(const QString &text, bool several, Fleet::Plan &plan, cons
     return true;
 }
 
-int verbWrite(const CommandLine &line, DataModule &dm)
+} // namespace
+
+int VerbWrite(const CommandLine &line, DataModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -373,6 +382,9 @@ int verbWrite(const CommandLine &line, DataModule &dm)
     return stoppedBy ? Exit::Signal + stoppedBy : status;
 }
 
+namespace
+{
+
 // The file as a write would put it into the radio: the identification
 // rewritten from the file's model and band.
 QByteArray memoryToWrite(TALL &file)
@@ -381,7 +393,9 @@ QByteArray memoryToWrite(TALL &file)
     return RadioMemoryOf(file.RadioImage.data());
 }
 
-int verbVerify(const CommandLine &line, DataModule &dm)
+} // namespace
+
+int VerbVerify(const CommandLine &line, DataModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -407,8 +421,9 @@ int verbVerify(const CommandLine &line, DataModule &dm)
     return diffs.isEmpty() ? Exit::Ok : Exit::Mismatch;
 }
 
-int verbDiff(const QStringList &args, DataModule &dm)
+int VerbDiff(const CommandLine &line, DataModule &dm)
 {
+    const QStringList &args = line.operands;
     if (args.size() != 2)
         return UsageError(CliText("CliDiffArgs", "diff takes two data files"));
     if (const int rc = CheckFileArguments(QStringLiteral("diff"), args, {}))
@@ -422,23 +437,4 @@ int verbDiff(const QStringList &args, DataModule &dm)
         = DiffMemories(RadioMemoryOf(a.RadioImage.data()), RadioMemoryOf(b.RadioImage.data()), dm.Bands, names);
     out() << DiffReport(diffs, names) << '\n';
     return diffs.isEmpty() ? Exit::Ok : Exit::Different;
-}
-
-} // namespace
-
-int RunRadioVerb(const CommandLine &line, DataModule &dm)
-{
-    const QString &verb = line.verb;
-    const QStringList &args = line.operands;
-    if (verb == QLatin1String("ports"))
-        return args.isEmpty() ? verbPorts() : UsageError(CliText("CliPortsArgs", "ports takes no arguments"));
-    if (verb == QLatin1String("read"))
-        return verbRead(line, dm);
-    if (verb == QLatin1String("write"))
-        return verbWrite(line, dm);
-    if (verb == QLatin1String("verify"))
-        return verbVerify(line, dm);
-    if (verb == QLatin1String("diff"))
-        return verbDiff(args, dm);
-    return -1;
 }

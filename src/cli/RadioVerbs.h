@@ -5,5 +5,8 @@
 class DataModule;
 struct CommandLine;
 
-// Runs a radio or comparison verb; -1 when the verb is none of them.
-int RunRadioVerb(const CommandLine &line, DataModule &dm);
+int VerbPorts(const CommandLine &line, DataModule &dm);
+int VerbRead(const CommandLine &line, DataModule &dm);
+int VerbWrite(const CommandLine &line, DataModule &dm);
+int VerbVerify(const CommandLine &line, DataModule &dm);
+int VerbDiff(const CommandLine &line, DataModule &dm);

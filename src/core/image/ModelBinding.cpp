@@ -1,8 +1,6 @@
 #include "core/image/ModelBinding.h"
 #include "core/image/WorkingState.h"
 
-#include <algorithm>
-
 void BuildCatalogue(TALL &all, TMacList &models)
 {
     all.ProductName = QStringLiteral("TL-5960s");
@@ -24,12 +22,11 @@ void BuildCatalogue(TALL &all, TMacList &models)
     models.Add(std::move(vhf));
 }
 
-bool BindModel(TALL &all, uint8_t bandCode, bool takeBand)
+namespace
 {
-    const QString band = all.Bands->TextOf(bandCode);
-    const TMacType *model = all.Models->FindByBand(band);
-    if (!model)
-        return false;
+
+void bind(TALL &all, const TMacType *model, const QString &band, bool takeBand)
+{
     all.CurrentModel = model;
     all.ModelName = model->Name;
     all.ModelCode = model->Code;
@@ -43,14 +40,33 @@ bool BindModel(TALL &all, uint8_t bandCode, bool takeBand)
         all.BandMinFreq = e.lower;
         all.BandMaxFreq = e.upper;
     }
+}
+
+} // namespace
+
+bool BindModel(TALL &all, uint8_t bandCode, bool takeBand)
+{
+    const TFrqList::Entry *band = all.Bands->FindByCode(bandCode);
+    const TMacType *model = band ? all.Models->FindByBand(band->text) : nullptr;
+    if (!model)
+        return false;
+    bind(all, model, band->text, takeBand);
+    return true;
+}
+
+bool BindModelCode(TALL &all, const QString &modelCode)
+{
+    const TMacType *model = all.Models->FindByCode(modelCode);
+    if (!model)
+        return false;
+    bind(all, model, model->DefaultBand, true);
     return true;
 }
 
 BandTextBinding BindBandText(TALL &all, const QString &bandText)
 {
-    const auto &entries = all.Bands->Entries();
-    const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return e.text == bandText; });
-    if (!known)
+    const TFrqList::Entry *band = all.Bands->FindByText(bandText);
+    if (!band)
         return BandTextBinding::UnknownBand;
-    return BindModel(all, all.Bands->CodeOf(bandText), true) ? BandTextBinding::Bound : BandTextBinding::NoModel;
+    return BindModel(all, band->code, true) ? BandTextBinding::Bound : BandTextBinding::NoModel;
 }

@@ -49,8 +49,5 @@ QString DataModule::LanguageWarning() const
 
 void DataModule::BindStartModel()
 {
-    BindModel(All, 0, false);
-    const BandEdges e = ParseBand(All.BandText);
-    All.BandMinFreq = e.lower;
-    All.BandMaxFreq = e.upper;
+    BindModelCode(All, QLatin1String(StartModelCode));
 }

@@ -149,7 +149,7 @@ void MainWindow::ApplyModelChoice(const QString &bandText)
     // The old image is saved under its own model before the new one is bound.
     if (!querySave())
         return;
-    BindModel(all, m_data.Bands.CodeOf(bandText), true);
+    BindBandText(all, bandText); // the dialog offers only the bands of the models
     loadNewImage();
 }
 
