@@ -10,6 +10,23 @@
 #include "core/image/OptionTable.h"
 #include "core/session/DataModule.h"
 
+namespace
+{
+
+// Reads the one data file of a verb that only reads, or says why not: the
+// usage error why when the line does not name exactly one.
+int readOnlyDataFile(const CommandLine &line, DataModule &dm, const QString &why, FileHeader *header = nullptr)
+{
+    const QStringList &args = line.operands;
+    if (args.size() != 1)
+        return UsageError(why);
+    if (const int rc = CheckFileArguments(line.verb, args, {}))
+        return rc;
+    return ReadDataFileOrSay(dm.All, args[0], dm.Texts, header);
+}
+
+} // namespace
+
 int VerbNew(const CommandLine &line, DataModule &dm)
 {
     const QStringList &args = line.operands;
@@ -33,14 +50,9 @@ int VerbNew(const CommandLine &line, DataModule &dm)
 
 int VerbInfo(const CommandLine &line, DataModule &dm)
 {
-    const QStringList &args = line.operands;
-    if (args.size() != 1)
-        return UsageError(CliText("CliInfoArgs", "info takes one data file"));
-    if (const int rc = CheckFileArguments(QStringLiteral("info"), args, {}))
-        return rc;
     // One read: a second open could meet another file (or block on a FIFO).
     FileHeader h {};
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts, &h))
+    if (const int rc = readOnlyDataFile(line, dm, CliText("CliInfoArgs", "info takes one data file"), &h))
         return rc;
     const auto &img = dm.All.RadioImage;
     QString serial;
@@ -59,12 +71,7 @@ int VerbInfo(const CommandLine &line, DataModule &dm)
 
 int VerbChannels(const CommandLine &line, DataModule &dm)
 {
-    const QStringList &args = line.operands;
-    if (args.size() != 1)
-        return UsageError(CliText("CliChannelsArgs", "channels takes one data file"));
-    if (const int rc = CheckFileArguments(QStringLiteral("channels"), args, {}))
-        return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = readOnlyDataFile(line, dm, CliText("CliChannelsArgs", "channels takes one data file")))
         return rc;
     for (int n = 1; n <= Image::ChannelCount; ++n) {
         const QStringList row = ChannelRowTexts(dm.All, n);
@@ -75,12 +82,7 @@ int VerbChannels(const CommandLine &line, DataModule &dm)
 
 int VerbOptions(const CommandLine &line, DataModule &dm)
 {
-    const QStringList &args = line.operands;
-    if (args.size() != 1)
-        return UsageError(CliText("CliOptionsArgs", "options takes one data file"));
-    if (const int rc = CheckFileArguments(QStringLiteral("options"), args, {}))
-        return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = readOnlyDataFile(line, dm, CliText("CliOptionsArgs", "options takes one data file")))
         return rc;
     for (int offset = Image::OptionFirst; offset <= Image::OptionLast; ++offset) {
         const uint8_t byte = dm.All.RadioImage[size_t(offset)];
