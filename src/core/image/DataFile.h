@@ -48,7 +48,8 @@ QByteArray EncodeDataFile(const TALL &all, const QDateTime &now);
 
 // Checks the bytes of a data file before it touches anything: too few bytes,
 // an unknown model code, a band code the band list lacks or a band that no
-// model holds leave the working state as it was. On success the image, binding and sanitising follow the bytes.
+// model holds leave the working state as it was. On success the image,
+// binding and sanitising follow the bytes.
 FileResult DecodeDataFile(TALL &all, const QByteArray &bytes);
 
 // Writes the image to a temporary file beside path and renames it over path
