@@ -23,14 +23,14 @@ int fileError(const QString &why)
     return FileError(why);
 }
 
-bool readDataFile(DataModule &dm, const QString &path)
+bool readDataFile(ImageModule &dm, const QString &path)
 {
-    return ReadDataFileOrSay(dm.All, path, dm.Texts) == Exit::Ok;
+    return ReadDataFileOrSay(dm.Image, path, dm.Texts) == Exit::Ok;
 }
 
 } // namespace
 
-int VerbExportCsv(const CommandLine &line, DataModule &dm)
+int VerbExportCsv(const CommandLine &line, ImageModule &dm)
 {
     const QStringList &args = line.operands;
     if (args.size() != 2)
@@ -39,7 +39,7 @@ int VerbExportCsv(const CommandLine &line, DataModule &dm)
         return rc;
     if (!readDataFile(dm, args[0]))
         return Exit::File;
-    const QByteArray csv = ExportChannelsCsv(dm.All);
+    const QByteArray csv = ExportChannelsCsv(dm.Image);
     if (IsStandardStream(args[1])) {
         out().writeBytes(csv);
         return Exit::Ok;
@@ -51,7 +51,7 @@ int VerbExportCsv(const CommandLine &line, DataModule &dm)
     return Exit::Ok;
 }
 
-int VerbImportCsv(const CommandLine &line, DataModule &dm)
+int VerbImportCsv(const CommandLine &line, ImageModule &dm)
 {
     const QStringList &args = line.operands;
     if (args.size() != 2)
@@ -76,15 +76,15 @@ int VerbImportCsv(const CommandLine &line, DataModule &dm)
     }
 
     // Everything is checked before the data file changes.
-    const CsvImportResult result = ImportChannelsCsv(csv, dm.All, dm.Texts);
+    const CsvImportResult result = ImportChannelsCsv(csv, dm.Image, dm.Texts);
     for (const QString &line : result.reportTexts())
         printError(line);
     if (!result.ok)
         return fileError(QStringLiteral("%1: %2").arg(args[1], result.error));
     printError(result.summary(dm.Texts));
 
-    ApplyChannelsCsv(dm.All, result);
-    const FileResult w = WriteDataFile(dm.All, args[0]);
+    ApplyChannelsCsv(dm.Image, result);
+    const FileResult w = WriteDataFile(dm.Image, args[0]);
     if (!w.ok())
         return fileError(CliText("CliCannotSave", "cannot save %1").arg(DescribeFileResult(w, args[0], dm.Texts)));
     return Exit::Ok;

@@ -1,8 +1,8 @@
 #pragma once
 // The tool's channel-plan verbs: export-csv, import-csv.
 
-class DataModule;
+class ImageModule;
 struct CommandLine;
 
-int VerbExportCsv(const CommandLine &line, DataModule &dm);
-int VerbImportCsv(const CommandLine &line, DataModule &dm);
+int VerbExportCsv(const CommandLine &line, ImageModule &dm);
+int VerbImportCsv(const CommandLine &line, ImageModule &dm);

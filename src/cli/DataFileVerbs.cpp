@@ -15,19 +15,19 @@ namespace
 
 // Reads the one data file of a verb that only reads, or says why not: the
 // usage error why when the line does not name exactly one.
-int readOnlyDataFile(const CommandLine &line, DataModule &dm, const QString &why, FileHeader *header = nullptr)
+int readOnlyDataFile(const CommandLine &line, ImageModule &dm, const QString &why, FileHeader *header = nullptr)
 {
     const QStringList &args = line.operands;
     if (args.size() != 1)
         return UsageError(why);
     if (const int rc = CheckFileArguments(line.verb, args, {}))
         return rc;
-    return ReadDataFileOrSay(dm.All, args[0], dm.Texts, header);
+    return ReadDataFileOrSay(dm.Image, args[0], dm.Texts, header);
 }
 
 } // namespace
 
-int VerbNew(const CommandLine &line, DataModule &dm)
+int VerbNew(const CommandLine &line, ImageModule &dm)
 {
     const QStringList &args = line.operands;
     const QString band = line.value("--band");
@@ -36,7 +36,7 @@ int VerbNew(const CommandLine &line, DataModule &dm)
     if (const int rc = CheckFileArguments(QStringLiteral("new"), {}, args))
         return rc;
     if (!band.isEmpty()) {
-        switch (BindBandText(dm.All, band)) {
+        switch (BindBandText(dm.Image, band)) {
         case BandTextBinding::UnknownBand:
             return UsageError(CliText("CliUnknownBand", "unknown band \"%1\"").arg(band));
         case BandTextBinding::NoModel:
@@ -44,24 +44,24 @@ int VerbNew(const CommandLine &line, DataModule &dm)
         case BandTextBinding::Bound: break;
         }
     }
-    LoadDefaults(dm.All);
-    return SaveDataFileOrSay(dm.All, args[0], dm.Texts);
+    LoadDefaults(dm.Image);
+    return SaveDataFileOrSay(dm.Image, args[0], dm.Texts);
 }
 
-int VerbInfo(const CommandLine &line, DataModule &dm)
+int VerbInfo(const CommandLine &line, ImageModule &dm)
 {
     // One read: a second open could meet another file (or block on a FIFO).
     FileHeader h {};
     if (const int rc = readOnlyDataFile(line, dm, CliText("CliInfoArgs", "info takes one data file"), &h))
         return rc;
-    const auto &img = dm.All.RadioImage;
+    const auto &img = dm.Image.Bytes;
     QString serial;
     for (int i = 0; i < Image::SerialSize; ++i)
         serial += FilterSerialChar(img[size_t(Image::Serial + i)]);
-    out() << "Model code:\t" << dm.All.ModelCode << '\n'
-          << "Model name:\t" << dm.All.ModelName << '\n'
-          << "Band:\t" << dm.All.BandText << '\n'
-          << "Band edges:\t" << FormatFrequency(dm.All.BandMinFreq) << " - " << FormatFrequency(dm.All.BandMaxFreq)
+    out() << "Model code:\t" << dm.Image.ModelCode << '\n'
+          << "Model name:\t" << dm.Image.ModelName << '\n'
+          << "Band:\t" << dm.Image.BandText << '\n'
+          << "Band edges:\t" << FormatFrequency(dm.Image.BandMinFreq) << " - " << FormatFrequency(dm.Image.BandMaxFreq)
           << " MHz\n"
           << "Serial number:\t" << serial << '\n'
           << "Write time:\t" << FormatWriteTime(img.data() + Image::WriteTime) << '\n'
@@ -69,29 +69,29 @@ int VerbInfo(const CommandLine &line, DataModule &dm)
     return Exit::Ok;
 }
 
-int VerbChannels(const CommandLine &line, DataModule &dm)
+int VerbChannels(const CommandLine &line, ImageModule &dm)
 {
     if (const int rc = readOnlyDataFile(line, dm, CliText("CliChannelsArgs", "channels takes one data file")))
         return rc;
     for (int n = 1; n <= Image::ChannelCount; ++n) {
-        const QStringList row = ChannelRowTexts(dm.All, n);
+        const QStringList row = ChannelRowTexts(dm.Image, n);
         out() << (row[1].isEmpty() ? row[0] : row.join(QLatin1Char('\t'))) << '\n';
     }
     return Exit::Ok;
 }
 
-int VerbOptions(const CommandLine &line, DataModule &dm)
+int VerbOptions(const CommandLine &line, ImageModule &dm)
 {
     if (const int rc = readOnlyDataFile(line, dm, CliText("CliOptionsArgs", "options takes one data file")))
         return rc;
     for (int offset = Image::OptionFirst; offset <= Image::OptionLast; ++offset) {
-        const uint8_t byte = dm.All.RadioImage[size_t(offset)];
+        const uint8_t byte = dm.Image.Bytes[size_t(offset)];
         const QString raw = QStringLiteral("%1\t0x%2").arg(offset).arg(byte, 2, 16, QLatin1Char('0'));
         bool shown = false;
         for (const OptionControl &c : OptionControls()) {
             if (c.offset != offset)
                 continue;
-            out() << raw << '\t' << c.control << '\t' << TLanguage::WithoutAccessKey(QLatin1String(c.label)) << '\t'
+            out() << raw << '\t' << c.control << '\t' << LanguageTexts::WithoutAccessKey(QLatin1String(c.label)) << '\t'
                   << OptionValueText(c, byte) << (c.hidden ? "\t(hidden)" : "") << '\n';
             shown = true;
         }
@@ -101,7 +101,7 @@ int VerbOptions(const CommandLine &line, DataModule &dm)
     return Exit::Ok;
 }
 
-int VerbSet(const CommandLine &line, DataModule &dm)
+int VerbSet(const CommandLine &line, ImageModule &dm)
 {
     const QStringList &args = line.operands;
     if (args.size() != 4)
@@ -133,25 +133,25 @@ int VerbSet(const CommandLine &line, DataModule &dm)
     FileLock lock; // from the read to the save: another program's edit in between is kept
     if (const int rc = HoldDataFileOrSay(lock, args[0], dm.Texts))
         return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts))
         return rc;
     CliPrompter prompt;
     QString reason;
     const bool tone = field == 2 || field == 3;
     const int column = GridColumn::Rx + field;
     // "none" in any case clears a tone, as --help says; blanks around a text are no part of it.
-    if (!ApplyChannelEntry(dm.All, dm.Texts, prompt, channel, column, tone && none ? QString() : text, &reason))
+    if (!ApplyChannelEntry(dm.Image, dm.Texts, prompt, channel, column, tone && none ? QString() : text, &reason))
         return UsageError(reason);
     // What the entry rules made of the text (a band edge, the raster, a tone
     // held at 290.0, D777N) is what the radio will get: the script must know.
-    const QString stored = ChannelRowTexts(dm.All, channel).value(column - 1);
+    const QString stored = ChannelRowTexts(dm.Image, channel).value(column - 1);
     QString typed;
     double value = 0;
     if ((field <= 1 || (tone && !none)) && !text.isEmpty())
         typed = !ParseDecimal(text, &value) ? text.toUpper()
             : tone                          ? QString::number(value, 'f', 1)
                                             : FormatFrequency(value);
-    const int rc = SaveDataFileOrSay(dm.All, args[0], dm.Texts);
+    const int rc = SaveDataFileOrSay(dm.Image, args[0], dm.Texts);
     if (rc == Exit::Ok && !typed.isEmpty() && stored.compare(typed, Qt::CaseInsensitive) != 0)
         printError(CliText("CliStoredAs", "tl5960s-cli: channel %1, %2: stored as %3 (typed %4)")
                        .arg(QString::number(channel), fields[field], stored, args[3]));

@@ -3,6 +3,6 @@
 // programming log holds for a time, as PDF.
 
 struct CommandLine;
-class DataModule;
+class ImageModule;
 
-int VerbLogReport(const CommandLine &line, DataModule &dm);
+int VerbLogReport(const CommandLine &line, ImageModule &dm);

@@ -14,7 +14,7 @@
 namespace
 {
 
-int verbHelp(const CommandLine &line, DataModule &);
+int verbHelp(const CommandLine &line, ImageModule &);
 
 const Verb Table[] = {
     { "new", HelpSection::DataFiles,
@@ -152,7 +152,7 @@ radio in programming mode is told to leave it first). Several radios: the highes
 of them.
 )";
 
-int verbHelp(const CommandLine &line, DataModule &)
+int verbHelp(const CommandLine &line, ImageModule &)
 {
     if (!line.operands.isEmpty())
         return UsageError(CliText("CliHelpArgs", "help takes no arguments"));

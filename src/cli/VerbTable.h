@@ -7,7 +7,7 @@
 #include <QString>
 #include <initializer_list>
 
-class DataModule;
+class ImageModule;
 struct CommandLine;
 
 // The headings of --help, in their order.
@@ -23,7 +23,7 @@ struct Verb {
     HelpSection section;
     const char *usage; // its lines in --help, each ending in a line break
     std::initializer_list<const char *> options; // besides --language, which every verb takes
-    int (*run)(const CommandLine &line, DataModule &dm);
+    int (*run)(const CommandLine &line, ImageModule &dm);
     unsigned traits = 0; // VerbTrait flags
 };
 

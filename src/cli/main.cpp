@@ -24,10 +24,10 @@
 namespace
 {
 
-int runVerb(DataModule &dm, const CommandLine &line, const Verb &verb)
+int runVerb(ImageModule &dm, const CommandLine &line, const Verb &verb)
 {
-    dm.BindStartModel();
-    LoadDefaults(dm.All);
+    dm.Image = dm.StartImage();
+    LoadDefaults(dm.Image);
     return verb.run(line, dm);
 }
 
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
     const QStringList args = DecodeArguments(argc, argv);
 
-    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
+    ImageModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     // Messages in the settings file's language unless --language names another.
     dm.LoadSettingsAndTexts();
     SetCliTexts(&dm.Texts);
@@ -82,13 +82,13 @@ int main(int argc, char *argv[])
     if (line.has("--language")) {
         const QString name = line.value("--language");
         // Without its file every message and the printout would silently be English.
-        const QString file = dm.All.AppFolder + name + QStringLiteral(".Ini");
+        const QString file = dm.Session.AppFolder + name + QStringLiteral(".Ini");
         if (!QFileInfo(file).isFile()) {
             languageError = CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file));
         } else {
-            dm.All.LanguageName = name;
-            dm.All.LanguageIndex = 1; // a named language translates every window of the printout
-            dm.LoadTexts(dm.All.LanguageName);
+            dm.Session.LanguageName = name;
+            dm.Session.LanguageIndex = 1; // a named language translates every window of the printout
+            dm.LoadTexts(dm.Session.LanguageName);
             line = ParseCommandLine(args); // its faults in that language
         }
     }

@@ -1,12 +1,9 @@
 #include "core/image/ModelBinding.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 
-void BuildCatalogue(TALL &all, TMacList &models)
+void BuildCatalogue(ModelCatalogue &models)
 {
-    all.ProductName = QStringLiteral("TL-5960s");
-    all.SerialEditable = true;
-
-    auto uhf = std::make_unique<TMacType>(QStringLiteral("5960"), 16, all.ProductName + QStringLiteral("(UHF)"));
+    auto uhf = std::make_unique<RadioModel>(QStringLiteral("5960"), 16, Product::Name() + QStringLiteral("(UHF)"));
     uhf->SetRange(650.0, 300.0);
     for (const char *b : { "350 - 370MHz", "350 - 390MHz", "370 - 390MHz", "400 - 420MHz", "400 - 470MHz",
              "440 - 480MHz", "450 - 470MHz", "450 - 490MHz", "470 - 650MHz" })
@@ -14,7 +11,7 @@ void BuildCatalogue(TALL &all, TMacList &models)
     uhf->SetDefaultBand(QStringLiteral("450 - 470MHz"));
     models.Add(std::move(uhf));
 
-    auto vhf = std::make_unique<TMacType>(QStringLiteral("4960"), 16, all.ProductName + QStringLiteral("(VHF)"));
+    auto vhf = std::make_unique<RadioModel>(QStringLiteral("4960"), 16, Product::Name() + QStringLiteral("(VHF)"));
     vhf->SetRange(300.0, 67.0);
     for (const char *b : { "136 - 150MHz", "136 - 174MHz", "150 - 174MHz", "216 - 223MHz" })
         vhf->AddBand(QString::fromLatin1(b));
@@ -25,7 +22,7 @@ void BuildCatalogue(TALL &all, TMacList &models)
 namespace
 {
 
-void bind(TALL &all, const TMacType *model, const QString &band, bool takeBand)
+void bind(RadioImage &all, const RadioModel *model, const QString &band, bool takeBand)
 {
     all.CurrentModel = model;
     all.ModelName = model->Name;
@@ -44,28 +41,28 @@ void bind(TALL &all, const TMacType *model, const QString &band, bool takeBand)
 
 } // namespace
 
-bool BindModel(TALL &all, uint8_t bandCode, bool takeBand)
+bool BindModel(RadioImage &all, uint8_t bandCode, bool takeBand)
 {
-    const TFrqList::Entry *band = all.Bands->FindByCode(bandCode);
-    const TMacType *model = band ? all.Models->FindByBand(band->text) : nullptr;
+    const BandList::Entry *band = all.Bands->FindByCode(bandCode);
+    const RadioModel *model = band ? all.Models->FindByBand(band->text) : nullptr;
     if (!model)
         return false;
     bind(all, model, band->text, takeBand);
     return true;
 }
 
-bool BindModelCode(TALL &all, const QString &modelCode)
+bool BindModelCode(RadioImage &all, const QString &modelCode)
 {
-    const TMacType *model = all.Models->FindByCode(modelCode);
+    const RadioModel *model = all.Models->FindByCode(modelCode);
     if (!model)
         return false;
     bind(all, model, model->DefaultBand, true);
     return true;
 }
 
-BandTextBinding BindBandText(TALL &all, const QString &bandText)
+BandTextBinding BindBandText(RadioImage &all, const QString &bandText)
 {
-    const TFrqList::Entry *band = all.Bands->FindByText(bandText);
+    const BandList::Entry *band = all.Bands->FindByText(bandText);
     if (!band)
         return BandTextBinding::UnknownBand;
     return BindModel(all, band->code, true) ? BandTextBinding::Bound : BandTextBinding::NoModel;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-const TMacType *TMacList::Item(int index) const
+const RadioModel *ModelCatalogue::Item(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
     return m_models[size_t(index)].get();
 }
 
-const TMacType *TMacList::FindByName(const QString &text) const
+const RadioModel *ModelCatalogue::FindByName(const QString &text) const
 {
     for (const auto &m : m_models)
         if (m->Name == text)
@@ -17,7 +17,7 @@ const TMacType *TMacList::FindByName(const QString &text) const
     return nullptr;
 }
 
-const TMacType *TMacList::FindByCode(const QString &text) const
+const RadioModel *ModelCatalogue::FindByCode(const QString &text) const
 {
     for (const auto &m : m_models)
         if (m->Code == text)
@@ -25,7 +25,7 @@ const TMacType *TMacList::FindByCode(const QString &text) const
     return nullptr;
 }
 
-const TMacType *TMacList::FindByBand(const QString &text) const
+const RadioModel *ModelCatalogue::FindByBand(const QString &text) const
 {
     for (const auto &m : m_models)
         if (m->Bands.contains(text))
@@ -33,38 +33,38 @@ const TMacType *TMacList::FindByBand(const QString &text) const
     return nullptr;
 }
 
-void TMacList::FillNames(QStringList &list) const
+void ModelCatalogue::FillNames(QStringList &list) const
 {
     list.clear();
     for (const auto &m : m_models)
         list.append(m->Name);
 }
 
-void TFrqList::Add(const QString &text, uint8_t code)
+void BandList::Add(const QString &text, uint8_t code)
 {
-    Q_ASSERT_X(!FindByText(text) && !FindByCode(code), "TFrqList::Add", "a band text or code given twice");
+    Q_ASSERT_X(!FindByText(text) && !FindByCode(code), "BandList::Add", "a band text or code given twice");
     m_entries.push_back({ text, code });
 }
 
-const TFrqList::Entry *TFrqList::FindByText(const QString &text) const
+const BandList::Entry *BandList::FindByText(const QString &text) const
 {
     const auto e = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.text == text; });
     return e == m_entries.end() ? nullptr : &*e;
 }
 
-const TFrqList::Entry *TFrqList::FindByCode(uint8_t code) const
+const BandList::Entry *BandList::FindByCode(uint8_t code) const
 {
     const auto e = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.code == code; });
     return e == m_entries.end() ? nullptr : &*e;
 }
 
-std::optional<uint8_t> TFrqList::CodeOf(const QString &text) const
+std::optional<uint8_t> BandList::CodeOf(const QString &text) const
 {
     const Entry *e = FindByText(text);
     return e ? std::optional<uint8_t>(e->code) : std::nullopt;
 }
 
-QString TFrqList::TextOf(uint8_t code) const
+QString BandList::TextOf(uint8_t code) const
 {
     const Entry *e = FindByCode(code);
     return e ? e->text : QString();
@@ -90,7 +90,7 @@ BandEdges ParseBand(const QString &bandText)
     return e;
 }
 
-void BuildBandList(TFrqList &bands)
+void BuildBandList(BandList &bands)
 {
     static const struct {
         const char *text;

@@ -9,11 +9,22 @@
 #include <optional>
 #include <vector>
 
+// What the product is, the same for both models.
+namespace Product
+{
+inline QString Name()
+{
+    return QStringLiteral("TL-5960s");
+}
+// A dealer may type the serial number in the radio information window.
+constexpr bool SerialEditable = true;
+} // namespace Product
+
 // One radio model: code, name, channel count, frequency range and bands.
-class TMacType
+class RadioModel
 {
 public:
-    TMacType(const QString &code, int channelCount, const QString &name)
+    RadioModel(const QString &code, int channelCount, const QString &name)
         : Code(code)
         , Name(name)
         , ChannelCount(channelCount)
@@ -38,26 +49,26 @@ public:
 };
 
 // The catalogue: models in the order added, looked up first match first.
-class TMacList
+class ModelCatalogue
 {
 public:
-    void Add(std::unique_ptr<TMacType> model) { m_models.push_back(std::move(model)); }
-    const TMacType *Item(int index) const;
-    const TMacType *FindByName(const QString &text) const;
-    const TMacType *FindByCode(const QString &text) const;
-    const TMacType *FindByBand(const QString &text) const;
+    void Add(std::unique_ptr<RadioModel> model) { m_models.push_back(std::move(model)); }
+    const RadioModel *Item(int index) const;
+    const RadioModel *FindByName(const QString &text) const;
+    const RadioModel *FindByCode(const QString &text) const;
+    const RadioModel *FindByBand(const QString &text) const;
     void FillNames(QStringList &list) const;
     int Count() const { return int(m_models.size()); }
 
 private:
-    std::vector<std::unique_ptr<TMacType>> m_models;
+    std::vector<std::unique_ptr<RadioModel>> m_models;
 };
 
 // The band list: every band text with the one-byte code the radio stores.
 // A band is found by its text or its code, never by its place in the list,
 // so a band added anywhere changes the meaning of no stored code; a text or
 // code the list lacks stands for no band.
-class TFrqList
+class BandList
 {
 public:
     struct Entry {
@@ -88,4 +99,4 @@ struct BandEdges {
 };
 BandEdges ParseBand(const QString &bandText);
 
-void BuildBandList(TFrqList &bands);
+void BuildBandList(BandList &bands);
