@@ -550,6 +550,45 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }
 
+    // --help and the dispatcher read one table of verbs. Every verb the
+    // unknown-verb message names has its lines in --help, and every verb
+    // --help lists reaches its own handler: too many operands are its own
+    // usage error, naming it, and never "unknown verb".
+    void everyVerbListedAndRun()
+    {
+        const Run help = cli({ "--help" });
+        QCOMPARE(help.code, 0);
+        QStringList listed;
+        static const QRegularExpression verbLine(
+            QStringLiteral("^  ([a-z][a-z-]*)( |$)"), QRegularExpression::MultilineOption);
+        for (auto m = verbLine.globalMatch(help.out); m.hasNext();)
+            listed << m.next().captured(1);
+        QVERIFY2(listed.size() >= 2, qPrintable(help.out));
+
+        const Run unknown = cli({ "frobnicate" });
+        QCOMPARE(unknown.code, 2);
+        const QString intro = QStringLiteral("the verbs are: ");
+        const qsizetype at = unknown.err.indexOf(intro);
+        QVERIFY2(at >= 0, qPrintable(unknown.err));
+        const QStringList known
+            = unknown.err.mid(at + intro.size()).section(QStringLiteral(" (see"), 0, 0).split(QLatin1Char(' '));
+
+        for (const QString &verb : known)
+            QVERIFY2(listed.contains(verb) || help.out.contains(QStringLiteral("\n  --%1 ").arg(verb)),
+                qPrintable(QStringLiteral("%1 is not in --help").arg(verb)));
+        for (const QString &verb : listed)
+            QVERIFY2(known.contains(verb), qPrintable(QStringLiteral("%1 is in --help, not in the verbs").arg(verb)));
+        QStringList all = known;
+        for (const QString &verb : listed)
+            if (!all.contains(verb))
+                all << verb;
+        for (const QString &verb : all) {
+            const Run r = cli({ verb, "a.dat", "b.dat", "c", "d", "e", "f" });
+            QVERIFY2(r.code == 2 && !r.err.contains(QLatin1String("unknown verb")) && r.err.contains(verb),
+                qPrintable(QStringLiteral("%1: %2 %3").arg(verb).arg(r.code).arg(r.err)));
+        }
+    }
+
     void refusedFiles()
     {
         const QString shortFile = path("short.dat");

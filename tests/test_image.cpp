@@ -216,10 +216,10 @@ private slots:
     {
         BoundModule dm;
         dm.Image.Bytes[341] = 0x00;
-        BindModel(dm.Image, 0x00, true);
+        QVERIFY(!BindModel(dm.Image, 0x00, true)); // no band has the code: the binding stays
         SanitiseImage(dm.Image);
-        QCOMPARE(dm.Image.BandText, QStringLiteral("440 - 480MHz"));
-        QCOMPARE(int(dm.Image.Bytes[341]), 0xF9);
+        QCOMPARE(dm.Image.BandText, QStringLiteral("400 - 470MHz"));
+        QCOMPARE(int(dm.Image.Bytes[341]), 0xF7);
     }
 
     void fileHeader()
@@ -263,8 +263,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("status");
         BoundModule dm(0xF4);
-        const QByteArray good
-            = QByteArray("P5960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.Image.Bytes, 16, 432);
+        const QByteArray good = QByteArray("P5960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.Image.Bytes, 16, 432);
         QTest::newRow("short") << good.left(447) << int(FileResult::TooShort);
         QTest::newRow("empty") << QByteArray() << int(FileResult::TooShort);
         QByteArray unknown = good;
@@ -294,18 +293,75 @@ private slots:
         QVERIFY(!DescribeFileResult(r, p, dm.Texts).isEmpty());
     }
 
-    void fallbackBand()
+    // The band code a data file stores is looked up by itself: a known code
+    // binds its own band and model and stays the byte it was; a code the band
+    // list lacks is refused, the message naming it, and nothing is taken.
+    void bandCodesOfFiles_data()
     {
-        BoundModule dm(0xF4);
-        QByteArray file = QByteArray("P4960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.Image.Bytes, 16, 432);
-        file[341] = char(0x00); // no band has code 0: the fallback band and its model
-        const QString p = path(QStringLiteral("odd.dat"));
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("band"); // bound after the read
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("named"); // in the message of an unknown code
+        const QString before = QStringLiteral("136 - 150MHz");
+        QTest::newRow("F4") << 0xF4 << int(FileResult::Ok) << "450 - 470MHz"
+                            << "5960"
+                            << "";
+        QTest::newRow("F9") << 0xF9 << int(FileResult::Ok) << "440 - 480MHz"
+                            << "5960"
+                            << "";
+        QTest::newRow("F5") << 0xF5 << int(FileResult::Ok) << "450 - 490MHz"
+                            << "5960"
+                            << "";
+        QTest::newRow("F0") << 0xF0 << int(FileResult::Ok) << "150 - 174MHz"
+                            << "4960"
+                            << "";
+        QTest::newRow("F3") << 0xF3 << int(FileResult::Ok) << "216 - 223MHz"
+                            << "4960"
+                            << "";
+        QTest::newRow("FD of no model") << 0xFD << int(FileResult::NoModelForBand) << before << "4960"
+                                        << "";
+        QTest::newRow("00 unknown") << 0x00 << int(FileResult::UnknownBand) << before << "4960"
+                                    << "0x00";
+        QTest::newRow("FF unknown") << 0xFF << int(FileResult::UnknownBand) << before << "4960"
+                                    << "0xFF";
+        QTest::newRow("FE unknown") << 0xFE << int(FileResult::UnknownBand) << before << "4960"
+                                    << "0xFE";
+        QTest::newRow("EF unknown") << 0xEF << int(FileResult::UnknownBand) << before << "4960"
+                                    << "0xEF";
+    }
+    void bandCodesOfFiles()
+    {
+        QFETCH(int, code);
+        QFETCH(int, status);
+        QFETCH(QString, named);
+        BoundModule source(0xF4);
+        QByteArray file = QByteArray("P5960", 5) + QByteArray(11, char(0xFF)) + bytesAt(source.Image.Bytes, 16, 432);
+        file[341] = char(code);
+        const QString p = path(QStringLiteral("band.dat"));
         writeBytes(p, file);
-        QVERIFY(ReadDataFile(dm.Image, p).ok());
-        QCOMPARE(dm.Image.BandText, QStringLiteral("440 - 480MHz"));
-        QCOMPARE(dm.Image.ModelCode, QStringLiteral("5960"));
-        QCOMPARE(int(dm.Image.Bytes[341]), 0xF9);
-        QCOMPARE(bytesAt(dm.Image.Bytes, 432, 16), file.mid(432, 16));
+        BoundModule dm(0xF1);
+        const RadioImageBytes before = dm.Image.Bytes;
+        const FileResult r = ReadDataFile(dm.Image, p);
+        QTEST(int(r.status), "status");
+        QTEST(dm.Image.BandText, "band");
+        QTEST(dm.Image.ModelCode, "model");
+        if (r.ok()) {
+            QCOMPARE(int(dm.Image.Bytes[341]), code);
+            QCOMPARE(bytesAt(dm.Image.Bytes, 432, 16), file.mid(432, 16));
+            return;
+        }
+        QCOMPARE(dm.Image.Bytes, before);
+        if (status != FileResult::UnknownBand)
+            return;
+        // Named in both languages, as the file's own code.
+        for (const char *language : { "English", "Chinese" }) {
+            dm.Texts.LoadTexts(QStringLiteral(LANG_DIR), QLatin1String(language));
+            const QString said = DescribeFileResult(r, p, dm.Texts);
+            QVERIFY2(said.contains(named), qPrintable(said));
+            QVERIFY2(said.contains(QDir::toNativeSeparators(p)), qPrintable(said));
+        }
+        QVERIFY(DescribeFileResult(r, p, dm.Texts).contains(QString::fromUtf8("频段代码")));
     }
 
     void failedSaveKeepsOldFile()

@@ -262,8 +262,6 @@ private slots:
         // The model follows the band code, whatever code the identification carried.
         QTest::newRow("VHF code, UHF band") << 0xF4 << "4960"
                                             << "450 - 470MHz" << 0xF4;
-        QTest::newRow("band outside the list") << 0x00 << "5960"
-                                               << "440 - 480MHz" << 0xF9;
     }
     void bandCodes()
     {
@@ -281,18 +279,36 @@ private slots:
         QTEST(int(dm.Image.Bytes[341]), "storedBand");
     }
 
-    void bandOfNoModelIsRefused()
+    // A band no model holds, or a code the band list lacks, is refused: the
+    // program keeps what it had, and no other band is taken for the code.
+    void refusedBands_data()
     {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("band of no model") << 0xFD << "Model Type Wrong.";
+        QTest::newRow("band outside the list")
+            << 0x00
+            << "Model Type Wrong.\nThe radio holds the band code 0x00, which is not in this program's band list: "
+               "nothing was taken from the radio.";
+        QTest::newRow("FF outside the list") << 0xFF
+                                             << "Model Type Wrong.\nThe radio holds the band code 0xFF, which "
+                                                "is not in this program's band list: nothing was taken from the "
+                                                "radio.";
+    }
+    void refusedBands()
+    {
+        QFETCH(int, band);
+        QFETCH(QString, said);
         BoundModule dm(0xF1);
         const RadioImageBytes before = dm.Image.Bytes;
         ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
-        QVERIFY(serveRead(m, w, radioMemory(0xFD)));
+        QVERIFY(serveRead(m, w, radioMemory(uint8_t(band))));
         m.received(ack);
         w.take(m);
         QVERIFY(!m.success());
-        QCOMPARE(w.messages, QStringList { "Model Type Wrong." });
+        QCOMPARE(w.messages, QStringList { said });
         QCOMPARE(dm.Image.Bytes, before);
         QCOMPARE(dm.Image.ModelCode, QStringLiteral("4960"));
     }
@@ -1134,7 +1150,8 @@ private slots:
             small.rlim_cur = 100;
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        const Backup::Result r = sent ? Backup::SaveSent(dm.Image, memory, folder) : Backup::Save(dm.Image, memory, folder);
+        const Backup::Result r
+            = sent ? Backup::SaveSent(dm.Image, memory, folder) : Backup::Save(dm.Image, memory, folder);
         ::setrlimit(RLIMIT_FSIZE, &before);
         ::signal(SIGXFSZ, oldHandler);
         QVERIFY(!r.ok);

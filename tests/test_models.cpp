@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 
 #include <QtTest>
+#include <optional>
 
 class TestModels : public QObject
 {
@@ -34,27 +35,29 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("vhf") << "150 - 174MHz" << 0xF0;
         QTest::newRow("uhf default") << "450 - 470MHz" << 0xF4;
-        QTest::newRow("no blanks") << "150-174MHz" << 0xFD;
-        QTest::newRow("empty") << "" << 0xFD;
+        // A text the list lacks has no code (it is not taken for another band's).
+        QTest::newRow("no blanks") << "150-174MHz" << -1;
+        QTest::newRow("empty") << "" << -1;
     }
     void bandCodes()
     {
         ImageModule dm { QString() };
         QFETCH(QString, text);
-        QTEST(int(dm.Bands.CodeOf(text)), "code");
+        const std::optional<uint8_t> code = dm.Bands.CodeOf(text);
+        QTEST(code ? int(*code) : -1, "code");
     }
 
     void bandTexts()
     {
         ImageModule dm { QString() };
         QCOMPARE(dm.Bands.TextOf(0xF4), QStringLiteral("450 - 470MHz"));
-        QCOMPARE(dm.Bands.TextOf(0x00), QStringLiteral("440 - 480MHz"));
-        QCOMPARE(dm.Bands.TextOf(0xFF), QStringLiteral("440 - 480MHz"));
+        QCOMPARE(dm.Bands.TextOf(0x00), QString());
+        QCOMPARE(dm.Bands.TextOf(0xFF), QString());
         QCOMPARE(dm.Bands.Entries().size(), size_t(14));
         // Every band of every model has its own code, and the code leads back to it.
         for (int i = 0; i < dm.Models.Count(); ++i)
             for (const QString &b : dm.Models.Item(i)->Bands)
-                QCOMPARE(dm.Bands.TextOf(dm.Bands.CodeOf(b)), b);
+                QCOMPARE(dm.Bands.TextOf(dm.Bands.CodeOf(b).value()), b);
         const BandEdges e = ParseBand(QStringLiteral(" 27 -  72MHz"));
         QCOMPARE(e.lower, 27.0);
         QCOMPARE(e.upper, 72.0);
@@ -73,10 +76,6 @@ private slots:
                                      << "400 - 470MHz" << 300.0 << 650.0 << 400.0 << 470.0;
         QTest::newRow("vhf 136-150") << 0xF1 << "4960"
                                      << "136 - 150MHz" << 67.0 << 300.0 << 136.0 << 150.0;
-        QTest::newRow("unknown 00") << 0x00 << "5960"
-                                    << "440 - 480MHz" << 300.0 << 650.0 << 440.0 << 480.0;
-        QTest::newRow("unknown FF") << 0xFF << "5960"
-                                    << "440 - 480MHz" << 300.0 << 650.0 << 440.0 << 480.0;
     }
     void bind()
     {
@@ -91,6 +90,64 @@ private slots:
         QTEST(dm.Image.BandMaxFreq, "bandMax");
         QCOMPARE(dm.Image.ChannelCount, 16);
         QCOMPARE(dm.Image.CurrentModel, dm.Models.FindByCode(dm.Image.ModelCode));
+    }
+
+    // A code means its band wherever the band stands in the list: the list as
+    // shipped, reversed, and with a band put in front of it all give each code
+    // the band of its own name, and a code the list lacks stands for no band
+    // (no model bound, the binding kept) in every order.
+    void codesByName_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("band"); // empty: no band has the code
+        QTest::addColumn<QString>("model"); // the model bound; the one before when none
+        QTest::newRow("F4 uhf default") << 0xF4 << "450 - 470MHz"
+                                        << "5960";
+        QTest::newRow("F9 widest uhf") << 0xF9 << "440 - 480MHz"
+                                       << "5960";
+        QTest::newRow("F6 top of uhf") << 0xF6 << "470 - 650MHz"
+                                       << "5960";
+        QTest::newRow("F1 vhf") << 0xF1 << "136 - 150MHz"
+                                << "4960";
+        QTest::newRow("F3 220") << 0xF3 << "216 - 223MHz"
+                                << "4960";
+        QTest::newRow("FD band of no model") << 0xFD << " 27 -  72MHz"
+                                             << "4960";
+        QTest::newRow("unknown 00") << 0x00 << ""
+                                    << "4960";
+        QTest::newRow("unknown FF") << 0xFF << ""
+                                    << "4960";
+        QTest::newRow("unknown FE") << 0xFE << ""
+                                    << "4960";
+        QTest::newRow("unknown EF") << 0xEF << ""
+                                    << "4960";
+    }
+    void codesByName()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, band);
+        BandList shipped, reversed, inserted;
+        BuildBandList(shipped);
+        const auto &entries = shipped.Entries();
+        inserted.Add(QStringLiteral("300 - 320MHz"), 0xEE);
+        for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+            reversed.Add(e->text, e->code);
+        for (const auto &e : entries)
+            inserted.Add(e.text, e.code);
+        for (const BandList *list : { &shipped, &reversed, &inserted }) {
+            QCOMPARE(list->TextOf(uint8_t(code)), band);
+            const BandList::Entry *found = list->FindByCode(uint8_t(code));
+            QCOMPARE(found != nullptr, !band.isEmpty());
+            if (found)
+                QCOMPARE(list->CodeOf(found->text), std::optional<uint8_t>(uint8_t(code)));
+        }
+
+        ImageModule dm { QString() };
+        QVERIFY(BindModel(dm.Image, 0xF1, true));
+        const bool owned = dm.Models.FindByBand(band);
+        QCOMPARE(BindModel(dm.Image, uint8_t(code), true), owned);
+        QTEST(dm.Image.ModelCode, "model");
+        QCOMPARE(dm.Image.BandText, owned ? band : QStringLiteral("136 - 150MHz"));
     }
 
     void bindWithoutBandKeepsEdges()

@@ -1,8 +1,8 @@
 #include "cli/CliOptions.h"
 #include "cli/CliCommon.h"
+#include "cli/VerbTable.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace
 {
@@ -17,30 +17,26 @@ enum class Value {
 struct OptionSpec {
     const char *name;
     Value value;
-    std::initializer_list<const char *> verbs; // empty: every verb
     const char *missingKey = "CliNeedsValue"; // the message when the value is missing
     const char *missingEnglish = "%1 needs a value";
 };
 
 const OptionSpec Options[] = {
-    { "--language", Value::Text, {}, "CliLanguageArg", "--language needs a language name such as Chinese" },
-    { "--band", Value::Text, { "new" }, "CliBandArg", "--band needs a band text such as \"450 - 470MHz\"" },
-    { "--port", Value::Path, { "read", "write", "verify", "log-report" } },
-    { "--backup-dir", Value::Path, { "read", "write" } },
-    { "--no-backup", Value::None, { "read", "write" } },
-    { "--force", Value::None, { "write" } },
-    { "--no-verify", Value::None, { "write" } },
-    { "--serial", Value::Text, { "write" } },
-    { "--line", Value::None, { "write" } },
-    { "--count", Value::Number, { "write" } },
-    { "--log", Value::Path, { "write", "log-report" } },
-    { "--no-log", Value::None, { "write" } },
-    { "--since", Value::Text, { "log-report" } },
-    { "--until", Value::Text, { "log-report" } },
+    { "--language", Value::Text, "CliLanguageArg", "--language needs a language name such as Chinese" },
+    { "--band", Value::Text, "CliBandArg", "--band needs a band text such as \"450 - 470MHz\"" },
+    { "--port", Value::Path },
+    { "--backup-dir", Value::Path },
+    { "--no-backup", Value::None },
+    { "--force", Value::None },
+    { "--no-verify", Value::None },
+    { "--serial", Value::Text },
+    { "--line", Value::None },
+    { "--count", Value::Number },
+    { "--log", Value::Path },
+    { "--no-log", Value::None },
+    { "--since", Value::Text },
+    { "--until", Value::Text },
 };
-
-const char *const Verbs[] = { "new", "info", "channels", "options", "set", "print", "diff", "export-csv", "import-csv",
-    "ports", "read", "write", "verify", "log-report", "help" };
 
 const OptionSpec *specOf(const QString &name)
 {
@@ -173,32 +169,24 @@ CommandLine ParseCommandLine(const QStringList &args)
     return line;
 }
 
-bool IsKnownVerb(const QString &verb)
-{
-    return std::any_of(std::begin(Verbs), std::end(Verbs), [&](const char *v) { return verb == QLatin1String(v); });
-}
-
 QString OptionNotTaken(const CommandLine &line)
 {
-    if (!IsKnownVerb(line.verb))
+    const Verb *verb = FindVerb(line.verb);
+    if (!verb)
         return QString();
-    for (const QString &name : line.given()) {
-        const OptionSpec *spec = specOf(name);
-        if (!spec || spec->verbs.size() == 0)
-            continue;
-        if (std::none_of(
-                spec->verbs.begin(), spec->verbs.end(), [&](const char *v) { return line.verb == QLatin1String(v); }))
+    for (const QString &name : line.given())
+        if (specOf(name) && !TakesOption(*verb, name))
             return CliText("CliOptionNotTaken", "%1 takes no option %2").arg(line.verb, name);
-    }
     return QString();
 }
 
 QStringList FileOperands(const CommandLine &line)
 {
-    if (!IsKnownVerb(line.verb))
+    const Verb *verb = FindVerb(line.verb);
+    if (!verb)
         return {};
-    QStringList files = line.verb == QLatin1String("set") ? line.operands.mid(0, 1) : line.operands;
-    if ((line.verb == QLatin1String("write") || line.verb == QLatin1String("log-report")) && line.has("--log"))
+    QStringList files = verb->traits & OnlyFirstOperandIsFile ? line.operands.mid(0, 1) : line.operands;
+    if (TakesOption(*verb, QStringLiteral("--log")) && line.has("--log"))
         files << line.value("--log");
     return files;
 }

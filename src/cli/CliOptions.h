@@ -43,9 +43,6 @@ struct CommandLine {
 // are made with CliText, so SetCliTexts should come first.
 CommandLine ParseCommandLine(const QStringList &args);
 
-// True for a verb the tool knows.
-bool IsKnownVerb(const QString &verb);
-
 // The first option the line gives that its verb does not take, as a usage
 // error's text; empty when there is none (or the verb is unknown).
 QString OptionNotTaken(const CommandLine &line);

@@ -1,5 +1,6 @@
 #include "cli/CsvVerbs.h"
 #include "cli/CliCommon.h"
+#include "cli/CliOptions.h"
 #include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
@@ -27,8 +28,11 @@ bool readDataFile(ImageModule &dm, const QString &path)
     return ReadDataFileOrSay(dm.Image, path, dm.Texts) == Exit::Ok;
 }
 
-int exportCsv(ImageModule &dm, const QStringList &args)
+} // namespace
+
+int VerbExportCsv(const CommandLine &line, ImageModule &dm)
 {
+    const QStringList &args = line.operands;
     if (args.size() != 2)
         return usage(CliText("CliExportArgs", "export-csv takes FILE.dat OUT.csv (\"-\" for standard output)"));
     if (const int rc = CheckFileArguments(QStringLiteral("export-csv"), { args[0] }, { args[1] }, false, true))
@@ -47,8 +51,9 @@ int exportCsv(ImageModule &dm, const QStringList &args)
     return Exit::Ok;
 }
 
-int importCsv(ImageModule &dm, const QStringList &args)
+int VerbImportCsv(const CommandLine &line, ImageModule &dm)
 {
+    const QStringList &args = line.operands;
     if (args.size() != 2)
         return usage(CliText("CliImportArgs", "import-csv takes FILE.dat IN.csv (\"-\" for standard input)"));
     if (const int rc = CheckFileArguments(QStringLiteral("import-csv"), { args[1] }, { args[0] }, true))
@@ -83,15 +88,4 @@ int importCsv(ImageModule &dm, const QStringList &args)
     if (!w.ok())
         return fileError(CliText("CliCannotSave", "cannot save %1").arg(DescribeFileResult(w, args[0], dm.Texts)));
     return Exit::Ok;
-}
-
-} // namespace
-
-int RunCsvVerb(const QString &verb, const QStringList &args, ImageModule &dm)
-{
-    if (verb == QLatin1String("export-csv"))
-        return exportCsv(dm, args);
-    if (verb == QLatin1String("import-csv"))
-        return importCsv(dm, args);
-    return -1;
 }

@@ -1,10 +1,8 @@
 #pragma once
 // The tool's channel-plan verbs: export-csv, import-csv.
 
-#include <QString>
-#include <QStringList>
-
 class ImageModule;
+struct CommandLine;
 
-// Runs a CSV verb; -1 when the verb is none of them.
-int RunCsvVerb(const QString &verb, const QStringList &args, ImageModule &dm);
+int VerbExportCsv(const CommandLine &line, ImageModule &dm);
+int VerbImportCsv(const CommandLine &line, ImageModule &dm);

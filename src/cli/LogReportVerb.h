@@ -5,4 +5,4 @@
 struct CommandLine;
 class ImageModule;
 
-int RunLogReportVerb(const CommandLine &line, ImageModule &dm);
+int VerbLogReport(const CommandLine &line, ImageModule &dm);

@@ -1,13 +1,15 @@
 #include "cli/PrintVerb.h"
 #include "cli/CliCommon.h"
+#include "cli/CliOptions.h"
 #include "core/session/DataModule.h"
 #include "report/PrintData.h"
 #include "report/Report.h"
 
 #include <QDateTime>
 
-int RunPrintVerb(const QStringList &args, ImageModule &dm)
+int VerbPrint(const CommandLine &line, ImageModule &dm)
 {
+    const QStringList &args = line.operands;
     if (args.size() != 2)
         return UsageError(CliText("CliPrintArgs", "print takes FILE.dat OUT.pdf (\"-\" for standard output)"));
     if (const int rc = CheckFileArguments(QStringLiteral("print"), { args[0] }, { args[1] }, false, true))

@@ -1,8 +1,7 @@
 #pragma once
 // The tool's print verb: the printout of a data file as PDF, without a display.
 
-#include <QStringList>
-
 class ImageModule;
+struct CommandLine;
 
-int RunPrintVerb(const QStringList &args, ImageModule &dm);
+int VerbPrint(const CommandLine &line, ImageModule &dm);

@@ -31,11 +31,10 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+int VerbPorts(const CommandLine &line, ImageModule &)
 {
-
-int verbPorts()
-{
+    if (!line.operands.isEmpty())
+        return UsageError(CliText("CliPortsArgs", "ports takes no arguments"));
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         const QString alias = PortAlias(info.systemLocation());
         QString ids;
@@ -50,6 +49,9 @@ int verbPorts()
     }
     return Exit::Ok;
 }
+
+namespace
+{
 
 // The options of the radio verbs, as the command line gave them (which verb
 // takes which, CliOptions.cpp says).
@@ -151,7 +153,9 @@ Link::Job::Saver saverFor(const RadioImage &like, const QString &folder)
     return [&like, dir](const QByteArray &memory) { return Backup::Save(like, memory, dir); };
 }
 
-int verbRead(const CommandLine &line, ImageModule &dm)
+} // namespace
+
+int VerbRead(const CommandLine &line, ImageModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -178,6 +182,9 @@ int verbRead(const CommandLine &line, ImageModule &dm)
     // (the job has said why): not a plain success for a script.
     return copied || o.noBackup ? Exit::Ok : Exit::File;
 }
+
+namespace
+{
 
 // The same port named twice (also as COM1 and its device, or through a link)
 // would be written twice at once.
@@ -251,7 +258,9 @@ bool takeSerialOption(const QString &text, bool several, Fleet::Plan &plan, cons
     return true;
 }
 
-int verbWrite(const CommandLine &line, ImageModule &dm)
+} // namespace
+
+int VerbWrite(const CommandLine &line, ImageModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -367,6 +376,9 @@ int verbWrite(const CommandLine &line, ImageModule &dm)
     return stoppedBy ? Exit::Signal + stoppedBy : status;
 }
 
+namespace
+{
+
 // The file as a write would put it into the radio: the identification
 // rewritten from the file's model and band.
 QByteArray memoryToWrite(RadioImage &file)
@@ -375,7 +387,9 @@ QByteArray memoryToWrite(RadioImage &file)
     return RadioMemoryOf(file.Bytes.data());
 }
 
-int verbVerify(const CommandLine &line, ImageModule &dm)
+} // namespace
+
+int VerbVerify(const CommandLine &line, ImageModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -401,8 +415,9 @@ int verbVerify(const CommandLine &line, ImageModule &dm)
     return diffs.isEmpty() ? Exit::Ok : Exit::Mismatch;
 }
 
-int verbDiff(const QStringList &args, ImageModule &dm)
+int VerbDiff(const CommandLine &line, ImageModule &dm)
 {
+    const QStringList &args = line.operands;
     if (args.size() != 2)
         return UsageError(CliText("CliDiffArgs", "diff takes two data files"));
     if (const int rc = CheckFileArguments(QStringLiteral("diff"), args, {}))
@@ -412,27 +427,7 @@ int verbDiff(const QStringList &args, ImageModule &dm)
         if (const int rc = ReadDataFileOrSay(*all, path, dm.Texts))
             return rc;
     const DiffNames names = dm.Names();
-    const auto diffs
-        = DiffMemories(RadioMemoryOf(a.Bytes.data()), RadioMemoryOf(b.Bytes.data()), dm.Bands, names);
+    const auto diffs = DiffMemories(RadioMemoryOf(a.Bytes.data()), RadioMemoryOf(b.Bytes.data()), dm.Bands, names);
     out() << DiffReport(diffs, names) << '\n';
     return diffs.isEmpty() ? Exit::Ok : Exit::Different;
-}
-
-} // namespace
-
-int RunRadioVerb(const CommandLine &line, ImageModule &dm)
-{
-    const QString &verb = line.verb;
-    const QStringList &args = line.operands;
-    if (verb == QLatin1String("ports"))
-        return args.isEmpty() ? verbPorts() : UsageError(CliText("CliPortsArgs", "ports takes no arguments"));
-    if (verb == QLatin1String("read"))
-        return verbRead(line, dm);
-    if (verb == QLatin1String("write"))
-        return verbWrite(line, dm);
-    if (verb == QLatin1String("verify"))
-        return verbVerify(line, dm);
-    if (verb == QLatin1String("diff"))
-        return verbDiff(args, dm);
-    return -1;
 }

@@ -5,5 +5,8 @@
 class ImageModule;
 struct CommandLine;
 
-// Runs a radio or comparison verb; -1 when the verb is none of them.
-int RunRadioVerb(const CommandLine &line, ImageModule &dm);
+int VerbPorts(const CommandLine &line, ImageModule &dm);
+int VerbRead(const CommandLine &line, ImageModule &dm);
+int VerbWrite(const CommandLine &line, ImageModule &dm);
+int VerbVerify(const CommandLine &line, ImageModule &dm);
+int VerbDiff(const CommandLine &line, ImageModule &dm);

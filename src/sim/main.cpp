@@ -371,8 +371,10 @@ int makeRadio(const QString &file, const QByteArray &serial, const Options &o, R
         std::fill(at, at + Image::SerialSize, uint8_t(' '));
         std::copy(serial.begin(), serial.end(), at);
     }
-    radio.sim = std::make_unique<RadioSim>(own->Code, dm.Bands.CodeOf(dm.Image.BandText), memory, o.fault,
-        other ? other->Code : QString(), other ? dm.Bands.CodeOf(other->DefaultBand) : 0xFF);
+    constexpr uint8_t NoBand = 0xFF; // a code in no band list
+    radio.sim
+        = std::make_unique<RadioSim>(own->Code, dm.Bands.CodeOf(dm.Image.BandText).value_or(NoBand), memory, o.fault,
+            other ? other->Code : QString(), other ? dm.Bands.CodeOf(other->DefaultBand).value_or(NoBand) : NoBand);
     radio.sim->SetNeedsEnd(o.needsEnd);
     radio.sim->SetFaultSession(o.faultSession);
     return -1;

@@ -80,7 +80,13 @@ FileResult DecodeDataFile(RadioImage &all, const QByteArray &bytes)
     if (!all.Models->FindByCode(code))
         return { FileResult::UnknownModel, QString() };
     const uint8_t bandCode = uint8_t(bytes[Image::BandCode]);
-    if (!all.Models->FindByBand(all.Bands->TextOf(bandCode)))
+    const BandList::Entry *band = all.Bands->FindByCode(bandCode);
+    if (!band) {
+        FileResult unknown(FileResult::UnknownBand);
+        unknown.bandCode = bandCode;
+        return unknown;
+    }
+    if (!all.Models->FindByBand(band->text))
         return { FileResult::NoModelForBand, QString() };
 
     std::copy(bytes.begin() + 16, bytes.begin() + DataFile::Size, all.Bytes.begin() + 16);
@@ -158,6 +164,9 @@ QString DescribeFileResult(const FileResult &result, const QString &path, const 
     case FileResult::UnknownModel:
         return texts.Text("FileUnknownModel", "%1: %2 (the file is for a model this program does not know)")
             .arg(name, texts.ModError);
+    case FileResult::UnknownBand:
+        return texts.Text("FileUnknownBand", "%1: %2 (the file's band code %3 is not in this program's band list)")
+            .arg(name, texts.ModError, BandCodeText(result.bandCode));
     case FileResult::NoModelForBand:
         return texts.Text("FileNoModelForBand", "%1: %2 (the file's band belongs to no model)")
             .arg(name, texts.ModError);

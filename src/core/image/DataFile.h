@@ -29,7 +29,7 @@ QString DecodeFileHeader(const FileHeader &h);
 QString FormatHeaderSaveTime(const FileHeader &h);
 
 struct FileResult {
-    enum Status { Ok, IoError, TooShort, UnknownModel, NoModelForBand, Cancelled };
+    enum Status { Ok, IoError, TooShort, UnknownModel, UnknownBand, NoModelForBand, Cancelled };
     FileResult() = default;
     FileResult(Status s, QString why = QString())
         : status(s)
@@ -38,6 +38,7 @@ struct FileResult {
     }
     Status status = Ok;
     QString reason; // the system's reason for IoError
+    uint8_t bandCode = 0; // the code the band list lacks, for UnknownBand
     QByteArray bytes; // on success, the file's bytes as read or written
     bool ok() const { return status == Ok; }
 };
@@ -46,13 +47,15 @@ struct FileResult {
 QByteArray EncodeDataFile(const RadioImage &all, const QDateTime &now);
 
 // Checks the bytes of a data file before it touches anything: too few bytes,
-// an unknown model code or a band that no model holds leave the working state
-// as it was. On success the image, binding and sanitising follow the bytes.
+// an unknown model code, a band code the band list lacks or a band that no
+// model holds leave the working state as it was. On success the image,
+// binding and sanitising follow the bytes.
 FileResult DecodeDataFile(RadioImage &all, const QByteArray &bytes);
 
 // Writes the image to a temporary file beside path and renames it over path
 // only when every byte is written, so a failed save leaves the old file whole.
-FileResult WriteDataFile(const RadioImage &all, const QString &path, const QDateTime &now = QDateTime::currentDateTime());
+FileResult WriteDataFile(
+    const RadioImage &all, const QString &path, const QDateTime &now = QDateTime::currentDateTime());
 
 // Reads a data file through DecodeDataFile.
 // header, when given, receives the file's 16 header bytes.
@@ -74,5 +77,6 @@ struct DataFileMerge {
 DataFileMerge MergeDataFiles(const QByteArray &base, const QByteArray &ours, const QByteArray &theirs);
 
 // One line for the user: what failed with which file and why. Unknown models
-// and bands use the ModError text of the current language.
+// and bands use the ModError text of the current language; an unknown band
+// code is named.
 QString DescribeFileResult(const FileResult &result, const QString &path, const LanguageTexts &texts);

@@ -21,7 +21,9 @@ void WriteIdentification(RadioImage &all)
     const QByteArray code = all.ModelCode.toLatin1().leftJustified(4, ' ', true);
     img[343] = 0;
     img[342] = 0;
-    img[341] = all.Bands->CodeOf(all.BandText);
+    // The bound band is always in the list; were it not, no other band's code goes in.
+    if (const auto code = all.Bands->CodeOf(all.BandText))
+        img[Image::BandCode] = *code;
     for (int i = 3; i >= 0; --i)
         img[size_t(337 + i)] = uint8_t(code[i]);
     img[336] = 'P';
@@ -70,7 +72,6 @@ void SanitiseImage(RadioImage &all)
     img[321] = ClampByte(img[321], 0, 9, 5);
     img[322] = ClampByte(img[322], 0, 3, 1);
     img[323] = ClampByte(img[323], 0, 30, 6);
-    const uint8_t code = all.Bands->CodeOf(all.BandText);
-    if (img[Image::BandCode] != code)
-        img[Image::BandCode] = code;
+    if (const auto code = all.Bands->CodeOf(all.BandText))
+        img[Image::BandCode] = *code;
 }

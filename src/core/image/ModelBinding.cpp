@@ -1,8 +1,6 @@
 #include "core/image/ModelBinding.h"
 #include "core/image/RadioImage.h"
 
-#include <algorithm>
-
 void BuildCatalogue(ModelCatalogue &models)
 {
     auto uhf = std::make_unique<RadioModel>(QStringLiteral("5960"), 16, Product::Name() + QStringLiteral("(UHF)"));
@@ -21,12 +19,11 @@ void BuildCatalogue(ModelCatalogue &models)
     models.Add(std::move(vhf));
 }
 
-bool BindModel(RadioImage &all, uint8_t bandCode, bool takeBand)
+namespace
 {
-    const QString band = all.Bands->TextOf(bandCode);
-    const RadioModel *model = all.Models->FindByBand(band);
-    if (!model)
-        return false;
+
+void bind(RadioImage &all, const RadioModel *model, const QString &band, bool takeBand)
+{
     all.CurrentModel = model;
     all.ModelName = model->Name;
     all.ModelCode = model->Code;
@@ -40,14 +37,33 @@ bool BindModel(RadioImage &all, uint8_t bandCode, bool takeBand)
         all.BandMinFreq = e.lower;
         all.BandMaxFreq = e.upper;
     }
+}
+
+} // namespace
+
+bool BindModel(RadioImage &all, uint8_t bandCode, bool takeBand)
+{
+    const BandList::Entry *band = all.Bands->FindByCode(bandCode);
+    const RadioModel *model = band ? all.Models->FindByBand(band->text) : nullptr;
+    if (!model)
+        return false;
+    bind(all, model, band->text, takeBand);
+    return true;
+}
+
+bool BindModelCode(RadioImage &all, const QString &modelCode)
+{
+    const RadioModel *model = all.Models->FindByCode(modelCode);
+    if (!model)
+        return false;
+    bind(all, model, model->DefaultBand, true);
     return true;
 }
 
 BandTextBinding BindBandText(RadioImage &all, const QString &bandText)
 {
-    const auto &entries = all.Bands->Entries();
-    const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return e.text == bandText; });
-    if (!known)
+    const BandList::Entry *band = all.Bands->FindByText(bandText);
+    if (!band)
         return BandTextBinding::UnknownBand;
-    return BindModel(all, all.Bands->CodeOf(bandText), true) ? BandTextBinding::Bound : BandTextBinding::NoModel;
+    return BindModel(all, band->code, true) ? BandTextBinding::Bound : BandTextBinding::NoModel;
 }

@@ -155,7 +155,7 @@ Result saveUnique(const QByteArray &bytes, const QString &folder, const QString 
 
 // like with memory (radio addresses 0..367) in place of its radio memory,
 // its header naming the model of the band the memory holds (a band no model
-// holds leaves the header as like's).
+// holds, or a code the band list lacks, leaves the header as like's).
 RadioImage withMemory(const RadioImage &like, const QByteArray &memory)
 {
     RadioImage copy = like;

@@ -382,11 +382,19 @@ void ReadMachine::finish()
         return;
     }
 
-    // A band that no model holds would leave the program without a model:
-    // refuse the image rather than bind nothing.
-    const uint8_t band = m_data[Image::BandCode - Image::RadioOffset];
-    if (!m_all.Models->FindByBand(m_all.Bands->TextOf(band))) {
-        failOnce(m_texts.ModError);
+    // A band that no model holds would leave the program without a model,
+    // and a code the band list lacks is no band to take another for: refuse
+    // the image rather than bind nothing or the wrong band.
+    const uint8_t code = m_data[Image::BandCode - Image::RadioOffset];
+    const BandList::Entry *band = m_all.Bands->FindByCode(code);
+    if (!band || !m_all.Models->FindByBand(band->text)) {
+        failOnce(band ? m_texts.ModError
+                      : lines({ m_texts.ModError,
+                          m_texts
+                              .Text("RadioUnknownBand",
+                                  "The radio holds the band code %1, which is not in this program's band list: "
+                                  "nothing was taken from the radio.")
+                              .arg(BandCodeText(code)) }));
         act(Action::Finished, 0);
         act(Action::StartTimer, CloseTime);
         return;

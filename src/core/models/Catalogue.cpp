@@ -40,21 +40,39 @@ void ModelCatalogue::FillNames(QStringList &list) const
         list.append(m->Name);
 }
 
-uint8_t BandList::CodeOf(const QString &text) const
+void BandList::Add(const QString &text, uint8_t code)
 {
-    for (const auto &e : m_entries)
-        if (e.text == text)
-            return e.code;
-    return m_entries.empty() ? 0xFD : m_entries.front().code;
+    Q_ASSERT_X(!FindByText(text) && !FindByCode(code), "BandList::Add", "a band text or code given twice");
+    m_entries.push_back({ text, code });
+}
+
+const BandList::Entry *BandList::FindByText(const QString &text) const
+{
+    const auto e = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.text == text; });
+    return e == m_entries.end() ? nullptr : &*e;
+}
+
+const BandList::Entry *BandList::FindByCode(uint8_t code) const
+{
+    const auto e = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.code == code; });
+    return e == m_entries.end() ? nullptr : &*e;
+}
+
+std::optional<uint8_t> BandList::CodeOf(const QString &text) const
+{
+    const Entry *e = FindByText(text);
+    return e ? std::optional<uint8_t>(e->code) : std::nullopt;
 }
 
 QString BandList::TextOf(uint8_t code) const
 {
-    for (const auto &e : m_entries)
-        if (e.code == code)
-            return e.text;
-    // An unknown code stands for the widest UHF band, entry 10 of the list.
-    return m_entries.size() > 10 ? m_entries[10].text : QString();
+    const Entry *e = FindByCode(code);
+    return e ? e->text : QString();
+}
+
+QString BandCodeText(uint8_t code)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 BandEdges ParseBand(const QString &bandText)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What the product is, the same for both models.
@@ -62,6 +63,9 @@ private:
 };
 
 // The band list: every band text with the one-byte code the radio stores.
+// A band is found by its text or its code, never by its place in the list,
+// so a band added anywhere changes the meaning of no stored code; a text or
+// code the list lacks stands for no band.
 class BandList
 {
 public:
@@ -70,14 +74,22 @@ public:
         uint8_t code;
     };
 
-    void Add(const QString &text, uint8_t code) { m_entries.push_back({ text, code }); }
-    uint8_t CodeOf(const QString &text) const;
+    // Each text and each code once.
+    void Add(const QString &text, uint8_t code);
+    const Entry *FindByText(const QString &text) const;
+    const Entry *FindByCode(uint8_t code) const;
+    // The code of a band text; none for a text the list lacks.
+    std::optional<uint8_t> CodeOf(const QString &text) const;
+    // The text of a band code; empty for a code the list lacks.
     QString TextOf(uint8_t code) const;
     const std::vector<Entry> &Entries() const { return m_entries; }
 
 private:
     std::vector<Entry> m_entries;
 };
+
+// A band code as messages name it: 0xF4.
+QString BandCodeText(uint8_t code);
 
 struct BandEdges {
     double lower = 0;

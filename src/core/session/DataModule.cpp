@@ -49,10 +49,7 @@ QString DataModule::LanguageWarning() const
 RadioImage DataModule::StartImage() const
 {
     RadioImage image(Models, Bands);
-    BindModel(image, 0, false);
-    const BandEdges e = ParseBand(image.BandText);
-    image.BandMinFreq = e.lower;
-    image.BandMaxFreq = e.upper;
+    BindModelCode(image, QLatin1String(StartModelCode));
     return image;
 }
 

@@ -124,12 +124,13 @@ void MainWindow::ApplyModelChoice(const QString &bandText)
 {
     RadioImage &all = m_document.image();
     const LanguageTexts &t = m_data.Texts;
-    if (m_document.isModified() && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNoDefaultNo) != Prompt::Yes)
+    if (m_document.isModified()
+        && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNoDefaultNo) != Prompt::Yes)
         return;
     // The old image is saved under its own model before the new one is bound.
     if (!querySave())
         return;
-    BindModel(all, m_data.Bands.CodeOf(bandText), true);
+    BindBandText(all, bandText); // the dialog offers only the bands of the models
     loadNewImage();
 }
 
