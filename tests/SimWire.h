@@ -84,7 +84,7 @@ private:
 
     // Hands the transfer the earliest event that is due: bytes from the
     // radio (when they came before the next expiry) or the guard timer that
-    // runs out first. The close timer ends nothing on the wire: it is left.
+    // runs out first.
     bool next(Link::Transfer &t)
     {
         if (m_lost) {
@@ -95,7 +95,7 @@ private:
         }
         auto timer = std::min_element(
             m_deadlines.begin(), m_deadlines.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
-        const bool timerDue = timer != m_deadlines.end() && timer->first != Link::CloseTime;
+        const bool timerDue = timer != m_deadlines.end();
         if (!m_fromRadio.isEmpty() && (!timerDue || m_fromRadioAt <= timer->second)) {
             const QByteArray bytes = m_fromRadio;
             m_fromRadio.clear();
@@ -128,7 +128,12 @@ private:
                 m_fromRadio.clear();
                 break;
             case Link::Action::Flush: m_fromRadio.clear(); break;
-            case Link::Action::StartTimer: m_deadlines[a.value] = m_now + Link::TimerInterval[a.value]; break;
+            case Link::Action::StartTimer:
+                // The close timer only closes a window once all is over: as
+                // the tool does, the wire ends at Finished and lets it be.
+                if (a.value != Link::CloseTime)
+                    m_deadlines[a.value] = m_now + Link::TimerInterval[a.value];
+                break;
             case Link::Action::StopTimer: m_deadlines.erase(a.value); break;
             case Link::Action::Ask:
                 t.answer(answers.isEmpty() ? false : answers.takeFirst());

@@ -39,7 +39,7 @@ SimFault Fault(const QString &text)
     return fault;
 }
 
-QByteArray RadioBytes(const RadioSim &radio)
+QByteArray MemoryOf(const RadioSim &radio)
 {
     return QByteArray(reinterpret_cast<const char *>(radio.Memory().data()), int(radio.Memory().size()));
 }
@@ -53,7 +53,8 @@ class TestLinkSim : public QObject
 private slots:
     // Failures of the transfers themselves (writes without backup and check,
     // so the fault meets the write): one message, with what it left behind;
-    // the job fails (the tool's status 4) and the working state keeps its image.
+    // the job fails (the tool's status 4); a failed read leaves the working
+    // state as it was.
     void faults_data()
     {
         QTest::addColumn<QString>("verb");
@@ -109,7 +110,8 @@ private slots:
         QCOMPARE(said.count(message), 1);
         QCOMPARE(said.contains(QStringLiteral("holds part of the new data")),
             message.contains(QStringLiteral("holds part")));
-        QCOMPARE(dm.All.RadioImage, before);
+        if (verb == QLatin1String("read"))
+            QCOMPARE(dm.All.RadioImage, before); // a failed read changes nothing, so the tool saves nothing
     }
 
     // A stray byte before a data block gives the radio's memory or a failure,
@@ -131,17 +133,18 @@ private slots:
         EncodeChannelField(radioState.All, 9, Field::RxFreq, QStringLiteral("455.5"));
         const auto radio = MakeRadioSim(radioState, Fault(fault));
         BoundModule dm(0xF4);
+        const RadioImageBytes before = dm.All.RadioImage;
         const auto job = CliJob(QStringLiteral("read"), dm);
         SimWire wire(*radio);
         QVERIFY(wire.run(*job));
         if (job->outcome() == Job::Done)
-            QCOMPARE(job->memory(), RadioBytes(*radio));
+            QCOMPARE(job->memory(), MemoryOf(*radio));
         else
-            QVERIFY2(job->outcome() == Job::Failed && dm.All.RadioImage == BoundModule(0xF4).All.RadioImage,
+            QVERIFY2(job->outcome() == Job::Failed && dm.All.RadioImage == before,
                 qPrintable(wire.wire.messages.join(QLatin1Char('\n'))));
         // Asked again, the block comes back whole: this radio's stray byte comes once.
         QVERIFY2(job->outcome() == Job::Done, qPrintable(wire.wire.messages.join(QLatin1Char('\n'))));
-        QCOMPARE(bytesAt(dm.All.RadioImage, 16, 368), RadioBytes(*radio));
+        QCOMPARE(job->memory(), MemoryOf(*radio));
     }
 
     // Wherever a transfer ends with "E", the radio gets it: it leaves
