@@ -1,5 +1,6 @@
 #include "gui/dialogs/AboutBox.h"
-#include "core/image/WorkingState.h"
+#include "core/models/Catalogue.h"
+#include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QApplication>
@@ -20,9 +21,9 @@ QLabel *makeLabel(QWidget *parent, const char *name, const char *design, int x, 
 
 } // namespace
 
-AboutBox::AboutBox(const TALL &all, QWidget *parent)
+AboutBox::AboutBox(const SessionSettings &session, QWidget *parent)
     : QDialog(parent)
-    , m_all(all)
+    , m_session(session)
 {
     setObjectName("fFrmAbout");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
@@ -73,8 +74,8 @@ void AboutBox::showEvent(QShowEvent *event)
 void AboutBox::FormShow()
 {
     ImApp->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-    TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
-    setWindowTitle(m_all.ProductName);
+    TranslateForm(this, m_session.AppFolder, m_session.LanguageName, false);
+    setWindowTitle(Product::Name());
     Memo1->clear();
     Memo1->setPlainText(QStringList { Label5->text(), Label6->text(), QString(), Label7->text() }.join('\n'));
 }

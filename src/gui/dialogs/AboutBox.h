@@ -5,7 +5,7 @@
 
 class QLabel;
 class QPlainTextEdit;
-class TALL;
+struct SessionSettings;
 
 // Modal about box with the application icon and six text lines, and a memo
 // assembled from three hidden labels. Any mouse press on it closes it.
@@ -13,7 +13,7 @@ class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutBox(const TALL &all, QWidget *parent = nullptr);
+    explicit AboutBox(const SessionSettings &session, QWidget *parent = nullptr);
 
     void FormShow();
 
@@ -29,5 +29,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const TALL &m_all;
+    const SessionSettings &m_session;
 };

@@ -13,7 +13,7 @@ CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs
     const QString &foundTitle, const QString &summary, QWidget *parent)
     : QDialog(parent)
 {
-    const TLanguage &t = dm.Texts;
+    const LanguageTexts &t = dm.Texts;
     setObjectName(QStringLiteral("fCompare"));
     setWindowTitle(QStringLiteral("Compare"));
     lbSummary = new QLabel(summary, this);
@@ -51,6 +51,5 @@ CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs
     layout->addWidget(gvDiff, 1);
     layout->addLayout(buttons);
     resize(680, 380);
-    if (dm.All.LanguageIndex > 0)
-        TranslateForm(this, dm.All.AppFolder, dm.All.LanguageName, false);
+    TranslateToChosen(this, dm.Session, false);
 }

@@ -15,6 +15,8 @@
 #include <memory>
 
 class DataModule;
+class Document;
+struct EditorContext;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
@@ -26,7 +28,7 @@ class QRadioButton;
 class QScrollArea;
 class QTableWidget;
 class QTimer;
-class TPrompter;
+class Prompter;
 
 namespace Fleet
 {
@@ -37,10 +39,11 @@ class FleetDialog : public QDialog, public EndsWithSystem
 {
     Q_OBJECT
 public:
-    // dataFile: the open document's file, empty when the image is unsaved.
-    // presentDevices: the serial devices to offer; the system's when left out.
-    FleetDialog(DataModule &dm, TPrompter &prompter, const QString &dataFile, QWidget *parent = nullptr,
-        const QStringList *presentDevices = nullptr);
+    // Programs the document's image as it stands when Start is pressed; the
+    // document itself is never changed. presentDevices: the serial devices
+    // to offer; the system's when left out.
+    explicit FleetDialog(
+        const EditorContext &context, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
     ~FleetDialog() override;
     // The program ends: every radio is stopped now, let go and recorded, unasked.
     void endBySystem() override;
@@ -111,7 +114,8 @@ private:
     void say(const QString &text);
 
     DataModule &m_dm;
-    TPrompter &m_prompter;
+    const Document &m_doc;
+    Prompter &m_prompter;
     QString m_dataFile;
     bool m_dataUnsaved = false; // the open data holds changes its file does not
     QGridLayout *m_portGrid;

@@ -7,7 +7,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TALL;
+struct SessionSettings;
 
 // Modal "Language File Setup" dialog. Ok with another entry sets
 // LanguageIndex and LanguageName of the working state and LanguageChanged.
@@ -15,7 +15,7 @@ class LanguageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit LanguageDialog(TALL &all, QWidget *parent = nullptr);
+    explicit LanguageDialog(SessionSettings &session, QWidget *parent = nullptr);
 
     bool LanguageChanged = false;
 
@@ -31,5 +31,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TALL &m_all;
+    SessionSettings &m_session;
 };

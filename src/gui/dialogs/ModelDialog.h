@@ -6,7 +6,8 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class TALL;
+class RadioImage;
+struct SessionSettings;
 
 // Modal "Model Information" dialog. Confirmed is true only after Ok; the
 // caller reads the chosen texts before it discards the dialog.
@@ -14,7 +15,7 @@ class ModelDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ModelDialog(const TALL &all, QWidget *parent = nullptr);
+    ModelDialog(const RadioImage &image, const SessionSettings &session, QWidget *parent = nullptr);
 
     bool Confirmed = false;
     QString ModelText() const;
@@ -32,5 +33,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    const TALL &m_all;
+    const RadioImage &m_image;
+    const SessionSettings &m_session;
 };

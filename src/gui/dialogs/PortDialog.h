@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TALL;
+struct SessionSettings;
 
 // What sits behind a port name, one line each: the device when the name is
 // not the device itself, and the adapter as the system describes it.
@@ -22,7 +22,7 @@ class PortDialog : public QDialog
     Q_OBJECT
 public:
     // presentDevices: the serial devices to offer; the system's when left out.
-    explicit PortDialog(TALL &all, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
+    explicit PortDialog(SessionSettings &session, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
 
     void FormShow();
     void btnOKClick();
@@ -40,7 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TALL &m_all;
+    SessionSettings &m_session;
     QStringList m_devices;
     bool m_shown = false;
 };

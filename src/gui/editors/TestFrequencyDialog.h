@@ -4,7 +4,9 @@
 #include <QDialog>
 
 class DataModule;
-class TPrompter;
+class RadioImage;
+struct EditorContext;
+class Prompter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +19,7 @@ class TestFrequencyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TestFrequencyDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    explicit TestFrequencyDialog(const EditorContext &context, QWidget *parent = nullptr);
 
     QTableWidget *gvData;
     QLabel *Label1;
@@ -32,7 +34,8 @@ private:
     void gvDataSetForeText(QTableWidgetItem *item);
 
     DataModule &m_dm;
-    TPrompter &m_prompter;
+    const RadioImage &m_image;
+    Prompter &m_prompter;
     void fitGrid();
     bool m_setting = false;
 };
