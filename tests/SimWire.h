@@ -21,16 +21,16 @@
 // The virtual radio of a data module bound to a model: that model's identity,
 // the module's radio memory, the fault; the other model (for the other-model
 // fault) is the catalogue's first of another code, as tl5960s-sim takes it.
-inline std::unique_ptr<RadioSim> MakeRadioSim(DataModule &radio, SimFault fault = {})
+inline std::unique_ptr<RadioSim> MakeRadioSim(ImageModule &radio, SimFault fault = {})
 {
-    const auto *own = radio.All.CurrentModel;
+    const auto *own = radio.Image.CurrentModel;
     decltype(own) other = nullptr;
     for (int i = 0; i < radio.Models.Count() && !other; ++i)
         if (radio.Models.Item(i)->Code != own->Code)
             other = radio.Models.Item(i);
     RadioMemory memory {};
-    std::memcpy(memory.data(), radio.All.RadioImage.data() + Image::RadioOffset, Link::MemorySize);
-    return std::make_unique<RadioSim>(own->Code, radio.Bands.CodeOf(radio.All.BandText), memory, fault,
+    std::memcpy(memory.data(), radio.Image.Bytes.data() + Image::RadioOffset, Link::MemorySize);
+    return std::make_unique<RadioSim>(own->Code, radio.Bands.CodeOf(radio.Image.BandText), memory, fault,
         other ? other->Code : QString(), other ? radio.Bands.CodeOf(other->DefaultBand) : 0xFF);
 }
 

@@ -20,11 +20,11 @@ namespace
 // A job as tl5960s-cli runs it for "read --no-backup" (into the working
 // state, no copy kept) or "write --no-backup --no-verify --serial file" (the
 // write alone, nothing read first).
-std::unique_ptr<Job> CliJob(const QString &verb, DataModule &dm)
+std::unique_ptr<Job> CliJob(const QString &verb, ImageModule &dm)
 {
     if (verb == QLatin1String("read"))
-        return std::make_unique<Job>(Job::Read, dm.All, dm.Texts, DiffNames());
-    auto job = std::make_unique<Job>(Job::Write, dm.All, dm.Texts, DiffNames());
+        return std::make_unique<Job>(Job::Read, dm.Image, dm.Texts, DiffNames());
+    auto job = std::make_unique<Job>(Job::Write, dm.Image, dm.Texts, DiffNames());
     job->setBackup(false);
     job->setVerify(false);
     return job;
@@ -99,7 +99,7 @@ private slots:
         BoundModule radioState(0xF4);
         const auto radio = MakeRadioSim(radioState, Fault(fault));
         BoundModule dm(0xF4);
-        const RadioImageBytes before = dm.All.RadioImage;
+        const RadioImageBytes before = dm.Image.Bytes;
         const auto job = CliJob(verb, dm);
         SimWire wire(*radio);
         QVERIFY(wire.run(*job));
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(said.contains(QStringLiteral("holds part of the new data")),
             message.contains(QStringLiteral("holds part")));
         if (verb == QLatin1String("read"))
-            QCOMPARE(dm.All.RadioImage, before); // a failed read changes nothing, so the tool saves nothing
+            QCOMPARE(dm.Image.Bytes, before); // a failed read changes nothing, so the tool saves nothing
     }
 
     // A stray byte before a data block gives the radio's memory or a failure,
@@ -129,18 +129,18 @@ private slots:
     {
         QFETCH(QString, fault);
         BoundModule radioState(0xF4);
-        EncodeChannelField(radioState.All, 1, Field::RxFreq, QStringLiteral("451.125"));
-        EncodeChannelField(radioState.All, 9, Field::RxFreq, QStringLiteral("455.5"));
+        EncodeChannelField(radioState.Image, 1, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(radioState.Image, 9, Field::RxFreq, QStringLiteral("455.5"));
         const auto radio = MakeRadioSim(radioState, Fault(fault));
         BoundModule dm(0xF4);
-        const RadioImageBytes before = dm.All.RadioImage;
+        const RadioImageBytes before = dm.Image.Bytes;
         const auto job = CliJob(QStringLiteral("read"), dm);
         SimWire wire(*radio);
         QVERIFY(wire.run(*job));
         if (job->outcome() == Job::Done)
             QCOMPARE(job->memory(), MemoryOf(*radio));
         else
-            QVERIFY2(job->outcome() == Job::Failed && dm.All.RadioImage == before,
+            QVERIFY2(job->outcome() == Job::Failed && dm.Image.Bytes == before,
                 qPrintable(wire.wire.messages.join(QLatin1Char('\n'))));
         // Asked again, the block comes back whole: this radio's stray byte comes once.
         QVERIFY2(job->outcome() == Job::Done, qPrintable(wire.wire.messages.join(QLatin1Char('\n'))));
