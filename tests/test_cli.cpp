@@ -1027,13 +1027,20 @@ private slots:
         QFETCH(int, stream);
         QFETCH(int, flags);
         QFETCH(bool, ontoF);
+        // The tool makes the files once; each row gets copies of them.
+        const QString made = m_dir.filePath(QStringLiteral("stream-files/"));
+        if (!QFileInfo::exists(made + QStringLiteral("plan.csv"))) {
+            QVERIFY(QDir().mkpath(made));
+            QVERIFY(oneChannelFile(made + QStringLiteral("F.dat")));
+            QCOMPARE(cli({ "new", "--band", "136 - 174MHz", made + QStringLiteral("G.dat") }).code, 0);
+            QCOMPARE(cli({ "export-csv", made + QStringLiteral("F.dat"), made + QStringLiteral("plan.csv") }).code, 0);
+        }
         QTemporaryDir dir;
         const QString f = dir.filePath(QStringLiteral("F.dat")), g = dir.filePath(QStringLiteral("G.dat"));
         const QString soft = dir.filePath(QStringLiteral("soft.dat")), csv = dir.filePath(QStringLiteral("plan.csv"));
-        QVERIFY(oneChannelFile(f));
-        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", g }).code, 0);
+        for (const QString &name : { f, g, csv })
+            QVERIFY(QFile::copy(made + QFileInfo(name).fileName(), name));
         QVERIFY(QFile::link(f, soft));
-        QCOMPARE(cli({ "export-csv", f, csv }).code, 0);
         const QByteArray before = fileBytes(f);
         for (QString &a : args)
             a.replace(QLatin1String("{F}"), f)

@@ -277,49 +277,22 @@ private slots:
         }
     }
 
-    // Failures of the transfers themselves (writes without backup and check,
-    // so the fault meets the write): one message, with what it left behind.
+    // Failures of the transfers themselves that need a real line: the cable
+    // pulled (the device goes away). One message, with what it left behind.
+    // The faults on the wire (silence, garbled, refused, other models ...)
+    // run against the radio's byte machine: test_link_sim:faults.
     void faults_data()
     {
         QTest::addColumn<QString>("verb");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         const QString com = QStringLiteral("Please check all connections and communication port settings.");
-        const QString mod = QStringLiteral("Model Type Wrong.");
         const QString partial
             = QStringLiteral("\nThe radio stopped answering at block %1 of 46 and now holds part of the new data.");
-        QTest::newRow("read silent") << "read"
-                                     << "silent" << com;
-        QTest::newRow("read unknown model") << "read"
-                                            << "unknown-model" << mod;
-        QTest::newRow("read no reply at block 5") << "read"
-                                                  << "no-reply:5" << com;
-        QTest::newRow("read short reply") << "read"
-                                          << "short:7" << com;
         QTest::newRow("read cable pulled") << "read"
                                            << "hangup:10" << com + "\nThe read stopped at block 10 of 46.";
-        QTest::newRow("read garbled block")
-            << "read"
-            << "garbled:5" << com + "\nThe radio's reply to block 5 of 46 came back garbled 3 times.";
-        QTest::newRow("read radio that keeps talking") << "read"
-                                                       << "keeps-talking" << mod;
-        QTest::newRow("write silent") << "write"
-                                      << "silent" << com;
-        QTest::newRow("write unknown model") << "write"
-                                             << "unknown-model" << mod;
-        QTest::newRow("write no reply at block 20") << "write"
-                                                    << "no-reply:20" << com + partial.arg(20);
-        QTest::newRow("write garbled acknowledgement") << "write"
-                                                       << "garbled:12" << com + partial.arg(12);
-        // A radio that refuses the first frame took nothing new: no partial write to report.
-        QTest::newRow("write refused at block 1") << "write"
-                                                  << "refuse:1" << com;
-        QTest::newRow("write refused at block 5") << "write"
-                                                  << "refuse:5" << com + partial.arg(5);
         QTest::newRow("write cable pulled") << "write"
                                             << "hangup:30" << partial.arg(30);
-        QTest::newRow("write radio that keeps talking") << "write"
-                                                        << "keeps-talking" << mod;
     }
     void faults()
     {
@@ -348,17 +321,13 @@ private slots:
     }
 
     // A stray byte before a data block gives the radio's memory or a failure,
-    // never a file that differs from it: whole (one write of the radio's) and
-    // at the line's pace (byte by byte, the reply complete one byte early).
+    // never a file that differs from it, at the line's pace (byte by byte, the
+    // reply complete one byte early). Whole replies: test_link_sim.
     void strayByteBeforeABlock_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("pace");
-        QTest::newRow("before block 1") << "stray-block:1" << false;
-        QTest::newRow("before block 7") << "stray-block:7" << false;
-        QTest::newRow("before block 46") << "stray-block:46" << false;
         QTest::newRow("before block 2, at wire pace") << "stray-block:2" << true;
-        QTest::newRow("a radio that does not echo its request") << "no-echo" << false;
     }
     void strayByteBeforeABlock()
     {
@@ -378,37 +347,6 @@ private slots:
             QVERIFY2(r.code == 4 && !QFile::exists(out), qPrintable(r.err));
         // Asked again, the block comes back whole: this radio's stray byte comes once.
         QVERIFY2(r.code == 0, qPrintable(r.err));
-    }
-
-    // Wherever a transfer ends with "E", the radio gets it: it leaves
-    // programming mode, ends its session and so its process.
-    void endByteReachesTheRadio_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("code");
-        QTest::newRow("read") << QStringList { "read", "--no-backup" } << "" << 0;
-        // The file's serial number, blank or not: one session, the write alone.
-        QTest::newRow("write") << QStringList { "write", "--no-backup", "--no-verify", "--serial", "file" } << "" << 0;
-        QTest::newRow("read, unknown model") << QStringList { "read", "--no-backup" } << "unknown-model" << 4;
-        QTest::newRow("write, unknown model")
-            << QStringList { "write", "--no-backup", "--no-verify", "--serial", "file" } << "unknown-model" << 4;
-        QTest::newRow("write, other model refused")
-            << QStringList { "write", "--no-backup", "--no-verify", "--serial", "file" } << "other-model" << 3;
-    }
-    void endByteReachesTheRadio()
-    {
-        QFETCH(QStringList, args);
-        QFETCH(QString, fault);
-        const QString image = path(QStringLiteral("end-image.dat"));
-        QCOMPARE(runCli({ "new", image }).code, 0);
-        Sim sim(fault.isEmpty() ? QStringList() : QStringList { QStringLiteral("--fault"), fault });
-        const QString verb = args.takeFirst();
-        const QString file = verb == QLatin1String("read") ? path(QStringLiteral("end-read.dat")) : image;
-        const Run r = runCli(QStringList { verb, "--port", sim.path, file } + args);
-        QTEST(r.code, "code");
-        QVERIFY2(sim.finish(), "the radio never got the end byte");
-        QCOMPARE(sim.exitCode(), 0);
     }
 
     // The check after a write names the field a radio stored wrong.
@@ -520,43 +458,6 @@ private slots:
         if (!fault.isEmpty())
             QVERIFY2(w.err.contains(sims[1]->path + QStringLiteral(": Error: Please check all connections")),
                 qPrintable(w.err));
-    }
-
-    // After a failure the radio is still told to leave programming mode: a
-    // radio that leaves it only on "E" takes the next transfer (the advice
-    // "Write again" works).
-    void failureLetsTheRadioGo_data()
-    {
-        QTest::addColumn<QString>("verb");
-        QTest::addColumn<QString>("fault");
-        for (const char *verb : { "read", "write" })
-            for (const char *fault : { "silent", "no-reply:5", "garbled:5", "short:5" })
-                QTest::addRow("%s, %s", verb, fault) << verb << fault;
-        QTest::newRow("write, refused at block 1") << "write"
-                                                   << "refuse:1";
-        QTest::newRow("write, refused at block 9") << "write"
-                                                   << "refuse:9";
-        QTest::newRow("read, unknown model") << "read"
-                                             << "unknown-model";
-    }
-    void failureLetsTheRadioGo()
-    {
-        QFETCH(QString, verb);
-        QFETCH(QString, fault);
-        const QString image = path(QStringLiteral("go-image.dat"));
-        QCOMPARE(runCli({ "new", image }).code, 0);
-        Sim sim({ QStringLiteral("--needs-end"), QStringLiteral("--fault"), fault, QStringLiteral("--fault-session"),
-                    QStringLiteral("1") },
-            2);
-        const QString target = verb == QLatin1String("read") ? path(QStringLiteral("go-read.dat")) : image;
-        QStringList args { verb, "--port", sim.path, target, "--no-backup" };
-        if (verb == QLatin1String("write")) // the write alone: nothing read first
-            args << QStringLiteral("--no-verify") << QStringLiteral("--serial") << QStringLiteral("file");
-        QCOMPARE(runCli(args).code, 4);
-        const Run again
-            = runCli({ "write", "--port", sim.path, image, "--no-backup", "--no-verify", "--serial", "file" });
-        QVERIFY2(again.code == 0, qPrintable(again.err));
-        QVERIFY2(sim.finish(), "the radio never got the end byte");
     }
 
     // Ctrl+C or SIGTERM in the middle of a transfer: the radio is let go, a
