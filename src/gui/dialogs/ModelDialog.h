@@ -2,11 +2,17 @@
 // The model dialog: the user picks a model and one of its bands.
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class TALL;
+
+namespace Ui
+{
+class ModelDialog;
+}
 
 // Modal "Model Information" dialog. Confirmed is true only after Ok; the
 // caller reads the chosen texts before it discards the dialog.
@@ -15,6 +21,7 @@ class ModelDialog : public QDialog
     Q_OBJECT
 public:
     explicit ModelDialog(const TALL &all, QWidget *parent = nullptr);
+    ~ModelDialog() override;
 
     bool Confirmed = false;
     QString ModelText() const;
@@ -33,4 +40,5 @@ protected:
 
 private:
     const TALL &m_all;
+    std::unique_ptr<Ui::ModelDialog> ui;
 };

@@ -8,11 +8,12 @@
 #include "core/session/Settings.h"
 #include "core/text/PromptCaption.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_TransferDialog.h"
+#include "ui_WriteChecks.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -30,35 +31,20 @@ TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::K
     const QString &caption, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
+    , ui(std::make_unique<Ui::TransferDialog>())
     , m_prompter(prompter)
 {
+    ui->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     m_backupFolder = LoadTransferSettings(dm.All.AppFolder).backupFolder;
-    pBar = new QProgressBar(this);
-    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar = ui->pBar;
+    lbStep = ui->lbStep;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
     pBar->setRange(0, Link::ProgressMaximum);
     pBar->setValue(0);
-    lbStep = new QLabel(this);
-    lbStep->setObjectName(QStringLiteral("lbStep"));
-    lbStep->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    btnOk = new QPushButton(tr("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(tr("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pBar);
-    layout->addWidget(lbStep);
-    m_body = new QVBoxLayout;
-    layout->addLayout(m_body);
-    layout->addStretch();
-    layout->addLayout(buttons);
 
     Link::Job::Saver saver;
     if (kind != Link::Job::Capture)
@@ -230,6 +216,11 @@ void TransferDialog::endBySystem()
     done(QDialog::Rejected);
 }
 
+QVBoxLayout *TransferDialog::body() const
+{
+    return ui->body;
+}
+
 void TransferDialog::stepChanged(int step)
 {
     const TLanguage &t = m_dm.Texts;
@@ -263,22 +254,24 @@ bool ReadDialog::Succeeded() const
 WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
     : TransferDialog(
         dm, prompter, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
+    , checks(std::make_unique<Ui::WriteChecks>())
 {
+    auto *panel = new QWidget(this);
+    checks->setupUi(panel);
+    body()->addWidget(panel);
+    chBackup = checks->chBackup;
+    chVerify = checks->chVerify;
     const TransferSettings settings = LoadTransferSettings(dm.All.AppFolder);
-    chBackup = new QCheckBox(QStringLiteral("&Back up the radio first"), this);
-    chBackup->setObjectName(QStringLiteral("chBackup"));
     chBackup->setChecked(settings.backupBeforeWrite);
-    chVerify = new QCheckBox(QStringLiteral("&Verify after writing"), this);
-    chVerify->setObjectName(QStringLiteral("chVerify"));
     chVerify->setChecked(settings.verifyAfterWrite);
-    body()->addWidget(chBackup);
-    body()->addWidget(chVerify);
     for (QCheckBox *box : { chBackup, chVerify })
         connect(box, &QCheckBox::toggled, this,
             [this] { SaveTransferChecks(m_dm.All.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
     // Room for two lines under the bar: the backup, and the serial number the radio holds.
     setFixedSize(420, 190);
 }
+
+WriteDialog::~WriteDialog() = default;
 
 bool WriteDialog::staysOpenAfterFailure() const
 {

@@ -22,6 +22,12 @@ namespace Link
 class Session;
 }
 
+namespace Ui
+{
+class TransferDialog;
+class WriteChecks;
+} // namespace Ui
+
 // Field names and values as the windows show them, in the user's language.
 DiffNames WindowDiffNames(const DataModule &dm);
 
@@ -68,9 +74,11 @@ protected:
     // what to say after its result, or empty; kind: its Prompt kind (Info
     // unless changed).
     virtual QString jobOver(int & /*kind*/) { return QString(); }
-    QVBoxLayout *body() const { return m_body; }
+    // Where a dialog puts controls of its own, between the step and the buttons.
+    QVBoxLayout *body() const;
 
     DataModule &m_dm;
+    std::unique_ptr<Ui::TransferDialog> ui;
     std::unique_ptr<Link::Job> m_job;
     std::unique_ptr<Link::Session> m_session;
     QString m_backupFolder;
@@ -101,7 +109,6 @@ private:
     void jobEnded(bool success);
     // Shows what the job gathered, as one message.
     void showGathered();
-    QVBoxLayout *m_body;
     JobPrompter m_prompter;
 };
 
@@ -126,6 +133,7 @@ class WriteDialog : public TransferDialog
     Q_OBJECT
 public:
     WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    ~WriteDialog() override;
     QCheckBox *chBackup, *chVerify;
     // The open document's file, as the programming log names it; empty when unsaved.
     void SetDataFile(const QString &path) { m_dataFile = path; }
@@ -139,6 +147,7 @@ protected:
     QString jobOver(int &kind) override;
 
 private:
+    std::unique_ptr<Ui::WriteChecks> checks;
     QString m_dataFile;
     bool m_attempted = false; // Ok was pressed once: a failure from then on is the user's to close
     bool m_begun = false; // Ok was pressed and the write's line is not logged yet
