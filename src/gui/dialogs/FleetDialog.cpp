@@ -243,7 +243,8 @@ FleetDialog::FleetDialog(
     connect(btnReport, &QPushButton::clicked, this, &FleetDialog::printReport);
     connect(btnClose, &QPushButton::clicked, this, &FleetDialog::reject);
 
-    // Reached by Tab, rows chosen by the arrow keys: the details line below reads the chosen row.
+    // The form lets Tab reach the table and the arrow keys choose the row the
+    // details line reads; Ctrl+C in it copies the whole table.
     gvRadios->installEventFilter(this);
     QHeaderView *header = gvRadios->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -277,6 +278,9 @@ FleetDialog::FleetDialog(
 
     setRunning(false);
     showStartRule();
+    // The form's ports box grows with the window only until each port is in
+    // view; the table takes the rest. A window too short for both shrinks
+    // both, and the ports scroll.
     fitPortList();
     // Tall enough for the ports listed, as far as the screen allows.
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
