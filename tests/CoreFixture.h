@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-struct RecordingPrompter : TPrompter {
+struct RecordingPrompter : Prompter {
     QStringList captions, texts;
     QList<int> answers; // for Yes/No questions, taken in order; No when empty
     int ShowPrompt(const QString &caption, const QString &text, int kind) override
@@ -26,12 +26,12 @@ struct RecordingPrompter : TPrompter {
 };
 
 // A data module bound to a band, with a new image made at a fixed time.
-struct BoundModule : DataModule {
+struct BoundModule : ImageModule {
     explicit BoundModule(uint8_t bandCode = 0xF7, const QString &appFolder = QString())
-        : DataModule(appFolder)
+        : ImageModule(appFolder)
     {
-        BindModel(All, bandCode, true);
-        LoadDefaults(All, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        BindModel(Image, bandCode, true);
+        LoadDefaults(Image, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     }
 };
 

@@ -1,28 +1,47 @@
 #pragma once
-// An EditorHost without a main window, for testing editor windows alone.
+// What an editor window is handed, without a main window: a document over a
+// bound image, the data module and a scripted prompter, with a record of the
+// document's announcements, for testing editor windows alone.
 
 #include "CoreFixture.h"
+#include "core/document/Document.h"
 #include "core/text/ScriptedPrompter.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/support/EditorContext.h"
 
 #include <QList>
-#include <QWidget>
 
-struct FakeHost : EditorHost {
+struct FakeHost {
     explicit FakeHost(uint8_t band = 0xF4, const QString &appFolder = QString())
         : data(band, appFolder)
+        , document(data.Image, data.Texts)
     {
+        QObject::connect(&document, &Document::changed, [this](Document::Change what, const QObject *) { notified << what; });
+        QObject::connect(&document, &Document::currentChannelChanged, [this](int n, const QObject *) { selected << n; });
     }
     BoundModule data;
     ScriptedPrompter prompter;
-    QList<Document::Change> notified;
-    QList<int> selected;
-    QList<QWidget *> destroyed;
+    Document document;
+    QList<Document::Change> notified; // every change the document announced
+    QList<int> selected; // every channel it selected
 
-    DataModule &Data() override { return data; }
-    TPrompter &Prompter() override { return prompter; }
-    void NotifyImageChanged(Document::Change what, const QObject *) override { notified << what; }
-    void SelectChannelNode(NodeSelection how) override { selected << how; }
-    void EditorDestroyed(QWidget *editor) override { destroyed << editor; }
-    QWidget *FindEditor(int) override { return nullptr; }
+    RadioImage &image() { return document.image(); }
+    operator EditorContext() { return { document, data, prompter }; }
+};
+
+// A document over a module's image and the context a dialog is handed, for
+// dialog tests that keep their own module and prompter. The document holds
+// its own copy of the image: what a dialog does to it is read through image().
+struct OpenDocument {
+    OpenDocument(ImageModule &module, Prompter &prompter)
+        : module(module)
+        , prompter(prompter)
+        , document(module.Image, module.Texts)
+    {
+    }
+    ImageModule &module;
+    Prompter &prompter;
+    Document document;
+
+    RadioImage &image() { return document.image(); }
+    operator EditorContext() { return { document, module, prompter }; }
 };

@@ -13,14 +13,14 @@
 
 // Loads the settings of the program folder, switches to the language of the
 // index and makes the out folder; the out folder, ending with "/".
-inline QString SetUpScreens(DataModule &data, const char *languageIndex, const char *outFolder)
+inline QString SetUpScreens(ImageModule &data, const char *languageIndex, const char *outFolder)
 {
     data.LoadSettingsAndTexts();
-    data.All.LanguageIndex = QString::fromLocal8Bit(languageIndex).toInt();
+    data.Session.LanguageIndex = QString::fromLocal8Bit(languageIndex).toInt();
     QStringList display, files;
-    ReadLanguageList(data.All, display, files);
-    data.All.LanguageName = files.value(data.All.LanguageIndex);
-    data.Texts.LoadTexts(data.All.AppFolder, data.All.LanguageName);
+    ReadLanguageList(data.Session, display, files);
+    data.Session.LanguageName = files.value(data.Session.LanguageIndex);
+    data.Texts.LoadTexts(data.Session.AppFolder, data.Session.LanguageName);
     InstallQtTranslations(data.Texts.QtLocale());
     const QString out = QString::fromLocal8Bit(outFolder) + '/';
     QDir().mkpath(out);

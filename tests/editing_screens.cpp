@@ -47,16 +47,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
+    ImageModule data(QString::fromLocal8Bit(argv[1]) + '/');
     data.LoadSettingsAndTexts();
-    data.All.LanguageIndex = QString(argv[2]).toInt();
+    data.Session.LanguageIndex = QString(argv[2]).toInt();
     QStringList display, files;
-    ReadLanguageList(data.All, display, files);
-    data.All.LanguageName = files.value(data.All.LanguageIndex);
-    data.Texts.LoadTexts(data.All.AppFolder, data.All.LanguageName);
+    ReadLanguageList(data.Session, display, files);
+    data.Session.LanguageName = files.value(data.Session.LanguageIndex);
+    data.Texts.LoadTexts(data.Session.AppFolder, data.Session.LanguageName);
     const QString out = QString::fromLocal8Bit(argv[3]) + '/';
     QDir().mkpath(out);
-    const QString tag = data.All.LanguageName;
+    const QString tag = data.Session.LanguageName;
 
     ScriptedPrompter prompter;
     MainWindow main(data, &prompter);

@@ -13,6 +13,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
+#include "FakeHost.h"
 #include "gui/dialogs/FleetDialog.h"
 #include "gui/support/MessagePrompter.h"
 
@@ -46,7 +47,7 @@ bool waitFor(const std::function<bool()> &done, int ms)
 }
 
 // The message boxes, each pictured as it shows and then answered No (or Ok).
-struct PicturingPrompter : TPrompter {
+struct PicturingPrompter : Prompter {
     MessageBoxPrompter boxes;
     QString file;
     int ShowPrompt(const QString &caption, const QString &text, int kind) override
@@ -85,20 +86,22 @@ int main(int argc, char *argv[])
     QDir().mkpath(programFolder);
     for (const char *name : { "SysInfo.Ini", "English.Ini", "Chinese.Ini" })
         QFile::copy(QString::fromLocal8Bit(argv[1]) + '/' + QLatin1String(name), programFolder + QLatin1String(name));
-    DataModule data(programFolder);
+    ImageModule data(programFolder);
     const QString out = SetUpScreens(data, argv[2], argv[3]);
-    const QString lang = data.All.LanguageName;
-    data.BindStartModel();
-    LoadDefaults(data.All);
+    const QString lang = data.Session.LanguageName;
+    data.Image = data.StartImage();
+    LoadDefaults(data.Image);
     const auto picture = [&](const char *name) { return out + QStringLiteral("fleet_%1_%2.png").arg(name, lang); };
     const QString dataFile = QStringLiteral("/home/dealer/plans/north-site.dat");
     PicturingPrompter prompter;
+    OpenDocument document(data, prompter);
+    document.document.saved(dataFile);
 
     // Before a start: the ports as the system lists them, USB adapters first.
     {
         const QStringList devices { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
             QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyACM0") };
-        FleetDialog dialog(data, prompter, dataFile, nullptr, &devices);
+        FleetDialog dialog(document, nullptr, &devices);
         dialog.show();
         SettleScreen(200);
         dialog.chPorts[0]->setChecked(true);
@@ -135,7 +138,7 @@ int main(int argc, char *argv[])
             QStringLiteral("refuse:20"), QStringLiteral("--leave-after"), QStringLiteral("1000") }),
     };
     const QStringList none;
-    FleetDialog dialog(data, prompter, dataFile, nullptr, &none);
+    FleetDialog dialog(document, nullptr, &none);
     dialog.show();
     SettleScreen(200);
     for (const QString &port : ports) {

@@ -18,7 +18,7 @@
 #include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/MessagePrompter.h"
 
@@ -38,7 +38,7 @@ namespace
 
 // The program's own message boxes, each pictured as it shows and then
 // answered: No to a question, Ok to the rest.
-struct PicturingPrompter : TPrompter {
+struct PicturingPrompter : Prompter {
     MessageBoxPrompter boxes;
     QString out, lang, scene;
     int count = 0;
@@ -79,9 +79,10 @@ void stopRadio(QProcess &sim)
 
 // Runs a write with the boxes set, until it is over, picturing the dialog
 // under the given names (before, while writing, after; empty: not pictured).
-void write(DataModule &data, TPrompter &prompter, const QString &backups, bool check, const QStringList &pictures)
+void write(ImageModule &data, Prompter &prompter, const QString &backups, bool check, const QStringList &pictures)
 {
-    WriteDialog dialog(data, prompter);
+    OpenDocument document(data, prompter);
+    WriteDialog dialog(document);
     dialog.SetBackupFolder(backups);
     dialog.chBackup->setChecked(true);
     dialog.chVerify->setChecked(check);
@@ -111,14 +112,14 @@ int main(int argc, char *argv[])
         return 2;
     QTemporaryDir tmp;
     qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.path()));
-    DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
+    ImageModule data(QString::fromLocal8Bit(argv[1]) + '/');
     const QString out = SetUpScreens(data, argv[2], argv[3]);
-    const QString lang = data.All.LanguageName;
-    data.BindStartModel();
-    LoadDefaults(data.All);
+    const QString lang = data.Session.LanguageName;
+    data.Image = data.StartImage();
+    LoadDefaults(data.Image);
     ScriptedPrompter quiet;
-    ApplyChannelEntry(data.All, data.Texts, quiet, 1, GridColumn::Rx, QStringLiteral("451.125"));
-    ApplyChannelEntry(data.All, data.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("452.5"));
+    ApplyChannelEntry(data.Image, data.Texts, quiet, 1, GridColumn::Rx, QStringLiteral("451.125"));
+    ApplyChannelEntry(data.Image, data.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("452.5"));
     const QString backups = tmp.filePath(QStringLiteral("backups"));
     PicturingPrompter prompter;
     prompter.out = out;
@@ -128,7 +129,7 @@ int main(int argc, char *argv[])
     // A write with its check: one result, the radio the same.
     {
         QProcess sim;
-        data.All.PortName = startRadio(sim, { QStringLiteral("--sessions"), QStringLiteral("3") });
+        data.Session.PortName = startRadio(sim, { QStringLiteral("--sessions"), QStringLiteral("3") });
         prompter.begin("checked_same");
         write(data, prompter, backups, true, { QString(), QString(), picture("checked_same") });
         stopRadio(sim);
@@ -136,7 +137,7 @@ int main(int argc, char *argv[])
     // The same with a block the radio stored wrong: one result naming the field.
     {
         QProcess sim;
-        data.All.PortName = startRadio(sim,
+        data.Session.PortName = startRadio(sim,
             { QStringLiteral("--pace"), QStringLiteral("--sessions"), QStringLiteral("3"), QStringLiteral("--fault"),
                 QStringLiteral("altered:4") });
         prompter.begin("checked_different");
@@ -147,7 +148,7 @@ int main(int argc, char *argv[])
     // written, and the dialog is ready for the next try.
     {
         QProcess sim;
-        data.All.PortName = startRadio(sim, { QStringLiteral("--fault"), QStringLiteral("other-model") });
+        data.Session.PortName = startRadio(sim, { QStringLiteral("--fault"), QStringLiteral("other-model") });
         prompter.begin("declined");
         write(data, prompter, backups, false, { QString(), QString(), picture("declined") });
         stopRadio(sim);
@@ -156,7 +157,7 @@ int main(int argc, char *argv[])
     // backup): the message names the backup, and the dialog stays for a retry.
     {
         QProcess sim;
-        data.All.PortName = startRadio(sim,
+        data.Session.PortName = startRadio(sim,
             { QStringLiteral("--sessions"), QStringLiteral("3"), QStringLiteral("--fault"),
                 QStringLiteral("no-reply:10"), QStringLiteral("--fault-session"), QStringLiteral("2") });
         prompter.begin("half_written");
@@ -167,17 +168,17 @@ int main(int argc, char *argv[])
     // Compare With Radio: the read ends by itself and the comparison follows.
     {
         BoundModule radio(0xF4);
-        ApplyChannelEntry(radio.All, radio.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("453"));
-        radio.All.RadioImage[321] = 3; // squelch level
+        ApplyChannelEntry(radio.Image, radio.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("453"));
+        radio.Image.Bytes[321] = 3; // squelch level
         const QString memory = tmp.filePath(QStringLiteral("radio.dat"));
-        WriteDataFile(radio.All, memory);
+        WriteDataFile(radio.Image, memory);
         QProcess sim;
-        FakeHost host(0xF4, data.All.AppFolder);
-        host.data.All.LanguageIndex = data.All.LanguageIndex;
-        host.data.All.LanguageName = lang;
+        FakeHost host(0xF4, data.Session.AppFolder);
+        host.data.Session.LanguageIndex = data.Session.LanguageIndex;
+        host.data.Session.LanguageName = lang;
         host.data.Texts = data.Texts;
-        host.data.All.RadioImage = data.All.RadioImage;
-        host.data.All.PortName = startRadio(sim, { QStringLiteral("--pace"), QStringLiteral("--memory"), memory });
+        host.image().Bytes = data.Image.Bytes;
+        host.data.Session.PortName = startRadio(sim, { QStringLiteral("--pace"), QStringLiteral("--memory"), memory });
         QTimer poll;
         poll.setInterval(20);
         bool readPictured = false;

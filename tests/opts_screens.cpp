@@ -56,19 +56,19 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
+    ImageModule data(QString::fromLocal8Bit(argv[1]) + '/');
     const QString out = SetUpScreens(data, argv[2], argv[3]);
-    const QString lang = data.All.LanguageName;
+    const QString lang = data.Session.LanguageName;
 
     ScriptedPrompter prompter;
     MainWindow main(data, &prompter);
     main.resize(1100, 800);
     main.show();
     settle();
-    ApplyChannelEntry(data.All, data.Texts, prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
-    ApplyChannelEntry(data.All, data.Texts, prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
-    ApplyChannelEntry(data.All, data.Texts, prompter, 3, GridColumn::Tx, QString());
-    data.All.RadioImage[307] = 1;
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 3, GridColumn::Tx, QString());
+    main.OpenDocument().image().Bytes[307] = 1;
     main.OpenDocument().replaced(QString());
 
     // Each window alone over the grid, in its frame.

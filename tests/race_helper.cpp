@@ -13,7 +13,7 @@
 #include "CoreFixture.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/SerialSeries.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/Backup.h"
 #include "core/session/Settings.h"
 
@@ -41,10 +41,10 @@ int take(const QString &path, const QString &start, int count)
 int backup(const QString &folder, int count)
 {
     const BoundModule dm;
-    const QByteArray memory = bytesAt(dm.All.RadioImage, Image::RadioOffset, Image::RadioBytes);
+    const QByteArray memory = bytesAt(dm.Image.Bytes, Image::RadioOffset, Image::RadioBytes);
     const QDateTime time(QDate(2024, 3, 5), QTime(14, 7, 9));
     for (int i = 0; i < count; ++i) {
-        const Backup::Result r = Backup::Save(dm.All, memory, folder, time);
+        const Backup::Result r = Backup::Save(dm.Image, memory, folder, time);
         if (!r.ok) {
             std::fprintf(stderr, "backup failed: %s\n", qPrintable(r.error));
             return 1;

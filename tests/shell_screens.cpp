@@ -18,7 +18,7 @@
 #include "gui/editors/RadioInfoWindows.h"
 #include "gui/editors/TestFrequencyDialog.h"
 #include "gui/editors/TonePicker.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "report/PrintData.h"
@@ -52,9 +52,9 @@ int main(int argc, char *argv[])
     if (argc < 4)
         return 2;
     QApplication::setWindowIcon(QIcon(":/images/tl5960s.svg"));
-    DataModule data(QString::fromLocal8Bit(argv[1]) + '/');
+    ImageModule data(QString::fromLocal8Bit(argv[1]) + '/');
     const QString out = SetUpScreens(data, argv[2], argv[3]);
-    const QString tag = data.All.LanguageName;
+    const QString tag = data.Session.LanguageName;
 
     ScriptedPrompter prompter;
     MainWindow main(data, &prompter);
@@ -68,11 +68,11 @@ int main(int argc, char *argv[])
     const char *channels[][3] = { { "1", "451.125", "88.5" }, { "2", "452.5", "D023N" }, { "5", "455.0125", "" } };
     for (const auto &c : channels) {
         const int n = QString(c[0]).toInt();
-        ApplyChannelEntry(data.All, data.Texts, prompter, n, GridColumn::Rx, c[1]);
+        ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, n, GridColumn::Rx, c[1]);
         if (*c[2])
-            ApplyChannelEntry(data.All, data.Texts, prompter, n, GridColumn::DecTone, c[2]);
+            ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, n, GridColumn::DecTone, c[2]);
     }
-    ApplyChannelEntry(data.All, data.Texts, prompter, 5, GridColumn::Tx, QString());
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 5, GridColumn::Tx, QString());
     main.OpenDocument().replaced(QString());
     auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(10));
     for (int i = 0; i < 5; ++i)
@@ -99,28 +99,28 @@ int main(int argc, char *argv[])
     grid->ShownBox()->showPopup();
     save(grid, out + "grid_box_" + tag + ".png");
     grid->EndEditing();
-    data.All.CurrentChannel = 2;
+    main.OpenDocument().setCurrentChannel(2);
     main.RunCommand(11);
     save(main.FindEditor(11), out + "form_" + tag + ".png");
     for (int t : { 12, 13, 14, 15, 16 }) {
         main.RunCommand(t);
         save(main.FindEditor(t), out + QString("editor%1_").arg(t) + tag + ".png");
     }
-    TonePicker picker(data.All, &main);
+    TonePicker picker(data.Session, &main);
     picker.show();
     save(&picker, out + "picker_ctcss_" + tag + ".png");
     picker.rDCSN->click();
     save(&picker, out + "picker_dcsn_" + tag + ".png");
     picker.rDCSI->click();
     save(&picker, out + "picker_dcsi_" + tag + ".png");
-    TestFrequencyDialog test(data, prompter, &main);
+    TestFrequencyDialog test(main.context(), &main);
     test.show();
     save(&test, out + "testfreq_" + tag + ".png");
     EmbeddedMessageDialog message(data, &main);
     message.show();
     save(&message, out + "message_" + tag + ".png");
 
-    const PrintData rows = MakePrintData(data.All, data.Texts);
+    const PrintData rows = MakePrintData(main.OpenDocument().image(), data.Texts, data.Names());
     QPrinter printer;
     QPrintPreviewDialog preview(&printer, &main);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
@@ -130,34 +130,34 @@ int main(int argc, char *argv[])
     save(&preview, out + "preview_" + tag + ".png");
     preview.hide();
 
-    ModelDialog model(data.All, &main);
+    ModelDialog model(main.OpenDocument().image(), data.Session, &main);
     model.show();
     save(&model, out + "model_" + tag + ".png");
-    LanguageDialog language(data.All, &main);
+    LanguageDialog language(data.Session, &main);
     language.show();
     save(&language, out + "language_" + tag + ".png");
-    AboutBox about(data.All, &main);
+    AboutBox about(data.Session, &main);
     about.show();
     save(&about, out + "about_" + tag + ".png");
 
-    data.All.PortName = QStringLiteral("COM4");
+    data.Session.PortName = QStringLiteral("COM4");
     const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS0" };
-    PortDialog port(data.All, &main, &devices);
+    PortDialog port(data.Session, &main, &devices);
     port.show();
     save(&port, out + "port_" + tag + ".png");
-    data.All.PortName = QStringLiteral("/dev/null");
-    ReadDialog read(data, prompter, &main);
+    data.Session.PortName = QStringLiteral("/dev/null");
+    ReadDialog read(main.context(), &main);
     read.show();
     read.pBar->setValue(17);
     save(&read, out + "read_" + tag + ".png");
-    WriteDialog write(data, prompter, &main);
+    WriteDialog write(main.context(), &main);
     write.show();
     write.pBar->setValue(30);
     save(&write, out + "write_" + tag + ".png");
 
     // The port dialog with a device path in the Other device field.
-    data.All.PortName = QStringLiteral("/dev/pts/4");
-    PortDialog other(data.All, &main, &devices);
+    data.Session.PortName = QStringLiteral("/dev/pts/4");
+    PortDialog other(data.Session, &main, &devices);
     other.show();
     save(&other, out + "port_other_" + tag + ".png");
 

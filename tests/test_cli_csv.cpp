@@ -214,8 +214,8 @@ private slots:
             for (int column : { GridColumn::Rx, GridColumn::Tx, GridColumn::DecTone, GridColumn::EncTone })
                 if (column != GridColumn::EncTone || *c[1])
                     QVERIFY(ApplyChannelEntry(
-                        m.All, m.Texts, p, n, column, QString::fromLatin1(c[column - GridColumn::Rx])));
-            uint8_t *record = m.All.channelRecord(n);
+                        m.Image, m.Texts, p, n, column, QString::fromLatin1(c[column - GridColumn::Rx])));
+            uint8_t *record = m.Image.channelRecord(n);
             const int turn = (n - 1) % 8;
             record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);
             for (int i = 0; i < 3; ++i)
@@ -223,9 +223,9 @@ private slots:
         }
         // As any read leaves it (a new image holds an option byte that reading corrects), so the
         // round trip is all that may change it.
-        SanitiseImage(m.All);
+        SanitiseImage(m.Image);
         const QString dat = path("whole.dat"), csv = path("whole.csv");
-        QVERIFY(WriteDataFile(m.All, dat, QDateTime(QDate(2020, 1, 2), QTime(3, 4))).ok());
+        QVERIFY(WriteDataFile(m.Image, dat, QDateTime(QDate(2020, 1, 2), QTime(3, 4))).ok());
         const QByteArray before = contents(dat);
         QCOMPARE(before.size(), DataFile::Size);
 

@@ -111,7 +111,7 @@ private slots:
     void encodeFields()
     {
         BoundModule dm;
-        TALL &all = dm.All;
+        RadioImage &all = dm.Image;
         uint8_t *r = all.channelRecord(2);
         const QByteArray full = hex("00250145 00250145 8508 23c0 fb 112233");
         std::copy(full.begin(), full.end(), r);
@@ -126,13 +126,13 @@ private slots:
 
         // Clearing TX also clears the TX tone, and nothing else.
         EncodeChannelField(all, 2, Field::TxFreq, QString());
-        QCOMPARE(bytesAt(all.RadioImage, Image::channelOffset(2), 16), hex("00250145 ffffffff 8508 ffff 7b 112233"));
+        QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(2), 16), hex("00250145 ffffffff 8508 ffff 7b 112233"));
 
         // Clearing RX empties the whole record, the bytes nobody interprets included.
         EncodeChannelField(all, 2, Field::RxFreq, QString());
-        QCOMPARE(bytesAt(all.RadioImage, Image::channelOffset(2), 16), QByteArray(16, char(0xFF)));
+        QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(2), 16), QByteArray(16, char(0xFF)));
         // Neighbouring channels are untouched.
-        QCOMPARE(bytesAt(all.RadioImage, Image::channelOffset(1), 16), QByteArray(16, char(0xFF)));
+        QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(1), 16), QByteArray(16, char(0xFF)));
     }
 
     void channelPlacement()
@@ -230,7 +230,7 @@ private slots:
         QFETCH(QString, typed);
         BoundModule dm(0xF7);
         RecordingPrompter prompt;
-        QTEST(FrequencyEntryText(dm.All, dm.Texts, prompt, typed), "stored");
+        QTEST(FrequencyEntryText(dm.Image, dm.Texts, prompt, typed), "stored");
         QTEST(prompt.texts, "messages");
         for (const QString &c : prompt.captions)
             QCOMPARE(c, QStringLiteral("Caution"));
@@ -240,13 +240,12 @@ private slots:
     {
         BoundModule dm(0xF7);
         RecordingPrompter prompt;
-        TALL &all = dm.All;
+        RadioImage &all = dm.Image;
         // Cleared channel: flag bits 1 and 7 keep their former (set) values.
         QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Rx, QStringLiteral("446.1")));
-        QCOMPARE(bytesAt(all.RadioImage, Image::channelOffset(5), 16), hex("00006144 00006144 ffff ffff fb ffffff"));
+        QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(5), 16), hex("00006144 00006144 ffff ffff fb ffffff"));
         QCOMPARE(ChannelRowTexts(all, 5),
             (QStringList { "5", "446.10000", "446.10000", "None", "None", "High", "Wide", "No", "No", "No", "No" }));
-        QVERIFY(all.Modified);
 
         QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::BusyLock, QStringLiteral("Yes")));
         QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Wn, QStringLiteral("Narrow")));
@@ -263,7 +262,7 @@ private slots:
 
         // Clearing RX deletes the channel.
         QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Rx, QStringLiteral("  ")));
-        QCOMPARE(bytesAt(all.RadioImage, Image::channelOffset(5), 16), QByteArray(16, char(0xFF)));
+        QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(5), 16), QByteArray(16, char(0xFF)));
         QVERIFY(!ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Power, QStringLiteral("High")));
         QVERIFY(prompt.texts.isEmpty());
     }

@@ -15,13 +15,13 @@ namespace
 const QByteArray Header = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
                           "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
 
-QString gridRow(const TALL &all, int channel)
+QString gridRow(const RadioImage &all, int channel)
 {
     return ChannelRowTexts(all, channel).join(QLatin1Char('|'));
 }
 
 // Every channel that holds a frequency, as the grid shows it.
-QStringList filledChannels(const TALL &all)
+QStringList filledChannels(const RadioImage &all)
 {
     QStringList out;
     for (int n = 1; n <= Image::ChannelCount; ++n)
@@ -31,7 +31,7 @@ QStringList filledChannels(const TALL &all)
 }
 
 // "channel:RX frequency" of every channel that holds one.
-QStringList filledRx(const TALL &all)
+QStringList filledRx(const RadioImage &all)
 {
     QStringList out;
     for (int n = 1; n <= Image::ChannelCount; ++n)
@@ -57,8 +57,8 @@ class TestCsv : public QObject
     // Imports into a UHF image on the band 400 - 470MHz and applies the result.
     static CsvImportResult importInto(BoundModule &m, const QByteArray &csv)
     {
-        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
-        ApplyChannelsCsv(m.All, r);
+        const CsvImportResult r = ImportChannelsCsv(csv, m.Image, m.Texts);
+        ApplyChannelsCsv(m.Image, r);
         return r;
     }
 
@@ -116,7 +116,7 @@ private slots:
     void exportHeader()
     {
         BoundModule m;
-        QCOMPARE(ExportChannelsCsv(m.All), Header + "\r\n"); // an empty image: the header alone
+        QCOMPARE(ExportChannelsCsv(m.Image), Header + "\r\n"); // an empty image: the header alone
     }
 
     // Each row is read into channel 1 and must show as the grid row; exporting
@@ -236,8 +236,8 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
         QCOMPARE(r.imported, 1);
-        QTEST(gridRow(m.All, 1), "grid");
-        QCOMPARE(ExportChannelsCsv(m.All), Header + "\r\n" + (exported.isEmpty() ? row : exported) + "\r\n");
+        QTEST(gridRow(m.Image, 1), "grid");
+        QCOMPARE(ExportChannelsCsv(m.Image), Header + "\r\n" + (exported.isEmpty() ? row : exported) + "\r\n");
     }
 
     // Rows that cannot be stored leave their channel empty with a reason; rows
@@ -327,7 +327,6 @@ private slots:
         QFETCH(QByteArray, row);
         QFETCH(int, kind);
         BoundModule m;
-        m.All.Modified = false;
         const CsvImportResult r = importInto(m, Header + "\r\n" + row + "\r\n16,,446.5\r\n");
         QVERIFY(r.ok);
         QCOMPARE(r.report.size(), 1);
@@ -336,10 +335,9 @@ private slots:
         QCOMPARE(r.report[0].channel, 1);
         QTEST(r.report[0].text, "text");
         QCOMPARE(r.imported, kind == CsvReportLine::Note ? 2 : 1);
-        QTEST(gridRow(m.All, 1), "grid");
+        QTEST(gridRow(m.Image, 1), "grid");
         if (kind == CsvReportLine::Refused)
-            QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(1), 16), QByteArray(16, char(0xFF)));
-        QVERIFY(m.All.Modified);
+            QCOMPARE(bytesAt(m.Image.Bytes, Image::channelOffset(1), 16), QByteArray(16, char(0xFF)));
     }
 
     // An import in which no row fits is refused whole: nothing to apply, the
@@ -374,16 +372,14 @@ private slots:
         QFETCH(QByteArray, csv);
         BoundModule m;
         RecordingPrompter p;
-        QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, 5, GridColumn::Rx, QStringLiteral("446.5")));
-        m.All.Modified = false;
-        const RadioImageBytes before = m.All.RadioImage;
+        QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, 5, GridColumn::Rx, QStringLiteral("446.5")));
+        const RadioImageBytes before = m.Image.Bytes;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(!r.ok);
         QCOMPARE(r.imported, 0);
         QTEST(r.error, "error");
         QTEST(r.reportTexts(), "report");
-        QCOMPARE(m.All.RadioImage, before);
-        QVERIFY(!m.All.Modified);
+        QCOMPARE(m.Image.Bytes, before);
     }
 
     void layout_data()
@@ -420,7 +416,7 @@ private slots:
         const CsvImportResult r = importInto(m, csv);
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
-        QTEST(filledChannels(m.All), "channels");
+        QTEST(filledChannels(m.Image), "channels");
     }
 
     void locations_data()
@@ -473,7 +469,7 @@ private slots:
         BoundModule m;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(r.ok);
-        QTEST(filledRx(m.All), "channels");
+        QTEST(filledRx(m.Image), "channels");
         QTEST(r.reportTexts(), "report");
         QCOMPARE(r.rows, int(locations.size()));
     }
@@ -502,7 +498,7 @@ private slots:
         BoundModule m;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(r.ok);
-        QCOMPARE(filledRx(m.All), expected);
+        QCOMPARE(filledRx(m.Image), expected);
         QCOMPARE(r.imported, 6);
         QCOMPARE(r.reportTexts(), report);
         QCOMPARE(r.summary(m.Texts), QStringLiteral("6 channels imported; 89 rows not taken."));
@@ -514,27 +510,24 @@ private slots:
         BoundModule m;
         RecordingPrompter p;
         for (int n = 1; n <= Image::ChannelCount; ++n)
-            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, QString::number(420 + n)));
-        m.All.RadioImage[size_t(Image::OptionFirst + 1)] = 0;
-        m.All.Modified = false;
-        const RadioImageBytes before = m.All.RadioImage;
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, QString::number(420 + n)));
+        m.Image.Bytes[size_t(Image::OptionFirst + 1)] = 0;
+        const RadioImageBytes before = m.Image.Bytes;
 
         const CsvImportResult r
-            = ImportChannelsCsv("Location,Frequency,Mode\n7,446.5,FM\n8,446.6,AM\n", m.All, m.Texts);
+            = ImportChannelsCsv("Location,Frequency,Mode\n7,446.5,FM\n8,446.6,AM\n", m.Image, m.Texts);
         QVERIFY(r.ok);
-        QCOMPARE(m.All.RadioImage, before); // the report comes first; nothing has changed yet
-        QVERIFY(!m.All.Modified);
+        QCOMPARE(m.Image.Bytes, before); // the report comes first; nothing has changed yet
         QCOMPARE(r.imported, 1);
         QCOMPARE(r.summary(m.Texts), QStringLiteral("1 channel imported; 1 row not taken."));
 
-        ApplyChannelsCsv(m.All, r);
-        QVERIFY(m.All.Modified);
-        QCOMPARE(filledChannels(m.All), QStringList { "7|446.50000|446.50000|None|None|High|Wide|Yes|No|No|No" });
+        ApplyChannelsCsv(m.Image, r);
+        QCOMPARE(filledChannels(m.Image), QStringList { "7|446.50000|446.50000|None|None|High|Wide|Yes|No|No|No" });
         for (int n : { 1, 8, 16 })
-            QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(n), 16), QByteArray(16, char(0xFF)));
-        QCOMPARE(bytesAt(m.All.RadioImage, 0, Image::channelOffset(1)), bytesAt(before, 0, Image::channelOffset(1)));
+            QCOMPARE(bytesAt(m.Image.Bytes, Image::channelOffset(n), 16), QByteArray(16, char(0xFF)));
+        QCOMPARE(bytesAt(m.Image.Bytes, 0, Image::channelOffset(1)), bytesAt(before, 0, Image::channelOffset(1)));
         const int afterChannels = Image::channelOffset(Image::ChannelCount + 1);
-        QCOMPARE(bytesAt(m.All.RadioImage, afterChannels, Image::Size - afterChannels),
+        QCOMPARE(bytesAt(m.Image.Bytes, afterChannels, Image::Size - afterChannels),
             bytesAt(before, afterChannels, Image::Size - afterChannels));
     }
 
@@ -565,14 +558,14 @@ private slots:
             const char *const *c = cells[n - 1];
             if (!*c[0])
                 continue;
-            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
             if (!*c[1] || QByteArray(c[1]) != c[0])
-                QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
+                QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
             for (int col = GridColumn::DecTone; col <= GridColumn::BusyLock; ++col)
                 if (col != GridColumn::EncTone || *c[1])
-                    QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, col, QString::fromLatin1(c[col - 2])));
+                    QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, col, QString::fromLatin1(c[col - 2])));
         }
-        const QByteArray first = ExportChannelsCsv(m.All);
+        const QByteArray first = ExportChannelsCsv(m.Image);
         QCOMPARE(first.count("\r\n"), 16); // the header and 15 channels
 
         BoundModule again;
@@ -586,10 +579,10 @@ private slots:
             QStringList({ outside.arg(13).arg(12).arg("Frequency", "480.000000"),
                 outside.arg(14).arg(13).arg("Frequency", "300.000000"),
                 outside.arg(14).arg(13).arg("TX frequency", "650.000000") }));
-        QCOMPARE(ExportChannelsCsv(again.All), first);
+        QCOMPARE(ExportChannelsCsv(again.Image), first);
         for (int n = 1; n <= Image::ChannelCount; ++n)
-            QCOMPARE(bytesAt(again.All.RadioImage, Image::channelOffset(n), 16),
-                bytesAt(m.All.RadioImage, Image::channelOffset(n), 16));
+            QCOMPARE(bytesAt(again.Image.Bytes, Image::channelOffset(n), 16),
+                bytesAt(m.Image.Bytes, Image::channelOffset(n), 16));
     }
 
     // What the program writes, it reads back: for any image the grid's entry
@@ -617,14 +610,14 @@ private slots:
         RecordingPrompter p;
         for (int image = 0; image < 60; ++image) {
             BoundModule m { uint8_t(band) };
-            const double low = m.All.ModelMinFreq - 20, high = m.All.ModelMaxFreq + 20;
+            const double low = m.Image.ModelMinFreq - 20, high = m.Image.ModelMaxFreq + 20;
             // What a user may type in each column (Rx, Tx, tones, switches).
             auto typed = [&](int column) -> QString {
                 switch (column) {
                 case GridColumn::Rx:
                 case GridColumn::Tx:
                     return pick({ number(low, high, int(random.bounded(7))),
-                        number(m.All.BandMinFreq, m.All.BandMaxFreq, 5), QString(), QStringLiteral("x") });
+                        number(m.Image.BandMinFreq, m.Image.BandMaxFreq, 5), QString(), QStringLiteral("x") });
                 case GridColumn::DecTone:
                 case GridColumn::EncTone:
                     return pick({ QStringLiteral("None"), number(0, 400, int(random.bounded(3))), pick(CtcssTones()),
@@ -636,14 +629,14 @@ private slots:
             for (int n = 1; n <= Image::ChannelCount; ++n) {
                 if (random.bounded(4) == 0)
                     continue;
-                ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, number(low, high, 5));
+                ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, number(low, high, 5));
                 for (int k = 0; k < 8; ++k) {
                     const int column = GridColumn::Rx + int(random.bounded(GridColumn::Count - 1));
-                    ApplyChannelEntry(m.All, m.Texts, p, n, column, typed(column));
+                    ApplyChannelEntry(m.Image, m.Texts, p, n, column, typed(column));
                 }
             }
 
-            const QByteArray csv = ExportChannelsCsv(m.All);
+            const QByteArray csv = ExportChannelsCsv(m.Image);
             BoundModule again { uint8_t(band) };
             const CsvImportResult r = importInto(again, csv);
             const QString context = QStringLiteral("image %1:\n%2\n%3")
@@ -653,10 +646,10 @@ private slots:
             for (const CsvReportLine &line : r.report)
                 QVERIFY2(line.kind == CsvReportLine::Note, qPrintable(context));
             for (int n = 1; n <= Image::ChannelCount; ++n)
-                QVERIFY2(bytesAt(again.All.RadioImage, Image::channelOffset(n), 16)
-                        == bytesAt(m.All.RadioImage, Image::channelOffset(n), 16),
+                QVERIFY2(bytesAt(again.Image.Bytes, Image::channelOffset(n), 16)
+                        == bytesAt(m.Image.Bytes, Image::channelOffset(n), 16),
                     qPrintable(QStringLiteral("channel %1 of ").arg(n) + context));
-            QCOMPARE(ExportChannelsCsv(again.All), csv);
+            QCOMPARE(ExportChannelsCsv(again.Image), csv);
         }
     }
 
@@ -685,27 +678,27 @@ private slots:
             { "446.01875", "", "D023N", "" }, { "446.02500", "441.02500", "D754I", "100.0" } };
         for (int n = 1; n <= Image::ChannelCount; ++n) {
             const char *const *c = cells[(n - 1) % 4];
-            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
-            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
-            QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::DecTone, QString::fromLatin1(c[2])));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::DecTone, QString::fromLatin1(c[2])));
             if (*c[1])
-                QVERIFY(ApplyChannelEntry(m.All, m.Texts, p, n, GridColumn::EncTone, QString::fromLatin1(c[3])));
-            uint8_t *record = m.All.channelRecord(n);
+                QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::EncTone, QString::fromLatin1(c[3])));
+            uint8_t *record = m.Image.channelRecord(n);
             const int turn = (n - 1) % 8;
             record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);
             for (int i = 0; i < 3; ++i)
                 record[13 + i] = uint8_t(uint8_t(tail[i]) + n - 1);
         }
-        const RadioImageBytes before = m.All.RadioImage;
+        const RadioImageBytes before = m.Image.Bytes;
 
-        const CsvImportResult r = importInto(m, ExportChannelsCsv(m.All));
+        const CsvImportResult r = importInto(m, ExportChannelsCsv(m.Image));
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.imported, Image::ChannelCount);
         QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
         for (int n = 1; n <= Image::ChannelCount; ++n)
-            QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(n), 16).toHex(' '),
+            QCOMPARE(bytesAt(m.Image.Bytes, Image::channelOffset(n), 16).toHex(' '),
                 bytesAt(before, Image::channelOffset(n), 16).toHex(' '));
-        QCOMPARE(m.All.RadioImage, before);
+        QCOMPARE(m.Image.Bytes, before);
     }
 
     // What no column carries comes from the channel at the row's channel
@@ -739,12 +732,12 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, csv);
         BoundModule m;
-        std::copy(before.begin(), before.end(), m.All.channelRecord(3));
+        std::copy(before.begin(), before.end(), m.Image.channelRecord(3));
         const CsvImportResult r = importInto(m, csv);
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY2(r.report.isEmpty(), qPrintable(r.reportTexts().join(QLatin1Char('\n'))));
         QFETCH(QByteArray, after);
-        QCOMPARE(bytesAt(m.All.RadioImage, Image::channelOffset(3), 16).toHex(' '), after.toHex(' '));
+        QCOMPARE(bytesAt(m.Image.Bytes, Image::channelOffset(3), 16).toHex(' '), after.toHex(' '));
     }
 
     // Numbers agree with their nouns, in both languages' files.
@@ -785,7 +778,7 @@ private slots:
         QFETCH(QByteArray, csv);
         BoundModule m;
         m.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
-        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        const CsvImportResult r = ImportChannelsCsv(csv, m.Image, m.Texts);
         QTEST(r.ok ? r.summary(m.Texts) : r.error, "text");
     }
 
@@ -837,7 +830,7 @@ private slots:
         csv += "16,446.5,,,FM\n";
         BoundModule m;
         m.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
-        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        const CsvImportResult r = ImportChannelsCsv(csv, m.Image, m.Texts);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.report.size(), lines);
         const QStringList texts = r.reportTexts();
@@ -884,7 +877,7 @@ private slots:
     {
         QFETCH(QByteArray, csv);
         BoundModule m;
-        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        const CsvImportResult r = ImportChannelsCsv(csv, m.Image, m.Texts);
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(!r.report.isEmpty());
         QTEST(r.reportTexts().first(), "text");
@@ -928,14 +921,12 @@ private slots:
     {
         QFETCH(QByteArray, csv);
         BoundModule m;
-        m.All.Modified = false;
-        const RadioImageBytes before = m.All.RadioImage;
-        const CsvImportResult r = ImportChannelsCsv(csv, m.All, m.Texts);
+        const RadioImageBytes before = m.Image.Bytes;
+        const CsvImportResult r = ImportChannelsCsv(csv, m.Image, m.Texts);
         QVERIFY(!r.ok);
         QTEST(r.error, "error");
-        ApplyChannelsCsv(m.All, r);
-        QCOMPARE(m.All.RadioImage, before);
-        QVERIFY(!m.All.Modified);
+        ApplyChannelsCsv(m.Image, r);
+        QCOMPARE(m.Image.Bytes, before);
     }
 
     void chineseReport()
@@ -943,7 +934,7 @@ private slots:
         BoundModule m;
         m.Texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         const CsvImportResult r
-            = ImportChannelsCsv("Location,Frequency,Mode\n1,146.52,FM\n2,446.0,AM\n3,\n4,446.0,FM\n", m.All, m.Texts);
+            = ImportChannelsCsv("Location,Frequency,Mode\n1,146.52,FM\n2,446.0,AM\n3,\n4,446.0,FM\n", m.Image, m.Texts);
         QVERIFY(r.ok);
         QCOMPARE(r.reportTexts(),
             QStringList(
@@ -952,9 +943,9 @@ private slots:
                     QStringLiteral("第 3 行，信道 2：模式 AM：本机只有 FM（宽带）和 NFM（窄带）；该信道保持为空"),
                     QStringLiteral("第 4 行，信道 3：没有频率；该信道保持为空") }));
         QCOMPARE(r.summary(m.Texts), QStringLiteral("已导入 1 个信道；3 行未导入。"));
-        QCOMPARE(ImportChannelsCsv("Frequency\n146.52\n", m.All, m.Texts).error,
+        QCOMPARE(ImportChannelsCsv("Frequency\n146.52\n", m.Image, m.Texts).error,
             QStringLiteral("唯一的一行不适合 TL-5960s(UHF)（频段 400 - 470MHz）；未导入任何内容。"));
-        QCOMPARE(ImportChannelsCsv("x", m.All, m.Texts).error,
+        QCOMPARE(ImportChannelsCsv("x", m.Image, m.Texts).error,
             QStringLiteral("第一行没有 Frequency 列：此文件不是 CSV 格式的信道表。"));
     }
 };

@@ -5,8 +5,12 @@
 #include "CoreFixture.h"
 #include "core/document/Document.h"
 #include "core/image/ChannelCodec.h"
+#include "core/image/ChannelEntry.h"
+#include "core/image/DataFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -19,14 +23,13 @@ private slots:
     void oneActionOneStep()
     {
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         QSignalSpy modified(&doc, &Document::modifiedChanged);
         QSignalSpy history(&doc, &Document::historyChanged);
         QSignalSpy changed(&doc, &Document::changed);
 
-        EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
-        EncodeChannelField(dm.All, 1, 1, QStringLiteral("452.125"));
-        dm.All.Modified = true;
+        EncodeChannelField(doc.image(), 1, 0, QStringLiteral("451.125"));
+        EncodeChannelField(doc.image(), 1, 1, QStringLiteral("452.125"));
         doc.edited(Document::Change::ChannelGrid, this);
         doc.edited(Document::Change::ChannelGrid, this);
         QCOMPARE(modified.size(), 1);
@@ -39,17 +42,126 @@ private slots:
         QVERIFY(doc.history().canUndo());
     }
 
+    // The document opens and saves its own file: the file name and the saved
+    // state follow, and a file that cannot be read changes nothing.
+    void loadAndSave()
+    {
+        QTemporaryDir dir;
+        BoundModule dm;
+        Document doc(dm.Image, dm.Texts);
+        QSignalSpy changed(&doc, &Document::changed);
+        EncodeChannelField(doc.image(), 2, 0, QStringLiteral("451.125"));
+        doc.edited(Document::Change::ChannelGrid);
+        QVERIFY(doc.isModified());
+        const QString path = dir.filePath(QStringLiteral("plan.dat"));
+        QVERIFY(doc.save(path).ok());
+        QCOMPARE(doc.fileName(), path);
+        QVERIFY(!doc.isModified());
+
+        Document other(dm.Image, dm.Texts);
+        QVERIFY(other.load(path).ok());
+        QCOMPARE(other.fileName(), path);
+        QVERIFY(!other.isModified());
+        QCOMPARE(bytesAt(other.image().Bytes, 16, 432), bytesAt(doc.image().Bytes, 16, 432));
+
+        // Too short, or not there: the image, its file and its state stay.
+        EncodeChannelField(other.image(), 3, 0, QStringLiteral("452.5"));
+        other.edited(Document::Change::ChannelGrid);
+        const RadioImageBytes before = other.image().Bytes;
+        QFile shortFile(dir.filePath(QStringLiteral("short.dat")));
+        QVERIFY(shortFile.open(QIODevice::WriteOnly) && shortFile.write("P5960") == 5);
+        shortFile.close();
+        for (const QString &bad : { shortFile.fileName(), dir.filePath(QStringLiteral("missing.dat")) }) {
+            QVERIFY(!other.load(bad).ok());
+            QCOMPARE(other.image().Bytes, before);
+            QCOMPARE(other.fileName(), path);
+            QVERIFY(other.isModified());
+        }
+    }
+
+    // Another program saved the file after this document read it: the
+    // answer decides what the file holds, and Cancel writes nothing.
+    void saveOverChangesElsewhere_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<double>("channel2"); // theirs; 0: empty
+        QTest::addColumn<double>("channel3"); // ours
+        QTest::newRow("merge") << int(Document::Conflict::Merge) << true << 455.5 << 456.5;
+        QTest::newRow("replace") << int(Document::Conflict::Replace) << true << 0.0 << 456.5;
+        QTest::newRow("cancel") << int(Document::Conflict::Cancel) << false << 455.5 << 0.0;
+    }
+    void saveOverChangesElsewhere()
+    {
+        QFETCH(int, answer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared.dat"));
+        BoundModule dm;
+        QVERIFY(WriteDataFile(dm.Image, path).ok());
+        Document doc(dm.Image, dm.Texts);
+        QVERIFY(doc.load(path).ok());
+
+        RadioImage theirs = dm.Image;
+        EncodeChannelField(theirs, 2, 0, QStringLiteral("455.5"));
+        QVERIFY(WriteDataFile(theirs, path).ok());
+        EncodeChannelField(doc.image(), 3, 0, QStringLiteral("456.5"));
+        doc.edited(Document::Change::ChannelGrid);
+
+        QStringList asked;
+        const FileResult result = doc.save(path, [&](const QString &file, bool mergeable) {
+            asked << QStringLiteral("%1 %2").arg(QFileInfo(file).fileName()).arg(mergeable);
+            return Document::Conflict(answer);
+        });
+        QCOMPARE(asked, QStringList { "shared.dat 1" });
+        QFETCH(bool, saved);
+        QCOMPARE(result.ok(), saved);
+        QCOMPARE(result.status == FileResult::Cancelled, !saved);
+        QCOMPARE(doc.isModified(), !saved);
+
+        RadioImage file = dm.Image;
+        QVERIFY(ReadDataFile(file, path).ok());
+        const auto rx = [&](int n) {
+            const DecodedChannel d = DecodeChannel(file.channelRecord(n));
+            return d.valid ? d.rx : 0.0;
+        };
+        QTEST(rx(2), "channel2");
+        QTEST(rx(3), "channel3");
+    }
+
+    // The selected channel: within the image's channels, announced once per
+    // change with the window that chose it, and kept in range by a new image.
+    void selectedChannel()
+    {
+        BoundModule dm;
+        Document doc(dm.Image, dm.Texts);
+        QSignalSpy selected(&doc, &Document::currentChannelChanged);
+        QCOMPARE(doc.currentChannel(), 1);
+        doc.setCurrentChannel(5, this);
+        doc.setCurrentChannel(5, this);
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().at(0).toInt(), 5);
+        QCOMPARE(selected.first().at(1).value<const QObject *>(), this);
+        const struct {
+            int asked, shown;
+        } cases[] = { { 0, 1 }, { -3, 1 }, { 16, 16 }, { 17, 16 }, { 99, 16 } };
+        for (const auto &c : cases) {
+            doc.setCurrentChannel(c.asked);
+            QCOMPARE(doc.currentChannel(), c.shown);
+        }
+        doc.replaced(QString());
+        QCOMPARE(doc.currentChannel(), 16);
+    }
+
     // Undo back to the saved image clears the unsaved state and says so; redo sets it again.
     void undoToTheSavedImage()
     {
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         doc.saved(QStringLiteral("/tmp/fleet.dat"));
         QSignalSpy modified(&doc, &Document::modifiedChanged);
         QSignalSpy changed(&doc, &Document::changed);
 
-        EncodeChannelField(dm.All, 2, 0, QStringLiteral("455.5"));
-        dm.All.Modified = true;
+        EncodeChannelField(doc.image(), 2, 0, QStringLiteral("455.5"));
         doc.edited(Document::Change::ChannelForm);
         doc.takeEdits();
         QCOMPARE(modified.size(), 1);
@@ -70,11 +182,10 @@ private slots:
     void newImagesAndReads()
     {
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         QSignalSpy names(&doc, &Document::fileNameChanged);
         QSignalSpy changed(&doc, &Document::changed);
-        EncodeChannelField(dm.All, 3, 0, QStringLiteral("460.0"));
-        dm.All.Modified = true;
+        EncodeChannelField(doc.image(), 3, 0, QStringLiteral("460.0"));
         doc.edited(Document::Change::ChannelGrid);
         doc.takeEdits();
 
@@ -84,8 +195,7 @@ private slots:
         QCOMPARE(names.size(), 1);
         QCOMPARE(changed.last().first().value<Document::Change>(), Document::Change::Replaced);
 
-        EncodeChannelField(dm.All, 4, 0, QStringLiteral("461.0")); // what a read brings
-        dm.All.Modified = true;
+        EncodeChannelField(doc.image(), 4, 0, QStringLiteral("461.0")); // what a read brings
         doc.readFromRadio();
         QVERIFY(doc.fileName().isEmpty());
         QVERIFY(doc.isModified());
@@ -122,23 +232,23 @@ private slots:
         QFETCH(QStringList, actions);
         QFETCH(QStringList, states);
         BoundModule dm;
-        Document doc(dm.All, dm.Texts);
+        Document doc(dm.Image, dm.Texts);
         QSignalSpy names(&doc, &Document::fileNameChanged);
         QSignalSpy modified(&doc, &Document::modifiedChanged);
         int value = 0; // each read or edit brings a frequency not seen before
         for (int i = 0; i < actions.size(); ++i) {
             const QString action = actions[i];
             if (action.startsWith(QLatin1String("open:"))) {
-                EncodeChannelField(dm.All, 5, 0, QString::number(440 + ++value));
+                EncodeChannelField(doc.image(), 5, 0, QString::number(440 + ++value));
                 doc.replaced(QStringLiteral("/tmp/") + action.mid(5) + QStringLiteral(".dat"));
             } else if (action == QLatin1String("new")) {
                 doc.replaced(QString());
             } else if (action.startsWith(QLatin1String("read"))) {
                 if (action != QLatin1String("read:same"))
-                    EncodeChannelField(dm.All, 6, 0, QString::number(450 + ++value));
+                    EncodeChannelField(doc.image(), 6, 0, QString::number(450 + ++value));
                 doc.readFromRadio();
             } else if (action == QLatin1String("edit")) {
-                EncodeChannelField(dm.All, 7, 0, QString::number(460 + ++value));
+                EncodeChannelField(doc.image(), 7, 0, QString::number(460 + ++value));
                 doc.edited(Document::Change::ChannelGrid);
                 doc.takeEdits();
             } else if (action.startsWith(QLatin1String("save:"))) {

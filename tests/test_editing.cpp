@@ -55,7 +55,7 @@ struct ModalCloser {
     }
 };
 
-QString rxOf(const TALL &all, int channel)
+QString rxOf(const RadioImage &all, int channel)
 {
     const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
     return d.valid ? FormatFrequency(d.rx) : QString();
@@ -64,11 +64,11 @@ QString rxOf(const TALL &all, int channel)
 // The RX frequency of a channel as a data file holds it.
 QString rxInFile(const QString &path, int channel)
 {
-    DataModule other(QString {});
-    other.BindStartModel();
-    if (!ReadDataFile(other.All, path).ok())
+    ImageModule other(QString {});
+    other.Image = other.StartImage();
+    if (!ReadDataFile(other.Image, path).ok())
         return QStringLiteral("unreadable");
-    return rxOf(other.All, channel);
+    return rxOf(other.Image, channel);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ class TestEditing : public QObject
     // The program as a user starts it, with real windows; questions answered
     // by the scripted prompter, files by the `chosen` list.
     struct Shell {
-        DataModule data;
+        ImageModule data;
         ScriptedPrompter prompter;
         MainWindow main;
         QStringList chosen;
@@ -95,18 +95,18 @@ class TestEditing : public QObject
         {
             main.ChooseFile = [this](bool) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); };
             // A read that brings channel 2 only.
-            main.RunModal = [this](int tag, EditorHost &, QWidget *) {
+            main.RunModal = [this](int tag, const EditorContext &context, QWidget *) {
                 if (tag != Cmd::Read || !readRuns)
                     return false;
-                LoadDefaults(data.All);
-                EncodeChannelField(data.All, 2, Field::RxFreq, QStringLiteral("446.00625"));
-                data.All.Modified = true;
+                LoadDefaults(context.document.image());
+                EncodeChannelField(context.document.image(), 2, Field::RxFreq, QStringLiteral("446.00625"));
                 return true;
             };
             ui::showActive(main);
             main.FormShow();
         }
-        TALL &all() { return data.All; }
+        RadioImage &all() { return main.OpenDocument().image(); }
+        Document &document() { return main.OpenDocument(); }
         template <class T> T *editor(int tag) { return dynamic_cast<T *>(main.FindEditor(tag)); }
         ChannelForm *openForm()
         {
@@ -160,10 +160,10 @@ private slots:
         const QString savedFile = path(QStringLiteral("typed-%1.dat").arg(QTest::currentDataTag()));
         const QString otherFile = path(QStringLiteral("other.dat"));
         {
-            DataModule other(QString {});
-            other.BindStartModel();
-            LoadDefaults(other.All);
-            QVERIFY(WriteDataFile(other.All, otherFile).ok());
+            ImageModule other(QString {});
+            other.Image = other.StartImage();
+            LoadDefaults(other.Image);
+            QVERIFY(WriteDataFile(other.Image, otherFile).ok());
         }
         Shell s(m_dir.path() + QLatin1Char('/'));
         s.readRuns = true;
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(form);
         ui::clickField(form->eRx);
         QTest::keyClicks(form->eRx, QStringLiteral("451"));
-        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.document().isModified());
 
         {
             ModalCloser closer;
@@ -202,7 +202,7 @@ private slots:
             QCOMPARE(rxOf(s.all(), 1), QStringLiteral("451.00000"));
         }
         if (!image.isEmpty() && saved == QLatin1String("-"))
-            QVERIFY(s.all().Modified);
+            QVERIFY(s.document().isModified());
     }
 
     // A typed text the rules refuse is not stored; the command still runs after the message.
@@ -215,7 +215,7 @@ private slots:
         QTest::keySequence(form->eRx, QKeySequence(QStringLiteral("Ctrl+N")));
         QCoreApplication::processEvents();
         QCOMPARE(s.prompter.texts(), QStringList { QStringLiteral("The frequency number went wrong!") });
-        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.document().isModified());
         QCOMPARE(rxOf(s.all(), 1), QString());
         // New ran: a fresh form replaced the old one.
         QVERIFY(s.main.FindEditor(Cmd::ChannelEdit) != form);
@@ -435,11 +435,11 @@ private slots:
         const QString a = dir.filePath(QStringLiteral("a.dat"));
         const QString b = dir.filePath(QStringLiteral("b & c.dat"));
         {
-            DataModule other(QString {});
-            other.BindStartModel();
-            LoadDefaults(other.All);
-            EncodeChannelField(other.All, 1, Field::RxFreq, QStringLiteral("451"));
-            QVERIFY(WriteDataFile(other.All, a).ok());
+            ImageModule other(QString {});
+            other.Image = other.StartImage();
+            LoadDefaults(other.Image);
+            EncodeChannelField(other.Image, 1, Field::RxFreq, QStringLiteral("451"));
+            QVERIFY(WriteDataFile(other.Image, a).ok());
         }
         {
             Shell s(folder);
@@ -461,7 +461,6 @@ private slots:
             // A data file dropped on the window opens (after the save question).
             EncodeChannelField(s.all(), 2, Field::RxFreq, QStringLiteral("452"));
             s.main.RecordHistory();
-            s.all().Modified = true;
             s.prompter.clear();
             s.prompter.answer({ Prompt::No });
             QMimeData mime;
@@ -500,10 +499,10 @@ private slots:
                     box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
                 return d.result();
             };
-            const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448);
+            const QByteArray before(reinterpret_cast<const char *>(s.all().Bytes.data()), 448);
             s.main.RunCommand(Cmd::ImportCsv);
             QVERIFY2(report.contains(QStringLiteral("146.52")), qPrintable(report));
-            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().Bytes.data()), 448), before);
             accept = true;
             s.main.RunCommand(Cmd::ImportCsv);
             QCOMPARE(ChannelRowTexts(s.all(), 3).join(QLatin1Char('|')),
@@ -512,15 +511,15 @@ private slots:
             QVERIFY(s.main.isWindowModified());
             QCOMPARE(s.main.History().undoName(), QStringLiteral("import of channels"));
             s.main.RunCommand(Cmd::Undo);
-            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448), before);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().Bytes.data()), 448), before);
 
             s.prompter.answer({ Prompt::Yes }); // exit? yes; nothing unsaved
             s.main.close();
         }
         // The list lives on in the settings file.
-        DataModule again(folder);
+        ImageModule again(folder);
         again.LoadSettingsAndTexts();
-        QCOMPARE(again.All.RecentFiles, QStringList { b });
+        QCOMPARE(again.Session.RecentFiles, QStringList { b });
     }
 
     // Imports that change nothing: a plan over the size limit (refused, not
@@ -576,7 +575,7 @@ private slots:
         auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
         ui::typeIntoCell(*grid, 1, ChannelGrid::ColRx, QStringLiteral("451.125"));
         QCoreApplication::processEvents();
-        const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
+        const QByteArray before(reinterpret_cast<const char *>(s.all().Bytes.data()), Image::Size);
         const int steps = s.main.History().steps();
         const bool modified = s.main.isWindowModified();
 
@@ -615,11 +614,11 @@ private slots:
             QCOMPARE(buttons, QStringList { QStringLiteral("&Close") });
             QVERIFY(s.prompter.shown.isEmpty());
         }
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size), before);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().Bytes.data()), Image::Size), before);
         QCOMPARE(grid->DisplayText(1, ChannelGrid::ColRx), QStringLiteral("451.12500"));
         QCOMPARE(s.main.History().steps(), steps);
         QCOMPARE(s.main.isWindowModified(), modified);
-        s.all().Modified = false; // no save question at the end
+        s.document().saved(QString()); // no save question at the end
     }
 
     // The window's export and import give the image back: what no column
@@ -652,7 +651,7 @@ private slots:
                 record[13 + i] = uint8_t(uint8_t(tail[i]) + n - 1);
         }
         s.main.RecordHistory();
-        const QByteArray before(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
+        const QByteArray before(reinterpret_cast<const char *>(s.all().Bytes.data()), Image::Size);
 
         const QString csv = path(QStringLiteral("whole.csv"));
         s.main.ChooseCsv = [csv](bool) { return csv; };
@@ -667,9 +666,9 @@ private slots:
         s.main.RunCommand(Cmd::ImportCsv);
         QCOMPARE(summary,
             QStringLiteral("16 channels imported; 0 rows not taken. Replace the 16 channels with this import?"));
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size).toHex(' '),
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.all().Bytes.data()), Image::Size).toHex(' '),
             before.toHex(' '));
-        s.all().Modified = false; // no save question at the end
+        s.document().saved(QString()); // no save question at the end
     }
 
     // The paste report, after Ctrl+V in the grid: each row not pasted named
@@ -703,7 +702,7 @@ private slots:
                 "QT/DQT Enc 300 stored as 290.0",
                 "Row 4 (channel 4): RX Frequency 480.00000 lies outside the band 450 - 470MHz; TX Frequency "
                 "480.00000 lies outside the band 450 - 470MHz" }));
-        s.all().Modified = false; // no save question at the end
+        s.document().saved(QString()); // no save question at the end
     }
 
     // Undo and redo round-trip changes of each kind of window and a read;
@@ -711,10 +710,10 @@ private slots:
     void undoRedoRoundTrips()
     {
         Shell s(m_dir.path() + QLatin1Char('/'));
-        const QByteArray start(reinterpret_cast<const char *>(s.all().RadioImage.data()), Image::Size);
+        const QByteArray start(reinterpret_cast<const char *>(s.all().Bytes.data()), Image::Size);
         QVERIFY(!s.main.action("nUndo")->isEnabled());
         QList<QByteArray> images { start };
-        const auto image = [&s] { return QByteArray(reinterpret_cast<const char *>(s.all().RadioImage.data()), 448); };
+        const auto image = [&s] { return QByteArray(reinterpret_cast<const char *>(s.all().Bytes.data()), 448); };
 
         // The grid: a new channel is one step.
         auto *grid = s.editor<ChannelGrid>(Cmd::ChannelInfo);
@@ -723,7 +722,7 @@ private slots:
         QCOMPARE(s.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 3"));
         images << image();
         // The form: one field.
-        s.all().CurrentChannel = 3;
+        s.document().setCurrentChannel(3);
         ChannelForm *form = s.openForm();
         ui::enterField(form->eTX, QStringLiteral("455"));
         QCoreApplication::processEvents();
@@ -754,7 +753,7 @@ private slots:
             QVERIFY2(image() == images[i], qPrintable(QString::number(i)));
         }
         QVERIFY(!s.main.action("nUndo")->isEnabled());
-        QVERIFY(!s.all().Modified);
+        QVERIFY(!s.document().isModified());
         QVERIFY(!s.main.isWindowModified());
         // The windows still open show the restored image at once.
         if (auto *openForm = s.editor<ChannelForm>(Cmd::ChannelEdit))
@@ -763,7 +762,7 @@ private slots:
             s.main.RunCommand(Cmd::Redo);
             QCOMPARE(image(), images[i]);
         }
-        QVERIFY(s.all().Modified);
+        QVERIFY(s.document().isModified());
         QCOMPARE(rxOf(s.all(), 2), QStringLiteral("446.00625"));
     }
 
@@ -821,7 +820,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(s.main.isWindowModified(), unsaved);
-        QCOMPARE(s.all().Modified, unsaved);
+        QCOMPARE(s.document().isModified(), unsaved);
         // Exit asks to save exactly when the title says there is something to save.
         s.prompter.answer({ Prompt::Yes, Prompt::No });
         QVERIFY(s.main.close());

@@ -146,7 +146,7 @@ private slots:
         const QString folder = writeProtected ? plain.path() : disk->path();
         BoundModule dm(0xF7, folder + QLatin1Char('/'));
         const QString data = folder + QStringLiteral("/f.dat");
-        QVERIFY(WriteDataFile(dm.All, data).ok());
+        QVERIFY(WriteDataFile(dm.Image, data).ok());
         const QString target = what == QLatin1String("settings") ? folder + QStringLiteral("/SysInfo.Ini")
             : what == QLatin1String("print")                     ? folder + QStringLiteral("/f.pdf")
                                                                  : data;
@@ -155,7 +155,7 @@ private slots:
                 QSKIP("an ordinary user's settings go to the user's own folder when the program folder's file is "
                       "write-protected: only root meets the protected file");
             QVERIFY(writeBytes(target, "[SysInfo]\r\nCom=COM1\r\nDefaultLanguage=0\r\nPicID=0\r\nHelp=TL\r\n"));
-            LoadSettings(dm.All);
+            LoadSettings(dm.Session);
         } else if (what == QLatin1String("print")) {
             QVERIFY(writeBytes(target, "an older printout"));
         }
@@ -169,15 +169,13 @@ private slots:
 
         QString message;
         if (what == QLatin1String("data")) {
-            EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.12500"));
-            dm.All.Modified = true;
-            const FileResult r = WriteDataFile(dm.All, target);
+            EncodeChannelField(dm.Image, 1, 0, QStringLiteral("451.12500"));
+            const FileResult r = WriteDataFile(dm.Image, target);
             QCOMPARE(int(r.status), int(FileResult::IoError));
-            QVERIFY(dm.All.Modified); // nothing was saved
             message = DescribeFileResult(r, target, dm.Texts);
         } else if (what == QLatin1String("settings")) {
-            dm.All.PortName = QStringLiteral("COM7");
-            QVERIFY(!SaveSettings(dm.All, &message));
+            dm.Session.PortName = QStringLiteral("COM7");
+            QVERIFY(!SaveSettings(dm.Session, &message));
         } else {
             QProcess p;
             p.start(QStringLiteral(CLI_PATH),
@@ -209,7 +207,7 @@ private slots:
     void reasonsInChinese()
     {
         QFETCH(QString, reason);
-        TLanguage chinese;
+        LanguageTexts chinese;
         chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         QTEST(LocalFileReason(reason, chinese), "chinese");
     }
@@ -230,7 +228,7 @@ private slots:
     {
         QFETCH(int, error);
         const QString system = QString::fromLocal8Bit(std::strerror(error));
-        TLanguage chinese, english;
+        LanguageTexts chinese, english;
         chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
         const QString zh = LocalFileReason(system, chinese);
@@ -240,7 +238,7 @@ private slots:
             qPrintable(zh));
         QCOMPARE(LocalFileReason(system, english), system);
         // The texts the program has without a language file are the system's too.
-        QCOMPARE(LocalFileReason(system, TLanguage()), system);
+        QCOMPARE(LocalFileReason(system, LanguageTexts()), system);
     }
 
     // A write that fails half-way (the disk itself, not its space) is reported the same way.
@@ -261,22 +259,22 @@ private slots:
         const bool data = what == QLatin1String("data");
         const QString target = dir.filePath(data ? QStringLiteral("f.dat") : QStringLiteral("SysInfo.Ini"));
         if (data)
-            QVERIFY(WriteDataFile(dm.All, target).ok());
+            QVERIFY(WriteDataFile(dm.Image, target).ok());
         else
-            QVERIFY(SaveSettings(dm.All));
+            QVERIFY(SaveSettings(dm.Session));
         const QByteArray before = fileBytes(target);
         const QList<QByteArray> listing = names(dir.path());
 
         SafeFileTesting::injectWriteFailure(after, EIO);
-        dm.All.PortName = QStringLiteral("COM9");
-        EncodeChannelField(dm.All, 2, 0, QStringLiteral("460.00000"));
+        dm.Session.PortName = QStringLiteral("COM9");
+        EncodeChannelField(dm.Image, 2, 0, QStringLiteral("460.00000"));
         QString message;
         if (data) {
-            const FileResult r = WriteDataFile(dm.All, target);
+            const FileResult r = WriteDataFile(dm.Image, target);
             QVERIFY(!r.ok());
             message = DescribeFileResult(r, target, dm.Texts);
         } else {
-            QVERIFY(!SaveSettings(dm.All, &message));
+            QVERIFY(!SaveSettings(dm.Session, &message));
         }
         QVERIFY2(message.contains(target) && message.contains(QString::fromLocal8Bit(std::strerror(EIO))),
             qPrintable(message));
@@ -286,9 +284,9 @@ private slots:
         // The next save, on a sound disk, lands.
         SafeFileTesting::injectWriteFailure(0, 0);
         if (data)
-            QVERIFY(WriteDataFile(dm.All, target).ok());
+            QVERIFY(WriteDataFile(dm.Image, target).ok());
         else
-            QVERIFY(SaveSettings(dm.All));
+            QVERIFY(SaveSettings(dm.Session));
         QVERIFY(fileBytes(target) != before);
         QCOMPARE(names(dir.path()), listing);
     }
@@ -321,19 +319,19 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         }
         BoundModule dm;
-        const RadioImageBytes image = dm.All.RadioImage;
+        const RadioImageBytes image = dm.Image.Bytes;
         QElapsedTimer clock;
         clock.start();
-        const FileResult read = ReadDataFile(dm.All, path);
+        const FileResult read = ReadDataFile(dm.Image, path);
         QCOMPARE(int(read.status), int(FileResult::IoError));
         QVERIFY2(read.reason.contains(reason), qPrintable(read.reason));
-        QCOMPARE(dm.All.RadioImage, image);
+        QCOMPARE(dm.Image.Bytes, image);
         QFETCH(QString, chinese);
-        TLanguage texts;
+        LanguageTexts texts;
         texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         const QString message = DescribeFileResult(read, path, texts);
         QVERIFY2(message.startsWith(QDir::toNativeSeparators(path)) && message.endsWith(chinese), qPrintable(message));
-        const FileResult written = WriteDataFile(dm.All, path);
+        const FileResult written = WriteDataFile(dm.Image, path);
         QCOMPARE(int(written.status), int(FileResult::IoError));
         QVERIFY2(written.reason.contains(reason), qPrintable(written.reason));
         IniFile ini;
@@ -379,7 +377,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("sized"));
         // A valid start, so only the size can be the reason.
         BoundModule dm;
-        QByteArray bytes = kind == int(FileKind::Data) ? EncodeDataFile(dm.All, QDateTime::currentDateTime())
+        QByteArray bytes = kind == int(FileKind::Data) ? EncodeDataFile(dm.Image, QDateTime::currentDateTime())
             : kind == int(FileKind::Csv)               ? QByteArray("Location,Frequency\n1,451.125\n")
                                                        : QByteArray("[SysInfo]\r\nCom=ttyS1\r\n");
         bytes += QByteArray(size - bytes.size(), kind == int(FileKind::Data) ? '\xFF' : '\n');
@@ -392,7 +390,7 @@ private slots:
         QCOMPARE(read, fits ? bytes : QByteArray());
         if (!fits) {
             QTEST(reason, "english");
-            TLanguage texts;
+            LanguageTexts texts;
             texts.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
             QTEST(LocalFileReason(reason, texts), "chinese");
         }
@@ -400,14 +398,14 @@ private slots:
         // The readers on top: a data file opens or is refused whole; a settings
         // file too large reads as empty and is never saved over.
         if (kind == int(FileKind::Data)) {
-            dm.All.RadioImage[40] = 0x12;
-            const RadioImageBytes changed = dm.All.RadioImage;
-            const FileResult r = ReadDataFile(dm.All, path);
+            dm.Image.Bytes[40] = 0x12;
+            const RadioImageBytes changed = dm.Image.Bytes;
+            const FileResult r = ReadDataFile(dm.Image, path);
             QCOMPARE(r.ok(), fits);
             if (fits)
-                QCOMPARE(dm.All.RadioImage[40], uint8_t(bytes[40]));
+                QCOMPARE(dm.Image.Bytes[40], uint8_t(bytes[40]));
             else
-                QCOMPARE(dm.All.RadioImage, changed);
+                QCOMPARE(dm.Image.Bytes, changed);
             if (!fits)
                 QCOMPARE(DescribeFileResult(r, path, dm.Texts), path + QStringLiteral(": ") + reason);
         } else if (kind == int(FileKind::Ini)) {
@@ -463,12 +461,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = DecodeFileName(QFile::encodeName(dir.path()) + '/' + bytes + ".dat");
         BoundModule dm;
-        QVERIFY(WriteDataFile(dm.All, path).ok());
+        QVERIFY(WriteDataFile(dm.Image, path).ok());
         QVERIFY(names(dir.path()).size() == 1);
         struct stat st {
         };
         QCOMPARE(::stat((QFile::encodeName(dir.path()) + '/' + bytes + ".dat").constData(), &st), 0);
-        QVERIFY(ReadDataFile(dm.All, path).ok());
+        QVERIFY(ReadDataFile(dm.Image, path).ok());
     }
 
     // A save killed between writing and renaming left its hidden temporary
@@ -480,7 +478,7 @@ private slots:
         QTemporaryDir dir;
         BoundModule dm;
         const QString target = dir.filePath(QStringLiteral("f.dat"));
-        QVERIFY(WriteDataFile(dm.All, target).ok());
+        QVERIFY(WriteDataFile(dm.Image, target).ok());
         const QList<QByteArray> leftovers { ".tl5960s-save-a1B2c3.tmp", ".tl5960s-save-XXXXXX.tmp" };
         const QList<QByteArray> others { ".f.dat.tmp-backup", ".f.dat.tmp-a1B2c3", ".tl5960s-save-short.tmp",
             ".tl5960s-save-a1B2c3.tmp~", ".tl5960s-keep-a1B2c3.tmp", "tl5960s-save-a1B2c3.tmp" };
@@ -497,7 +495,7 @@ private slots:
             = ::open(QFile::encodeName(dir.filePath(QString::fromLatin1(busy))).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(busyFd >= 0 && ::flock(busyFd, LOCK_EX) == 0);
 
-        QVERIFY(WriteDataFile(dm.All, target).ok());
+        QVERIFY(WriteDataFile(dm.Image, target).ok());
         ::close(busyFd);
         QList<QByteArray> expected = others + QList<QByteArray> { young, busy, "f.dat" };
         std::sort(expected.begin(), expected.end());
@@ -519,13 +517,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = DecodeFileName(QFile::encodeName(dir.path()) + '/' + name);
         BoundModule dm;
-        const FileResult first = WriteDataFile(dm.All, path);
+        const FileResult first = WriteDataFile(dm.Image, path);
         QVERIFY2(first.ok(), qPrintable(first.reason));
-        dm.All.RadioImage[0x20] ^= 0x01;
-        const FileResult second = WriteDataFile(dm.All, path); // a replace, not a first write
+        dm.Image.Bytes[0x20] ^= 0x01;
+        const FileResult second = WriteDataFile(dm.Image, path); // a replace, not a first write
         QVERIFY2(second.ok(), qPrintable(second.reason));
         QCOMPARE(names(dir.path()), QList<QByteArray> { name });
-        QCOMPARE(fileBytes(path).at(0x20), char(dm.All.RadioImage[0x20]));
+        QCOMPARE(fileBytes(path).at(0x20), char(dm.Image.Bytes[0x20]));
     }
 
     // What the user set on a file outlives a save: every name of it, where a
@@ -549,7 +547,7 @@ private slots:
         QString saved = file; // the name the save is given
         QByteArray acl;
         if (kind != QLatin1String("dangling"))
-            QVERIFY(WriteDataFile(dm.All, file).ok());
+            QVERIFY(WriteDataFile(dm.Image, file).ok());
         if (kind == QLatin1String("hard")) {
             QCOMPARE(::link(fileName.constData(), otherName.constData()), 0);
             saved = other;
@@ -579,10 +577,10 @@ private slots:
         };
         ::stat(fileName.constData(), &before);
 
-        dm.All.RadioImage[0x20] ^= 0x01;
-        const FileResult r = WriteDataFile(dm.All, saved);
+        dm.Image.Bytes[0x20] ^= 0x01;
+        const FileResult r = WriteDataFile(dm.Image, saved);
         QVERIFY2(r.ok(), qPrintable(r.reason));
-        QCOMPARE(fileBytes(file).at(0x20), char(dm.All.RadioImage[0x20]));
+        QCOMPARE(fileBytes(file).at(0x20), char(dm.Image.Bytes[0x20]));
         QCOMPARE(fileBytes(saved), fileBytes(file));
         struct stat after {
         }, link {};
@@ -643,7 +641,7 @@ private slots:
         QTemporaryDir dir;
         BoundModule dm;
         const QString target = dir.filePath(QStringLiteral("shared.dat"));
-        QVERIFY(WriteDataFile(dm.All, target).ok());
+        QVERIFY(WriteDataFile(dm.Image, target).ok());
         const QByteArray name = QFile::encodeName(target);
         QCOMPARE(::chown(name.constData(), owner, group), 0);
         QCOMPARE(::chmod(name.constData(), fileMode), 0);
@@ -678,13 +676,13 @@ private slots:
             QSKIP(qPrintable(disk.why));
         BoundModule dm;
         const QString target = disk.filePath(QStringLiteral("f.dat"));
-        QVERIFY(WriteDataFile(dm.All, target).ok());
+        QVERIFY(WriteDataFile(dm.Image, target).ok());
         if (::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             QSKIP("cannot remount the small disk read-only");
-        const FileResult r = WriteDataFile(dm.All, target);
+        const FileResult r = WriteDataFile(dm.Image, target);
         QCOMPARE(r.status, FileResult::IoError);
         QCOMPARE(r.reason, QString::fromLatin1(FileReason::ReadOnlyFs));
-        const FileResult fresh = WriteDataFile(dm.All, disk.filePath(QStringLiteral("new.dat")));
+        const FileResult fresh = WriteDataFile(dm.Image, disk.filePath(QStringLiteral("new.dat")));
         QCOMPARE(fresh.reason, QString::fromLatin1(FileReason::ReadOnlyFs));
     }
 
@@ -696,7 +694,7 @@ private slots:
         QTemporaryDir dir;
         BoundModule dm;
         const QString target = dir.filePath(QStringLiteral("f.dat"));
-        QVERIFY(WriteDataFile(dm.All, target).ok());
+        QVERIFY(WriteDataFile(dm.Image, target).ok());
         const QByteArray name = QFile::encodeName(target);
         QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
         QCOMPARE(::chmod(name.constData(), 0640), 0);
@@ -738,7 +736,7 @@ private slots:
         QTemporaryDir dir;
         BoundModule dm;
         const QString target = dir.filePath(QStringLiteral("shared.dat"));
-        QVERIFY(WriteDataFile(dm.All, target).ok());
+        QVERIFY(WriteDataFile(dm.Image, target).ok());
         const int pairs = 200;
         for (int i = 0; i < pairs; ++i) {
             const int a = i % 8 + 1, b = i % 8 + 9;
@@ -753,9 +751,9 @@ private slots:
             QVERIFY(first.waitForFinished(30000) && second.waitForFinished(30000));
             QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
                 qPrintable(first.readAllStandardError() + second.readAllStandardError()));
-            QVERIFY(ReadDataFile(dm.All, target).ok());
-            const double gotA = ChannelRowTexts(dm.All, a).value(GridColumn::Rx - 1).toDouble();
-            const double gotB = ChannelRowTexts(dm.All, b).value(GridColumn::Rx - 1).toDouble();
+            QVERIFY(ReadDataFile(dm.Image, target).ok());
+            const double gotA = ChannelRowTexts(dm.Image, a).value(GridColumn::Rx - 1).toDouble();
+            const double gotB = ChannelRowTexts(dm.Image, b).value(GridColumn::Rx - 1).toDouble();
             QVERIFY2(qAbs(gotA - fa) < 1e-6 && qAbs(gotB - fb) < 1e-6,
                 qPrintable(
                     QStringLiteral("pair %1 lost an edit: %2 %3").arg(i).arg(gotA, 0, 'f', 5).arg(gotB, 0, 'f', 5)));
@@ -769,7 +767,7 @@ private slots:
         QTemporaryDir dir;
         BoundModule dm;
         const QString target = dir.filePath(QStringLiteral("held.dat"));
-        QVERIFY(WriteDataFile(dm.All, target).ok());
+        QVERIFY(WriteDataFile(dm.Image, target).ok());
         {
             FileLock held;
             QString reason;
@@ -781,17 +779,17 @@ private slots:
             QVERIFY(waiter.waitForStarted());
             QVERIFY(!waiter.waitForFinished(700)); // it waits for this holder
             // This program's edit, saved while it holds the file (its own hold lets it).
-            QVERIFY(ChannelRowTexts(dm.All, 1).value(GridColumn::Rx - 1).toDouble() != 451.5);
+            QVERIFY(ChannelRowTexts(dm.Image, 1).value(GridColumn::Rx - 1).toDouble() != 451.5);
             ScriptedPrompter prompt;
-            QVERIFY(ApplyChannelEntry(dm.All, dm.Texts, prompt, 1, GridColumn::Rx, QStringLiteral("451.5")));
-            QVERIFY(WriteDataFile(dm.All, target).ok());
+            QVERIFY(ApplyChannelEntry(dm.Image, dm.Texts, prompt, 1, GridColumn::Rx, QStringLiteral("451.5")));
+            QVERIFY(WriteDataFile(dm.Image, target).ok());
             held.unlock();
             QVERIFY(waiter.waitForFinished(10000));
             QCOMPARE(waiter.exitCode(), 0);
         }
-        QVERIFY(ReadDataFile(dm.All, target).ok());
-        QCOMPARE(ChannelRowTexts(dm.All, 1).value(GridColumn::Rx - 1).toDouble(), 451.5);
-        QCOMPARE(ChannelRowTexts(dm.All, 2).value(GridColumn::Rx - 1).toDouble(), 452.5);
+        QVERIFY(ReadDataFile(dm.Image, target).ok());
+        QCOMPARE(ChannelRowTexts(dm.Image, 1).value(GridColumn::Rx - 1).toDouble(), 451.5);
+        QCOMPARE(ChannelRowTexts(dm.Image, 2).value(GridColumn::Rx - 1).toDouble(), 452.5);
 
         // Held past the wait: the holder is named, the file stays as it is.
         const QByteArray before = fileBytes(target);
@@ -833,7 +831,7 @@ private slots:
         QFETCH(int, both);
         BoundModule dm;
         const QDateTime t(QDate(2026, 1, 2), QTime(3, 4));
-        const QByteArray base = EncodeDataFile(dm.All, t);
+        const QByteArray base = EncodeDataFile(dm.Image, t);
         QByteArray ours = base, theirs = base;
         if (ourRow)
             ours[ourRow * 16 + 2] = char(ours[ourRow * 16 + 2] ^ 0x11);

@@ -6,7 +6,7 @@
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
 #include "core/image/CsvText.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/PresenceProbe.h"
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
@@ -136,15 +136,15 @@ private slots:
     void numbersInTheImage()
     {
         BoundModule dm;
-        SerialNumber::SetInImage(dm.All, QStringLiteral("A0001"));
-        QCOMPARE(bytesAt(dm.All.RadioImage, Image::Serial, 16), QByteArray("A0001           "));
-        QCOMPARE(SerialNumber::OfImage(dm.All), QStringLiteral("A0001"));
+        SerialNumber::SetInImage(dm.Image, QStringLiteral("A0001"));
+        QCOMPARE(bytesAt(dm.Image.Bytes, Image::Serial, 16), QByteArray("A0001           "));
+        QCOMPARE(SerialNumber::OfImage(dm.Image), QStringLiteral("A0001"));
         // Keeping a radio's own number keeps its bytes, whatever they are.
         QByteArray memory(368, char(0x11));
         memory.replace(336, 16, QByteArray("R-77\0\0\0\0\0\0\0\0\0\0\0\xff", 16));
-        SerialNumber::CopyFromMemory(dm.All, memory);
-        QCOMPARE(bytesAt(dm.All.RadioImage, Image::Serial, 16), memory.mid(336, 16));
-        QCOMPARE(SerialNumber::OfMemory(memory), SerialNumber::OfImage(dm.All));
+        SerialNumber::CopyFromMemory(dm.Image, memory);
+        QCOMPARE(bytesAt(dm.Image.Bytes, Image::Serial, 16), memory.mid(336, 16));
+        QCOMPARE(SerialNumber::OfMemory(memory), SerialNumber::OfImage(dm.Image));
         QVERIFY(SerialNumber::OfMemory(QByteArray(100, 'x')).isEmpty());
     }
 
@@ -238,7 +238,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(int, finished);
         BoundModule dm;
-        PresenceProbe p(dm.All, dm.Texts);
+        PresenceProbe p(dm.Image, dm.Texts);
         Wire w;
         p.ok();
         w.take(p);
@@ -274,11 +274,11 @@ private slots:
         BoundModule dm;
         DiffNames names;
         for (const bool refuse : { true, false }) {
-            TALL all = dm.All;
+            RadioImage all = dm.Image;
             Job job(Job::Write, all, dm.Texts, names);
-            const TMacType *seen = reinterpret_cast<const TMacType *>(1);
+            const RadioModel *seen = reinterpret_cast<const RadioModel *>(1);
             QByteArray seenBefore("unset");
-            job.setBeforeWrite([&](const QByteArray &before, const TMacType *radio) -> Job::Veto {
+            job.setBeforeWrite([&](const QByteArray &before, const RadioModel *radio) -> Job::Veto {
                 seen = radio;
                 seenBefore = before;
                 Job::Veto veto;
@@ -323,11 +323,11 @@ private slots:
     {
         BoundModule dm;
         DiffNames names;
-        TALL all = dm.All;
+        RadioImage all = dm.Image;
         Job job(Job::Write, all, dm.Texts, names);
         job.setReadFirst(Job::FirstRead::SerialNumber);
         QByteArray seen;
-        job.setBeforeWrite([&](const QByteArray &before, const TMacType *) {
+        job.setBeforeWrite([&](const QByteArray &before, const RadioModel *) {
             seen = before;
             return Job::Veto {};
         });
@@ -354,7 +354,7 @@ private slots:
     {
         BoundModule dm;
         DiffNames names;
-        TALL all = dm.All;
+        RadioImage all = dm.Image;
         Job job(Job::Write, all, dm.Texts, names);
         job.setVerify(true);
         Wire w;
@@ -378,11 +378,11 @@ private slots:
     {
         BoundModule dm;
         DiffNames names;
-        TALL all = dm.All;
+        RadioImage all = dm.Image;
         Job job(Job::Write, all, dm.Texts, names);
         bool hold = true;
         int asked = 0;
-        job.setBeforeWrite([&](const QByteArray &, const TMacType *) {
+        job.setBeforeWrite([&](const QByteArray &, const RadioModel *) {
             ++asked;
             Job::Veto veto;
             veto.hold = hold;
@@ -416,7 +416,7 @@ private slots:
         QFETCH(int, answered);
         QFETCH(int, result);
         BoundModule dm;
-        PresenceProbe p(dm.All, dm.Texts);
+        PresenceProbe p(dm.Image, dm.Texts);
         p.setReadPrint(true);
         const QByteArray memory = patternedMemory();
         Wire w;

@@ -4,6 +4,7 @@
 // the delivery report of the radios programmed in the window.
 
 #include "CoreFixture.h"
+#include "FakeHost.h"
 #include "VirtualRadio.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
@@ -79,7 +80,7 @@ QStringList column(const QTableWidget *table, int column)
 QString savedSerial(const QString &path)
 {
     BoundModule radio(0xF4);
-    return ReadDataFile(radio.All, path).ok() ? SerialNumber::OfImage(radio.All) : QStringLiteral("(unreadable)");
+    return ReadDataFile(radio.Image, path).ok() ? SerialNumber::OfImage(radio.Image) : QStringLiteral("(unreadable)");
 }
 
 // The log's lines after its column line, each split at its commas (the test's
@@ -128,11 +129,13 @@ class TestFleetWindow : public QObject
         BoundModule dm;
         ScriptedPrompter prompter;
         QStringList devices;
+        OpenDocument document;
         FleetDialog dialog;
         explicit Window(const QString &appFolder, const QStringList &present = {})
             : dm(0xF4, appFolder)
             , devices(present)
-            , dialog(dm, prompter, QString(), nullptr, &devices)
+            , document(dm, prompter)
+            , dialog(document, nullptr, &devices)
         {
             dialog.show();
         }
@@ -161,18 +164,18 @@ private slots:
     // radio, and the open data as it was.
     void oneRoundFromTheMenu()
     {
-        DataModule data(newAppFolder());
+        ImageModule data(newAppFolder());
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         BoundModule plan(0xF4);
-        EncodeChannelField(plan.All, 1, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(plan.Image, 1, Field::RxFreq, QStringLiteral("451.125"));
         const QString file = m_dir.filePath(QStringLiteral("fleet.dat"));
-        QVERIFY(WriteDataFile(plan.All, file).ok());
+        QVERIFY(WriteDataFile(plan.Image, file).ok());
         QVERIFY(main.OpenDataFile(file, false));
-        const RadioImageBytes before = data.All.RadioImage;
+        const RadioImageBytes before = data.Image.Bytes;
         QVERIFY(!main.isWindowModified());
 
         const QString saved1 = m_dir.filePath(QStringLiteral("round-1.dat"));
@@ -218,9 +221,9 @@ private slots:
 
         // The radios hold the plan; the open data is as it was, and unchanged.
         BoundModule radio(0xF4);
-        QVERIFY(ReadDataFile(radio.All, saved1).ok());
-        QCOMPARE(bytesAt(radio.All.RadioImage, 32, 16), bytesAt(before, 32, 16));
-        QCOMPARE(data.All.RadioImage, before);
+        QVERIFY(ReadDataFile(radio.Image, saved1).ok());
+        QCOMPARE(bytesAt(radio.Image.Bytes, 32, 16), bytesAt(before, 32, 16));
+        QCOMPARE(data.Image.Bytes, before);
         QVERIFY(!main.isWindowModified());
         QVERIFY(!main.OpenDocument().isModified());
         QVERIFY(main.History().undoName().isEmpty());
@@ -298,9 +301,10 @@ private slots:
         QString next, why;
         SerialSeries::Problem problem = SerialSeries::Problem::None;
         QVERIFY(SerialSeries::Peek(
-            SerialSeries::DefaultPath(w.dm.All.AppFolder), QStringLiteral("A0001"), &next, &problem, &why));
+            SerialSeries::DefaultPath(w.dm.Session.AppFolder), QStringLiteral("A0001"), &next, &problem, &why));
         QCOMPARE(next, QStringLiteral("A0003"));
-        FleetDialog again(w.dm, prompter, QString(), nullptr, &w.devices);
+        OpenDocument document(w.dm, prompter);
+        FleetDialog again(document, nullptr, &w.devices);
         QCOMPARE(again.edStart->text(), QStringLiteral("A0003"));
         QVERIFY(prompter.shown.isEmpty());
         const QList<QStringList> log = logRows();
@@ -756,7 +760,7 @@ private slots:
         FleetDialog &dialog = w.dialog;
         BoundModule uhf(0xF4);
         const QString uhfFile = m_dir.filePath(QStringLiteral("line-uhf.dat"));
-        QVERIFY(WriteDataFile(uhf.All, uhfFile).ok());
+        QVERIFY(WriteDataFile(uhf.Image, uhfFile).ok());
         // The refused radio leaves after three looks; the next comes 4 s later.
         Sim line({ QStringLiteral("--band"), QStringLiteral("136 - 174MHz"), QStringLiteral("--radios"),
                      QStringLiteral("@V1,%1@U2").arg(uhfFile), QStringLiteral("--gap"), QStringLiteral("4") },

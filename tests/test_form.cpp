@@ -21,7 +21,7 @@ namespace
 
 QByteArray record(FakeHost &host, int channel)
 {
-    return bytesAt(host.data.All.RadioImage, Image::channelOffset(channel), 16);
+    return bytesAt(host.image().Bytes, Image::channelOffset(channel), 16);
 }
 
 void tick(QCheckBox *c)
@@ -49,7 +49,7 @@ private slots:
     void newChannel()
     {
         FakeHost host(0xF7);
-        host.data.All.CurrentChannel = 4;
+        host.document.setCurrentChannel(4);
         ChannelForm w(host);
         QVERIFY(ui::showActive(w));
         QCOMPARE(w.sexd->value(), 4);
@@ -57,7 +57,7 @@ private slots:
         for (QWidget *c : std::initializer_list<QWidget *> {
                  w.eTX, w.cbQT, w.cbDQT, w.cbkz, w.cbfsgl, w.chsmtj, w.chfm, w.chCp, w.chSr })
             QVERIFY(!c->isEnabled());
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
         w.cbfsgl->setCurrentIndex(1); // a TX power left on the form before
         ui::enterField(w.eRx, QStringLiteral("446.0075"));
         QCOMPARE(w.eRx->text(), QStringLiteral("446.00625"));
@@ -65,7 +65,7 @@ private slots:
         QVERIFY(w.chfm->isEnabled() && w.cbDQT->isEnabled());
         // No tones, wide, high power as shown, switches off (bits set), whisper bit 7 set.
         QCOMPARE(record(host, 4), hex("25066044 25066044 ffff ffff fb ffffff"));
-        QVERIFY(host.data.All.Modified);
+        QVERIFY(host.document.isModified());
         QCOMPARE(host.notified, QList<Document::Change> { Document::Change::ChannelForm });
     }
 
@@ -154,16 +154,16 @@ private slots:
         ui::enterField(w.eRx, QStringLiteral("447.5"));
         QCOMPARE(w.eTX->text(), QStringLiteral("447.50000"));
         QVERIFY(w.cbDQT->isEnabled());
-        QCOMPARE(DecodeChannel(f.host.data.All.channelRecord(1)).tx, 447.5);
+        QCOMPARE(DecodeChannel(f.host.image().channelRecord(1)).tx, 447.5);
         // A valid TX moves on to the decode box.
         ui::enterField(w.eTX, QStringLiteral("448"));
         QVERIFY(w.cbQT->hasFocus() || w.cbQT->lineEdit()->hasFocus());
-        QCOMPARE(DecodeChannel(f.host.data.All.channelRecord(1)).tx, 448.0);
+        QCOMPARE(DecodeChannel(f.host.image().channelRecord(1)).tx, 448.0);
         // Clearing RX empties the receive frequency; the rest is written from the controls.
         tick(w.chCp);
         ui::enterField(w.eRx, QString());
         QCOMPARE(record(f.host, 1), hex("ffffffff 00008044 ffff ffff d3 ffffff"));
-        QVERIFY(!DecodeChannel(f.host.data.All.channelRecord(1)).valid);
+        QVERIFY(!DecodeChannel(f.host.image().channelRecord(1)).valid);
         QVERIFY(!w.eTX->isEnabled() && !w.chCp->isEnabled() && w.eRx->isEnabled());
         QVERIFY(w.eTX->text().isEmpty() && !w.chCp->isChecked());
     }
@@ -226,12 +226,12 @@ private slots:
         ui::pickFromList(f.w.cbQT, 0);
         QCOMPARE(record(f.host, 1).mid(8, 2), hex("ffff"));
         // Closing the picker without a choice changes nothing.
-        f.host.data.All.Modified = false;
+        f.host.document.saved(QString());
         ui::whenPickerOpens([](TonePicker &) {}, &opened);
         ui::doubleClick(f.w.cbDQT->lineEdit(), f.w.cbDQT->lineEdit()->rect().center());
         QVERIFY(opened);
         QCOMPARE(f.w.cbDQT->currentText(), QStringLiteral("254.1"));
-        QVERIFY(!f.host.data.All.Modified);
+        QVERIFY(!f.host.document.isModified());
     }
 
     void flags()
@@ -253,7 +253,7 @@ private slots:
         tick(f.w.chSr);
         QCOMPARE(flagByte(), uint8_t(0x8F));
         // Bit 1 is neither shown nor written.
-        f.host.data.All.RadioImage[size_t(Image::channelOffset(1) + 12)] &= uint8_t(~0x02);
+        f.host.image().Bytes[size_t(Image::channelOffset(1) + 12)] &= uint8_t(~0x02);
         tick(f.w.chSr);
         QCOMPARE(flagByte(), uint8_t(0xCD));
     }
@@ -271,20 +271,20 @@ private slots:
     {
         QFETCH(int, channel);
         Form f;
-        f.host.data.All.CurrentChannel = 5;
+        f.host.document.setCurrentChannel(5);
         f.w.LoadFromImage();
-        const RadioImageBytes before = f.host.data.All.RadioImage;
+        const RadioImageBytes before = f.host.image().Bytes;
         f.w.sexd->setFocus();
         f.w.sexd->selectAll();
         QFETCH(QString, typed);
         QTest::keyClicks(f.w.sexd, typed);
         QTest::keyClick(f.w.sexd, Qt::Key_Return);
         QCOMPARE(f.w.sexd->value(), channel);
-        QCOMPARE(f.host.data.All.CurrentChannel, channel);
+        QCOMPARE(f.host.document.currentChannel(), channel);
         QCOMPARE(f.host.selected, QList<int> { 0 });
         // Loads store nothing.
-        QCOMPARE(f.host.data.All.RadioImage, before);
-        QVERIFY(!f.host.data.All.Modified);
+        QCOMPARE(f.host.image().Bytes, before);
+        QVERIFY(!f.host.document.isModified());
     }
 
     // Loading a channel shows its record and stores nothing.
@@ -292,8 +292,8 @@ private slots:
     {
         FakeHost host(0xF7);
         const QByteArray bytes = hex("00256144 00506144 2380 5407 2b ffffff");
-        std::copy(bytes.begin(), bytes.end(), host.data.All.RadioImage.begin() + Image::channelOffset(9));
-        host.data.All.CurrentChannel = 9;
+        std::copy(bytes.begin(), bytes.end(), host.image().Bytes.begin() + Image::channelOffset(9));
+        host.document.setCurrentChannel(9);
         ChannelForm w(host);
         QVERIFY(ui::showActive(w));
         QCOMPARE(w.eRx->text(), QStringLiteral("446.12500"));
@@ -308,7 +308,7 @@ private slots:
         w.ShowCurrentChannel();
         QCOMPARE(record(host, 9), bytes);
         QVERIFY(host.notified.isEmpty());
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
     }
 
     // The grid and the form stay in step through the real main window; after a
@@ -316,16 +316,16 @@ private slots:
     void inStepWithTheGrid()
     {
         QTemporaryDir dir;
-        DataModule data(dir.path() + QLatin1Char('/'));
+        ImageModule data(dir.path() + QLatin1Char('/'));
         data.LoadSettingsAndTexts();
-        BindModel(data.All, 0xF7, true);
+        BindModel(data.Image, 0xF7, true);
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
         QVERIFY(ui::showActive(main));
         main.FormShow();
         auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(10));
         QVERIFY(grid);
-        data.All.CurrentChannel = 2;
+        data.Image.CurrentChannel = 2;
         main.RunCommand(11);
         auto *form = qobject_cast<ChannelForm *>(main.FindEditor(11));
         QVERIFY(form);
@@ -347,7 +347,7 @@ private slots:
         ui::pickFromList(grid->cbHave, 0);
         QVERIFY(form->chsmtj->isChecked());
         ui::typeIntoCell(*grid, 5, ChannelGrid::ColRx, QStringLiteral("440"));
-        QCOMPARE(data.All.CurrentChannel, 5);
+        QCOMPARE(data.Image.CurrentChannel, 5);
         QCOMPARE(form->sexd->value(), 5);
         QCOMPARE(form->eRx->text(), QStringLiteral("440.00000"));
         auto treeChannel = [&main] {
@@ -362,7 +362,7 @@ private slots:
         QTreeWidgetItem *seventh = main.cxTL5960->currentItem()->parent()->child(6);
         main.cxTL5960->setCurrentItem(seventh);
         main.TreeDoubleClicked(seventh);
-        QCOMPARE(data.All.CurrentChannel, 7);
+        QCOMPARE(data.Image.CurrentChannel, 7);
         QCOMPARE(form->sexd->value(), 7);
 
         // Saved, then printed by the command-line tool: the grid's texts, row by row.

@@ -18,7 +18,7 @@ using C = ChannelGrid::Column;
 
 QByteArray record(FakeHost &host, int channel)
 {
-    return bytesAt(host.data.All.RadioImage, Image::channelOffset(channel), 16);
+    return bytesAt(host.image().Bytes, Image::channelOffset(channel), 16);
 }
 
 QStringList rowTexts(const ChannelGrid &w, int channel)
@@ -79,8 +79,8 @@ private slots:
             for (const auto &s : host.prompter.shown)
                 QCOMPARE(s.caption, QStringLiteral("Caution"));
             // The record holds what the cell shows.
-            QCOMPARE(ChannelRowTexts(host.data.All, 2)[column - 1], shown);
-            QVERIFY(host.data.All.Modified);
+            QCOMPARE(ChannelRowTexts(host.image(), 2)[column - 1], shown);
+            QVERIFY(host.document.isModified());
         }
     }
 
@@ -97,8 +97,8 @@ private slots:
         ui::clickCell(w, 6, C::ColRx);
         QCOMPARE(host.prompter.texts(), QStringList { ErrRange });
         QCOMPARE(w.DisplayText(2, C::ColTx), QStringLiteral("470.00000"));
-        QCOMPARE(DecodeChannel(host.data.All.channelRecord(2)).tx, 470.0);
-        QCOMPARE(host.data.All.CurrentChannel, 6);
+        QCOMPARE(DecodeChannel(host.image().channelRecord(2)).tx, 470.0);
+        QCOMPARE(host.document.currentChannel(), 6);
     }
 
     void newChannelClearAndDelete()
@@ -107,12 +107,12 @@ private slots:
         ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         // A cleared record whose flag bits 1 and 7 were cleared before keeps them.
-        host.data.All.RadioImage[size_t(Image::channelOffset(6) + 12)] = 0x00;
+        host.image().Bytes[size_t(Image::channelOffset(6) + 12)] = 0x00;
         ui::typeIntoCell(w, 5, C::ColRx, QStringLiteral("446.1"));
         ui::typeIntoCell(w, 6, C::ColRx, QStringLiteral("446.1"));
         QCOMPARE(record(host, 5), hex("00006144 00006144 ffff ffff fb ffffff"));
         QCOMPARE(record(host, 6).mid(12, 1), hex("79"));
-        QCOMPARE(rowTexts(w, 5), ChannelRowTexts(host.data.All, 5));
+        QCOMPARE(rowTexts(w, 5), ChannelRowTexts(host.image(), 5));
         QCOMPARE(rowTexts(w, 5).mid(2),
             (QStringList { "446.10000", "None", "None", "High", "Wide", "No", "No", "No", "No" }));
         QVERIFY(host.notified.contains(Document::Change::ChannelGrid));
@@ -143,7 +143,7 @@ private slots:
     {
         FakeHost host(0xF7);
         const QByteArray bytes = hex("4a250145 00250145 8508 2380 00 ffffff");
-        std::copy(bytes.begin(), bytes.end(), host.data.All.RadioImage.begin() + Image::channelOffset(3));
+        std::copy(bytes.begin(), bytes.end(), host.image().Bytes.begin() + Image::channelOffset(3));
         ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         QVERIFY(w.DisplayText(3, C::ColRx).isEmpty() && w.DisplayText(3, C::ColDec).isEmpty());
@@ -250,12 +250,12 @@ private slots:
         ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::typeIntoCell(w, 1, C::ColRx, QStringLiteral("446.5"));
-        host.data.All.Modified = false;
+        host.document.saved(QString());
         // Showing a box loads the cell's value without storing it.
         ui::clickCell(w, 1, C::ColWn);
         QCOMPARE(w.ShownBox(), w.cbkz);
         QCOMPARE(w.cbkz->currentIndex(), 0);
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
         ui::pickFromList(w.cbkz, 1);
         QCOMPARE(w.DisplayText(1, C::ColWn), QStringLiteral("Narrow"));
         QCOMPARE(w.ValueText(1, C::ColWn), QStringLiteral("1"));
@@ -270,8 +270,8 @@ private slots:
         ui::clickCell(w, 1, C::ColPower);
         ui::pickFromList(w.cbfsgl, 0);
         QCOMPARE(record(host, 1).mid(12, 1), hex("f6"));
-        QVERIFY(host.data.All.Modified);
-        QCOMPARE(rowTexts(w, 1), ChannelRowTexts(host.data.All, 1));
+        QVERIFY(host.document.isModified());
+        QCOMPARE(rowTexts(w, 1), ChannelRowTexts(host.image(), 1));
     }
 
     // Enter in a box closes it and leaves the grid on the same cell: in the last
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(!w.ShownBox());
         QCOMPARE(w.gvData->currentRow(), 2);
         QCOMPARE(w.gvData->currentColumn(), column - 1);
-        QCOMPARE(host.data.All.CurrentChannel, 3);
+        QCOMPARE(host.document.currentChannel(), 3);
         QVERIFY(host.selected.isEmpty());
         QVERIFY(w.gvData->hasFocus());
     }
@@ -326,16 +326,16 @@ private slots:
         ChannelGrid w(host);
         QVERIFY(ui::showActive(w));
         ui::clickCell(w, 7, C::ColNo);
-        QCOMPARE(host.data.All.CurrentChannel, 7);
+        QCOMPARE(host.document.currentChannel(), 7);
         QCOMPARE(host.selected, QList<int> { 2 });
         // Keys move the selection like clicks do.
         QTest::keyClick(w.gvData, Qt::Key_Down);
-        QCOMPARE(host.data.All.CurrentChannel, 8);
+        QCOMPARE(host.document.currentChannel(), 8);
         // The header row is no channel: a click on a title moves nothing.
         QHeaderView *header = w.gvData->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
-        QCOMPARE(host.data.All.CurrentChannel, 8);
+        QCOMPARE(host.document.currentChannel(), 8);
     }
 
     void pickerIntoTheGrid()
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(w.cbQT->currentText(), QStringLiteral("D023I"));
 
         // Closing the picker without a choice, or with an empty cell, changes nothing.
-        host.data.All.Modified = false;
+        host.document.saved(QString());
         const QByteArray before = record(host, 4);
         ui::whenPickerOpens([](TonePicker &) {}, &opened);
         ui::doubleClick(w.cbQT->lineEdit(), w.cbQT->lineEdit()->rect().center());
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(record(host, 4), before);
         QCOMPARE(w.DisplayText(4, C::ColDec), QStringLiteral("D023I"));
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
     }
 
     void picker_data()
@@ -389,14 +389,14 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, column);
         FakeHost host;
-        TonePicker p(host.data.All);
+        TonePicker p(host.data.Session);
         QVERIFY(ui::showActive(p));
         // Each opening starts on the CTCSS table.
         QVERIFY(p.gvCtcss->isVisible() && !p.gvDcsN->isVisible() && !p.gvDcsI->isVisible());
         QCOMPARE(p.gbList->title(), QStringLiteral("CTCSS"));
         auto *radio = p.findChild<QRadioButton *>(table);
         ui::doubleClickTone(p, radio, row, column);
-        QCOMPARE(p.gbList->title(), TLanguage::WithoutAccessKey(radio->text()));
+        QCOMPARE(p.gbList->title(), LanguageTexts::WithoutAccessKey(radio->text()));
         QTEST(p.Result, "result");
         QTEST(!p.isVisible(), "closes");
     }
@@ -404,7 +404,7 @@ private slots:
     void pickerTables()
     {
         FakeHost host;
-        TonePicker p(host.data.All);
+        TonePicker p(host.data.Session);
         QVERIFY(ui::showActive(p));
         QTest::mouseClick(p.rDCSI, Qt::LeftButton, {}, QPoint(6, p.rDCSI->height() / 2));
         QVERIFY(p.gvDcsI->isVisible() && !p.gvCtcss->isVisible());
@@ -441,7 +441,7 @@ private slots:
         ui::typeIntoCell(w, 2, C::ColRx, QStringLiteral("446.5"));
         ui::typeIntoCell(w, 2, C::ColTx, QString());
         // What was typed reaches the printout's channel rows.
-        QList<PrintDetail> rows = MakePrintData(host.data.All, host.data.Texts).Rows;
+        QList<PrintDetail> rows = MakePrintData(host.image(), host.data.Texts, host.data.Names()).Rows;
         rows.removeIf([](const PrintDetail &d) { return d.TypeID != 8; });
         QCOMPARE(rows.size(), 7);
         QCOMPARE(rows[0].TypeName, QStringLiteral("Channel Information"));

@@ -77,7 +77,7 @@ private slots:
     void captionsWithoutAccessKeys()
     {
         QFETCH(QString, caption);
-        QTEST(TLanguage::WithoutAccessKey(caption), "name");
+        QTEST(LanguageTexts::WithoutAccessKey(caption), "name");
     }
 
     void iniValues_data()
@@ -286,24 +286,24 @@ private slots:
         const QString folder = dir.path() + QLatin1Char('/');
         if (!file.isEmpty())
             write(folder + QStringLiteral("SysInfo.Ini"), file);
-        DataModule dm(folder);
-        LoadSettings(dm.All);
-        QTEST(dm.All.PortName, "port");
-        QTEST(dm.All.LanguageIndex, "index");
-        QTEST(dm.All.LanguageName, "language");
-        QTEST(dm.All.HelpPrefix, "help");
-        QTEST(dm.All.PictureId, "picture");
+        ImageModule dm(folder);
+        LoadSettings(dm.Session);
+        QTEST(dm.Session.PortName, "port");
+        QTEST(dm.Session.LanguageIndex, "index");
+        QTEST(dm.Session.LanguageName, "language");
+        QTEST(dm.Session.HelpPrefix, "help");
+        QTEST(dm.Session.PictureId, "picture");
     }
 
     void saveSettings()
     {
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
-        DataModule dm(folder);
-        LoadSettings(dm.All);
-        dm.All.PortName = QStringLiteral("COM3");
-        dm.All.LanguageIndex = 1;
-        QVERIFY(SaveSettings(dm.All));
+        ImageModule dm(folder);
+        LoadSettings(dm.Session);
+        dm.Session.PortName = QStringLiteral("COM3");
+        dm.Session.LanguageIndex = 1;
+        QVERIFY(SaveSettings(dm.Session));
         // A new file holds only the three keys written at exit.
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")),
             QByteArray("\xEF\xBB\xBF[SysInfo]\r\nCom=COM3\r\nDefaultLanguage=1\r\nPicID=0\r\n"));
@@ -312,9 +312,9 @@ private slots:
         write(folder + QStringLiteral("SysInfo.Ini"),
             "[SysInfo]\r\nCom=Com1\r\nLanguage=English|Chinese\r\nChinese=\xD3\xA2\xCE\xC4|\xD6\xD0\xCE\xC4\r\nPicID="
             "41\r\n");
-        LoadSettings(dm.All);
-        QCOMPARE(dm.All.PictureId, 42);
-        QVERIFY(SaveSettings(dm.All));
+        LoadSettings(dm.Session);
+        QCOMPARE(dm.Session.PictureId, 42);
+        QVERIFY(SaveSettings(dm.Session));
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")),
             QByteArray("\xEF\xBB\xBF[SysInfo]\r\nCom=Com1\r\nLanguage=English|Chinese\r\nChinese="
                        "\xE8\x8B\xB1\xE6\x96\x87|\xE4\xB8\xAD\xE6\x96\x87\r\nPicID=41\r\nDefaultLanguage=0\r\n"));
@@ -328,13 +328,13 @@ private slots:
         const QString user = Settings::WritePath(folder);
         QVERIFY(!user.startsWith(folder));
         QFile::remove(user);
-        DataModule dm(folder);
-        LoadSettings(dm.All);
-        dm.All.PortName = QStringLiteral("COM9");
-        QVERIFY(SaveSettings(dm.All));
-        DataModule again(folder);
-        LoadSettings(again.All);
-        QCOMPARE(again.All.PortName, QStringLiteral("COM9"));
+        ImageModule dm(folder);
+        LoadSettings(dm.Session);
+        dm.Session.PortName = QStringLiteral("COM9");
+        QVERIFY(SaveSettings(dm.Session));
+        ImageModule again(folder);
+        LoadSettings(again.Session);
+        QCOMPARE(again.Session.PortName, QStringLiteral("COM9"));
         QFile::remove(user);
     }
 
@@ -365,16 +365,16 @@ private slots:
             = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/SysInfo.Ini");
         QFile::remove(user);
         write(folder + QStringLiteral("SysInfo.Ini"), "[SysInfo]\r\nCom=Com2\r\n");
-        DataModule dm(folder);
-        LoadSettings(dm.All);
-        QCOMPARE(dm.All.PortName, QStringLiteral("Com2"));
-        dm.All.PortName = QStringLiteral("COM7");
-        QVERIFY(SaveSettings(dm.All));
+        ImageModule dm(folder);
+        LoadSettings(dm.Session);
+        QCOMPARE(dm.Session.PortName, QStringLiteral("Com2"));
+        dm.Session.PortName = QStringLiteral("COM7");
+        QVERIFY(SaveSettings(dm.Session));
         QCOMPARE(read(folder + QStringLiteral("SysInfo.Ini")).contains("COM7"), !installed);
         QCOMPARE(QFile::exists(user), installed);
-        DataModule again(folder);
-        LoadSettings(again.All);
-        QCOMPARE(again.All.PortName, QStringLiteral("COM7"));
+        ImageModule again(folder);
+        LoadSettings(again.Session);
+        QCOMPARE(again.Session.PortName, QStringLiteral("COM7"));
         QFile::remove(user);
     }
 
@@ -382,21 +382,21 @@ private slots:
     {
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
-        DataModule dm(folder);
-        LoadSettings(dm.All);
+        ImageModule dm(folder);
+        LoadSettings(dm.Session);
         QStringList display { QStringLiteral("kept") }, files;
-        ReadLanguageList(dm.All, display, files);
+        ReadLanguageList(dm.Session, display, files);
         // Without a settings file the list is the shipped file's: English first.
         QCOMPARE(files, (QStringList { "English", "Chinese" }));
         QCOMPARE(display, (QStringList { "kept", "English", "Chinese" }));
 
         write(folder + QStringLiteral("SysInfo.Ini"),
             "[SysInfo]\r\nLanguage=English|Chinese\r\nEnglish=English|Chinese\r\nDefaultLanguage=0\r\n");
-        LoadSettings(dm.All);
+        LoadSettings(dm.Session);
         display.clear();
         files.clear();
-        ReadLanguageList(dm.All, display, files);
-        QCOMPARE(dm.All.LanguageName, QStringLiteral("English"));
+        ReadLanguageList(dm.Session, display, files);
+        QCOMPARE(dm.Session.LanguageName, QStringLiteral("English"));
         QCOMPARE(display, (QStringList { "English", "Chinese" }));
     }
 
@@ -404,7 +404,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
-        TLanguage t;
+        LanguageTexts t;
         t.LoadTexts(folder, QStringLiteral("English"));
         QCOMPARE(t.ExitProgram, QStringLiteral("Do you wish to exit program?"));
         QCOMPARE(t.Info, QStringLiteral(" Information"));
@@ -467,16 +467,16 @@ private slots:
         if (kind == QLatin1String("unreadable")) {
             QVERIFY(unreadable(dir.path(), path, user));
         }
-        DataModule dm(folder);
+        ImageModule dm(folder);
         dm.LoadSettingsAndTexts();
         QCOMPARE(dm.SettingsProblem.path, path);
         QVERIFY(!dm.SettingsProblem.reason.isEmpty());
-        QCOMPARE(dm.All.LanguageName, QStringLiteral("English"));
-        QCOMPARE(dm.All.PortName, QStringLiteral("Com1"));
+        QCOMPARE(dm.Session.LanguageName, QStringLiteral("English"));
+        QCOMPARE(dm.Session.PortName, QStringLiteral("Com1"));
         QVERIFY2(dm.SettingsWarning().contains(path), qPrintable(dm.SettingsWarning()));
-        dm.All.PortName = QStringLiteral("COM3");
+        dm.Session.PortName = QStringLiteral("COM3");
         QString error;
-        QVERIFY(!SaveSettings(dm.All, &error));
+        QVERIFY(!SaveSettings(dm.Session, &error));
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(!SaveTransferChecks(folder, false, false));
         user.back();
@@ -512,9 +512,9 @@ private slots:
             QVERIFY(unreadable(dir.path(), path, user));
         }
         write(folder + QStringLiteral("SysInfo.Ini"), "[SysInfo]\r\nLanguage=English|Chinese\r\nDefaultLanguage=1\r\n");
-        DataModule dm(folder);
+        ImageModule dm(folder);
         dm.LoadSettingsAndTexts();
-        QCOMPARE(dm.All.LanguageName, QStringLiteral("Chinese"));
+        QCOMPARE(dm.Session.LanguageName, QStringLiteral("Chinese"));
         QCOMPARE(dm.LanguageProblem.path, path);
         QCOMPARE(dm.Texts.ReadOk, QStringLiteral("Read, from the English file."));
         QVERIFY2(dm.LanguageWarning().contains(path), qPrintable(dm.LanguageWarning()));

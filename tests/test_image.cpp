@@ -55,9 +55,9 @@ private slots:
         QFETCH(QString, language);
         BoundModule dm(0xF4);
         dm.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
-        EncodeChannelField(dm.All, 14, Field::RxFreq, QStringLiteral("451.125"));
-        EncodeChannelField(dm.All, 14, Field::Wide, QStringLiteral("0"));
-        const QByteArray expected = RadioMemoryOf(dm.All.RadioImage.data());
+        EncodeChannelField(dm.Image, 14, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(dm.Image, 14, Field::Wide, QStringLiteral("0"));
+        const QByteArray expected = RadioMemoryOf(dm.Image.Bytes.data());
         QByteArray found = expected;
         found[236] = char(uint8_t(found[236]) | 0x04); // channel 14: narrow
         found[284] = char(0x12); // a byte no window shows
@@ -80,41 +80,41 @@ private slots:
     {
         BoundModule dm(0xF7);
         ImageHistory h(200);
-        h.reset(dm.All);
-        QVERIFY(!h.record(dm.All, "nothing"));
+        h.reset(dm.Image);
+        QVERIFY(!h.record(dm.Image, "nothing"));
         for (int i = 0; i < 250; ++i) {
-            EncodeChannelField(dm.All, 1 + i % 16, Field::RxFreq, QString::number(450 + i * 0.0125, 'f', 5));
-            QVERIFY(h.record(dm.All, QString::number(i)));
+            EncodeChannelField(dm.Image, 1 + i % 16, Field::RxFreq, QString::number(450 + i * 0.0125, 'f', 5));
+            QVERIFY(h.record(dm.Image, QString::number(i)));
         }
         QCOMPARE(h.steps(), 200);
         QCOMPARE(h.undoName(), QStringLiteral("249"));
-        const auto last = ImageHistory::snapshot(dm.All);
+        const auto last = ImageHistory::snapshot(dm.Image);
         int undone = 0;
-        while (h.undo(dm.All))
+        while (h.undo(dm.Image))
             ++undone;
         QCOMPARE(undone, 200);
         // The start was dropped with the oldest steps: still unsaved work.
-        QVERIFY(dm.All.Modified);
+        QVERIFY(h.unsaved(dm.Image));
         QCOMPARE(h.redoName(), QStringLiteral("50"));
-        while (h.redo(dm.All)) { }
-        QVERIFY(ImageHistory::snapshot(dm.All) == last);
+        while (h.redo(dm.Image)) { }
+        QVERIFY(ImageHistory::snapshot(dm.Image) == last);
 
         // Saved, one more change, undone: back at the saved state, not modified.
-        h.markSaved(dm.All);
-        EncodeChannelField(dm.All, 2, Field::TxFreq, QStringLiteral("455"));
-        QVERIFY(h.record(dm.All, "tx"));
-        QVERIFY(h.undo(dm.All));
-        QVERIFY(!dm.All.Modified);
-        QVERIFY(h.redo(dm.All));
-        QVERIFY(dm.All.Modified);
+        h.markSaved(dm.Image);
+        EncodeChannelField(dm.Image, 2, Field::TxFreq, QStringLiteral("455"));
+        QVERIFY(h.record(dm.Image, "tx"));
+        QVERIFY(h.undo(dm.Image));
+        QVERIFY(!h.unsaved(dm.Image));
+        QVERIFY(h.redo(dm.Image));
+        QVERIFY(h.unsaved(dm.Image));
         // Undone past the saved state, then a new change: the saved state is gone for good.
-        QVERIFY(h.undo(dm.All));
-        QVERIFY(h.undo(dm.All));
-        EncodeChannelField(dm.All, 3, Field::TxFreq, QStringLiteral("456"));
-        QVERIFY(h.record(dm.All, "other"));
+        QVERIFY(h.undo(dm.Image));
+        QVERIFY(h.undo(dm.Image));
+        EncodeChannelField(dm.Image, 3, Field::TxFreq, QStringLiteral("456"));
+        QVERIFY(h.record(dm.Image, "other"));
         QVERIFY(!h.canRedo());
-        QVERIFY(h.undo(dm.All));
-        QVERIFY(dm.All.Modified);
+        QVERIFY(h.undo(dm.Image));
+        QVERIFY(h.unsaved(dm.Image));
     }
 
     // Names of changes for the Undo and Redo captions.
@@ -136,10 +136,10 @@ private slots:
         QFETCH(int, offset);
         QFETCH(int, mask);
         BoundModule dm(0xF7);
-        EncodeChannelField(dm.All, 3, Field::RxFreq, QStringLiteral("451"));
-        const auto before = ImageHistory::snapshot(dm.All);
-        dm.All.RadioImage[size_t(offset)] ^= uint8_t(mask);
-        const QString name = NameOfChange(before, ImageHistory::snapshot(dm.All), dm.Texts,
+        EncodeChannelField(dm.Image, 3, Field::RxFreq, QStringLiteral("451"));
+        const auto before = ImageHistory::snapshot(dm.Image);
+        dm.Image.Bytes[size_t(offset)] ^= uint8_t(mask);
+        const QString name = NameOfChange(before, ImageHistory::snapshot(dm.Image), dm.Texts,
             [](const OptionControl &c) { return QString::fromLatin1(c.label); });
         QTEST(name, "name");
     }
@@ -147,7 +147,7 @@ private slots:
     void newImage()
     {
         BoundModule dm(0xF4);
-        const auto &img = dm.All.RadioImage;
+        const auto &img = dm.Image.Bytes;
         QCOMPARE(bytesAt(img, 0, 16), QByteArray(16, char(0xFF)));
         QCOMPARE(bytesAt(img, 32, 256), QByteArray(256, char(0xFF)));
         QCOMPARE(bytesAt(img, 304, 20), hex("01 01 00 00 04 01 01 01 00 01 ff ff ff 01 04 ff 01 05 01 06"));
@@ -156,24 +156,24 @@ private slots:
         QCOMPARE(FormatWriteTime(img.data() + 368), QStringLiteral("2024-03-05 14:07:09"));
         QCOMPARE(bytesAt(img, 384, 48), QByteArray(48, char(0xFF)));
         QCOMPARE(bytesAt(img, 432, 16), QByteArray(16, char(0)));
-        QVERIFY(!dm.All.NewPasswordEnabled);
+        QVERIFY(!dm.Image.NewPasswordEnabled);
     }
 
     void newImageKeepsTail()
     {
         BoundModule dm;
-        std::fill(dm.All.RadioImage.begin() + 432, dm.All.RadioImage.end(), uint8_t(0x5A));
-        dm.All.NewPasswordEnabled = true;
-        LoadDefaults(dm.All);
-        QCOMPARE(bytesAt(dm.All.RadioImage, 432, 16), QByteArray(16, char(0x5A)));
-        QVERIFY(!dm.All.NewPasswordEnabled);
+        std::fill(dm.Image.Bytes.begin() + 432, dm.Image.Bytes.end(), uint8_t(0x5A));
+        dm.Image.NewPasswordEnabled = true;
+        LoadDefaults(dm.Image);
+        QCOMPARE(bytesAt(dm.Image.Bytes, 432, 16), QByteArray(16, char(0x5A)));
+        QVERIFY(!dm.Image.NewPasswordEnabled);
     }
 
     void writeTime()
     {
         BoundModule dm;
-        WriteTimeStamp(dm.All, QStringLiteral("2031-12-31 23:59:58"));
-        QCOMPARE(bytesAt(dm.All.RadioImage, 368, 7), hex("ef 07 0c 1f 17 3b 3a"));
+        WriteTimeStamp(dm.Image, QStringLiteral("2031-12-31 23:59:58"));
+        QCOMPARE(bytesAt(dm.Image.Bytes, 368, 7), hex("ef 07 0c 1f 17 3b 3a"));
         const uint8_t unset[7] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
         QCOMPARE(FormatWriteTime(unset), QStringLiteral("65535-255-255 255:255:255"));
     }
@@ -207,19 +207,19 @@ private slots:
         QFETCH(int, offset);
         QFETCH(int, before);
         BoundModule dm;
-        dm.All.RadioImage[size_t(offset)] = uint8_t(before);
-        SanitiseImage(dm.All);
-        QTEST(int(dm.All.RadioImage[size_t(offset)]), "after");
+        dm.Image.Bytes[size_t(offset)] = uint8_t(before);
+        SanitiseImage(dm.Image);
+        QTEST(int(dm.Image.Bytes[size_t(offset)]), "after");
     }
 
     void sanitiseBandCode()
     {
         BoundModule dm;
-        dm.All.RadioImage[341] = 0x00;
-        BindModel(dm.All, 0x00, true);
-        SanitiseImage(dm.All);
-        QCOMPARE(dm.All.BandText, QStringLiteral("440 - 480MHz"));
-        QCOMPARE(int(dm.All.RadioImage[341]), 0xF9);
+        dm.Image.Bytes[341] = 0x00;
+        BindModel(dm.Image, 0x00, true);
+        SanitiseImage(dm.Image);
+        QCOMPARE(dm.Image.BandText, QStringLiteral("440 - 480MHz"));
+        QCOMPARE(int(dm.Image.Bytes[341]), 0xF9);
     }
 
     void fileHeader()
@@ -237,29 +237,25 @@ private slots:
     void saveAndOpen()
     {
         BoundModule dm(0xF4);
-        dm.All.RadioImage[40] = 0x12;
-        dm.All.RadioImage[432] = 0xA5;
-        dm.All.Modified = true;
+        dm.Image.Bytes[40] = 0x12;
+        dm.Image.Bytes[432] = 0xA5;
         const QString p = path(QStringLiteral("uhf.dat"));
-        QVERIFY(WriteDataFile(dm.All, p, QDateTime(QDate(2024, 3, 5), QTime(14, 7))).ok());
-        QVERIFY(!dm.All.Modified);
+        QVERIFY(WriteDataFile(dm.Image, p, QDateTime(QDate(2024, 3, 5), QTime(14, 7))).ok());
         const QByteArray file = fileBytes(p);
         QCOMPARE(file.size(), 448);
         QCOMPARE(file.left(16), hex("50 35 39 36 30 45 04 70 e8 07 03 05 0e 07 ff ff"));
-        QCOMPARE(file.mid(16), bytesAt(dm.All.RadioImage, 16, 432));
+        QCOMPARE(file.mid(16), bytesAt(dm.Image.Bytes, 16, 432));
 
         BoundModule other(0xF1); // VHF bound, so the open must rebind
-        other.All.Modified = true;
-        QVERIFY(ReadDataFile(other.All, p).ok());
-        QCOMPARE(other.All.ModelCode, QStringLiteral("5960"));
-        QCOMPARE(other.All.BandText, QStringLiteral("450 - 470MHz"));
-        QCOMPARE(other.All.BandMinFreq, 450.0);
-        QVERIFY(!other.All.Modified);
-        QCOMPARE(bytesAt(other.All.RadioImage, 0, 8), file.left(8));
+        QVERIFY(ReadDataFile(other.Image, p).ok());
+        QCOMPARE(other.Image.ModelCode, QStringLiteral("5960"));
+        QCOMPARE(other.Image.BandText, QStringLiteral("450 - 470MHz"));
+        QCOMPARE(other.Image.BandMinFreq, 450.0);
+        QCOMPARE(bytesAt(other.Image.Bytes, 0, 8), file.left(8));
         // Only byte 316 differs: sanitising turns the new image's FF into 00.
-        QByteArray expected = bytesAt(dm.All.RadioImage, 16, 432);
+        QByteArray expected = bytesAt(dm.Image.Bytes, 16, 432);
         expected[316 - 16] = 0;
-        QCOMPARE(bytesAt(other.All.RadioImage, 16, 432), expected);
+        QCOMPARE(bytesAt(other.Image.Bytes, 16, 432), expected);
     }
 
     void refusedFiles_data()
@@ -268,7 +264,7 @@ private slots:
         QTest::addColumn<int>("status");
         BoundModule dm(0xF4);
         const QByteArray good
-            = QByteArray("P5960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.All.RadioImage, 16, 432);
+            = QByteArray("P5960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.Image.Bytes, 16, 432);
         QTest::newRow("short") << good.left(447) << int(FileResult::TooShort);
         QTest::newRow("empty") << QByteArray() << int(FileResult::TooShort);
         QByteArray unknown = good;
@@ -289,56 +285,50 @@ private slots:
         const QString p = path(QStringLiteral("refused.dat"));
         writeBytes(p, bytes);
         BoundModule dm(0xF1);
-        dm.All.RadioImage[40] = 0x33;
-        dm.All.Modified = true;
-        const RadioImageBytes before = dm.All.RadioImage;
-        const FileResult r = ReadDataFile(dm.All, p);
+        dm.Image.Bytes[40] = 0x33;
+        const RadioImageBytes before = dm.Image.Bytes;
+        const FileResult r = ReadDataFile(dm.Image, p);
         QTEST(int(r.status), "status");
-        QCOMPARE(dm.All.RadioImage, before);
-        QCOMPARE(dm.All.BandText, QStringLiteral("136 - 150MHz"));
-        QVERIFY(dm.All.Modified);
+        QCOMPARE(dm.Image.Bytes, before);
+        QCOMPARE(dm.Image.BandText, QStringLiteral("136 - 150MHz"));
         QVERIFY(!DescribeFileResult(r, p, dm.Texts).isEmpty());
     }
 
     void fallbackBand()
     {
         BoundModule dm(0xF4);
-        QByteArray file = QByteArray("P4960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.All.RadioImage, 16, 432);
+        QByteArray file = QByteArray("P4960", 5) + QByteArray(11, char(0xFF)) + bytesAt(dm.Image.Bytes, 16, 432);
         file[341] = char(0x00); // no band has code 0: the fallback band and its model
         const QString p = path(QStringLiteral("odd.dat"));
         writeBytes(p, file);
-        QVERIFY(ReadDataFile(dm.All, p).ok());
-        QCOMPARE(dm.All.BandText, QStringLiteral("440 - 480MHz"));
-        QCOMPARE(dm.All.ModelCode, QStringLiteral("5960"));
-        QCOMPARE(int(dm.All.RadioImage[341]), 0xF9);
-        QCOMPARE(bytesAt(dm.All.RadioImage, 432, 16), file.mid(432, 16));
+        QVERIFY(ReadDataFile(dm.Image, p).ok());
+        QCOMPARE(dm.Image.BandText, QStringLiteral("440 - 480MHz"));
+        QCOMPARE(dm.Image.ModelCode, QStringLiteral("5960"));
+        QCOMPARE(int(dm.Image.Bytes[341]), 0xF9);
+        QCOMPARE(bytesAt(dm.Image.Bytes, 432, 16), file.mid(432, 16));
     }
 
     void failedSaveKeepsOldFile()
     {
         BoundModule dm;
-        dm.All.Modified = true;
         const QString p = path(QStringLiteral("keep.dat"));
         writeBytes(p, QByteArray("old contents"));
         QFile(p).setPermissions(QFileDevice::ReadOwner);
         QFile(m_dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const FileResult bad = WriteDataFile(dm.All, p);
+        const FileResult bad = WriteDataFile(dm.Image, p);
         QFile(m_dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (::geteuid() == 0)
             QSKIP("root writes through any permission");
         QCOMPARE(int(bad.status), int(FileResult::IoError));
         QVERIFY(!bad.reason.isEmpty());
-        QVERIFY(dm.All.Modified);
         QCOMPARE(fileBytes(p), QByteArray("old contents"));
     }
 
     void saveIntoMissingFolder()
     {
         BoundModule dm;
-        dm.All.Modified = true;
-        const FileResult bad = WriteDataFile(dm.All, path(QStringLiteral("missing/dir/x.dat")));
+        const FileResult bad = WriteDataFile(dm.Image, path(QStringLiteral("missing/dir/x.dat")));
         QCOMPARE(int(bad.status), int(FileResult::IoError));
-        QVERIFY(dm.All.Modified);
         QVERIFY(DescribeFileResult(bad, path(QStringLiteral("missing/dir/x.dat")), dm.Texts)
                     .contains(QStringLiteral("x.dat")));
     }

@@ -16,7 +16,8 @@
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/editors/TestFrequencyDialog.h"
 #include "gui/editors/TonePicker.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
+#include "gui/support/EditorContext.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/TranslateForm.h"
 
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -70,25 +72,30 @@ class TestLanguageFiles : public QObject
             faults << where + QStringLiteral(": the Chinese text is the English one");
     }
 
-    // Every window and dialog besides the main window, built as the program builds them.
-    static std::vector<std::unique_ptr<QWidget>> everyWindow(DataModule &data, MainWindow &main, TPrompter &prompter)
+    // Every window and dialog besides the main window, built as the program
+    // builds them: the editor windows from the command table, the dialogs
+    // here (modalDialogsAreChecked fails when a command's dialog is not).
+    static std::vector<std::unique_ptr<QWidget>> everyWindow(ImageModule &data, MainWindow &main)
     {
         std::vector<std::unique_ptr<QWidget>> windows;
-        for (int tag = 10; tag <= 16; ++tag)
-            if (QWidget *editor = CreateEditor(tag, main, nullptr))
+        const EditorContext context = main.context();
+        int count = 0;
+        const Commands::Row *rows = Commands::Table(&count);
+        for (int i = 0; i < count; ++i)
+            if (QWidget *editor = CreateEditor(rows[i].tag, context, nullptr))
                 windows.emplace_back(editor);
-        windows.emplace_back(new TonePicker(data.All));
-        windows.emplace_back(new PortDialog(data.All));
-        windows.emplace_back(new ModelDialog(data.All));
-        windows.emplace_back(new ReadDialog(data, prompter));
-        windows.emplace_back(new WriteDialog(data, prompter));
+        windows.emplace_back(new TonePicker(data.Session));
+        windows.emplace_back(new PortDialog(data.Session));
+        windows.emplace_back(new ModelDialog(context.document.image(), data.Session));
+        windows.emplace_back(new ReadDialog(context));
+        windows.emplace_back(new WriteDialog(context));
         static const QStringList devices { QStringLiteral("/dev/ttyUSB0") };
-        windows.emplace_back(new FleetDialog(data, prompter, QString(), nullptr, &devices));
-        windows.emplace_back(new TestFrequencyDialog(data, prompter));
+        windows.emplace_back(new FleetDialog(context, nullptr, &devices));
+        windows.emplace_back(new TestFrequencyDialog(context));
         windows.emplace_back(new EmbeddedMessageDialog(data));
-        windows.emplace_back(new LanguageDialog(data.All));
-        windows.emplace_back(new AboutBox(data.All));
-        windows.emplace_back(new HelpWindow(data.All));
+        windows.emplace_back(new LanguageDialog(data.Session));
+        windows.emplace_back(new AboutBox(data.Session));
+        windows.emplace_back(new HelpWindow(data.Session));
         windows.emplace_back(new CompareDialog(data, {}, QStringLiteral("File"), QStringLiteral("Radio"), QString()));
         return windows;
     }
@@ -163,16 +170,16 @@ private slots:
     // letter that the window would read from a language file.
     void windowTexts()
     {
-        DataModule data(QStringLiteral(LANG_DIR));
+        ImageModule data(QStringLiteral(LANG_DIR));
         data.LoadSettingsAndTexts();
-        data.All.LanguageIndex = 1;
-        data.All.LanguageName = QStringLiteral("Chinese");
+        data.Session.LanguageIndex = 1;
+        data.Session.LanguageName = QStringLiteral("Chinese");
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main, prompter);
+        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main);
 
         QStringList faults;
         QStringList seen;
@@ -194,21 +201,55 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // Every dialog a command opens is among the windows whose texts are
+    // checked: each is opened through the command table and named while open.
+    void modalDialogsAreChecked()
+    {
+        ImageModule data(QStringLiteral(LANG_DIR));
+        data.LoadSettingsAndTexts();
+        data.Session.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
+        ScriptedPrompter prompter;
+        MainWindow main(data, &prompter);
+        QStringList checked;
+        for (const auto &w : everyWindow(data, main))
+            checked << w->objectName();
+        int count = 0;
+        const Commands::Row *rows = Commands::Table(&count);
+        for (int i = 0; i < count; ++i) {
+            if (!rows[i].modal)
+                continue;
+            QString opened;
+            QTimer close;
+            close.setInterval(10);
+            QObject::connect(&close, &QTimer::timeout, [&] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    opened = modal->objectName();
+                    QMetaObject::invokeMethod(modal, "reject");
+                }
+            });
+            close.start();
+            RunModalCommand(rows[i].tag, main.context(), &main);
+            close.stop();
+            QVERIFY2(!opened.isEmpty(), rows[i].name);
+            QVERIFY2(checked.contains(opened), qPrintable(opened + QStringLiteral(" of ") + QLatin1String(rows[i].name)));
+        }
+    }
+
     // The built-in texts, used where no language file can be, are the English
     // file's: a fix made there (a typo) is not lost without it.
     void builtInTextsAreTheEnglishFile()
     {
-        const TLanguage builtIn;
-        TLanguage english;
+        const LanguageTexts builtIn;
+        LanguageTexts english;
         QVERIFY(english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English")).isEmpty());
-        const QList<QPair<const char *, QString TLanguage::*>> members { { "Confirmation", &TLanguage::Confirmation },
-            { "ExitProgram", &TLanguage::ExitProgram }, { "SaveProgram", &TLanguage::SaveProgram },
-            { "Channel", &TLanguage::Channel }, { "Info", &TLanguage::Info }, { "OutRange", &TLanguage::OutRange },
-            { "Caution", &TLanguage::Caution }, { "Close", &TLanguage::Close }, { "Open", &TLanguage::Open },
-            { "ComError", &TLanguage::ComError }, { "ModError", &TLanguage::ModError },
-            { "ClearData", &TLanguage::ClearData }, { "Modforce", &TLanguage::Modforce },
-            { "ErrRange", &TLanguage::ErrRange }, { "ReadOk", &TLanguage::ReadOk }, { "WriteOk", &TLanguage::WriteOk },
-            { "LPortError", &TLanguage::LPortError } };
+        const QList<QPair<const char *, QString LanguageTexts::*>> members { { "Confirmation", &LanguageTexts::Confirmation },
+            { "ExitProgram", &LanguageTexts::ExitProgram }, { "SaveProgram", &LanguageTexts::SaveProgram },
+            { "Channel", &LanguageTexts::Channel }, { "Info", &LanguageTexts::Info }, { "OutRange", &LanguageTexts::OutRange },
+            { "Caution", &LanguageTexts::Caution }, { "Close", &LanguageTexts::Close }, { "Open", &LanguageTexts::Open },
+            { "ComError", &LanguageTexts::ComError }, { "ModError", &LanguageTexts::ModError },
+            { "ClearData", &LanguageTexts::ClearData }, { "Modforce", &LanguageTexts::Modforce },
+            { "ErrRange", &LanguageTexts::ErrRange }, { "ReadOk", &LanguageTexts::ReadOk }, { "WriteOk", &LanguageTexts::WriteOk },
+            { "LPortError", &LanguageTexts::LPortError } };
         for (const auto &[key, member] : members)
             QVERIFY2(builtIn.*member == english.*member,
                 qPrintable(QStringLiteral("%1: built in \"%2\", English file \"%3\"")
@@ -267,10 +308,10 @@ private slots:
     void accessKeys()
     {
         QFETCH(QString, language);
-        DataModule data(QStringLiteral(LANG_DIR));
+        ImageModule data(QStringLiteral(LANG_DIR));
         data.LoadSettingsAndTexts();
-        data.All.LanguageIndex = language.isEmpty() ? 0 : 1;
-        data.All.LanguageName = language;
+        data.Session.LanguageIndex = language.isEmpty() ? 0 : 1;
+        data.Session.LanguageName = language;
         if (!language.isEmpty())
             data.Texts.LoadTexts(QStringLiteral(LANG_DIR), language);
         else
@@ -295,7 +336,7 @@ private slots:
         };
         checkMenus(&main);
         checkKeys(main.objectName(), controlCaptions(&main), faults);
-        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main, prompter);
+        std::vector<std::unique_ptr<QWidget>> windows = everyWindow(data, main);
         for (const auto &w : windows) {
             w->show(); // windows take their language's texts as they are shown
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -369,7 +410,7 @@ private slots:
         const IniFile &ini = language == QLatin1String("English") ? m_english : m_chinese;
         // Texts without their placeholders and numbers, so a heading's "448" meets "%2".
         auto bare = [](QString text) {
-            return TLanguage::LineBreaks(text).remove(QRegularExpression(QStringLiteral("%\\d|\\d+")));
+            return LanguageTexts::LineBreaks(text).remove(QRegularExpression(QStringLiteral("%\\d|\\d+")));
         };
         QHash<QString, QString> texts;
         for (const auto &[key, value] : ini.entries(QStringLiteral("Language")))
@@ -410,11 +451,11 @@ private slots:
         InstallQtTranslations(QString());
         const QString english = yesText();
         QCOMPARE(english, QStringLiteral("&Yes"));
-        TLanguage zh;
+        LanguageTexts zh;
         zh.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         QVERIFY2(InstallQtTranslations(zh.QtLocale()), "Qt's Chinese translations (qt6-translations-l10n) are missing");
         QVERIFY2(yesText().contains(QString::fromUtf8("是")), qPrintable(yesText()));
-        TLanguage en;
+        LanguageTexts en;
         en.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
         InstallQtTranslations(en.QtLocale());
         QCOMPARE(yesText(), english);

@@ -47,8 +47,8 @@ QByteArray radioMemory(uint8_t band)
 std::unique_ptr<Machine> makeMachine(bool write, BoundModule &dm)
 {
     if (write)
-        return std::make_unique<WriteMachine>(dm.All, dm.Texts);
-    return std::make_unique<ReadMachine>(dm.All, dm.Texts);
+        return std::make_unique<WriteMachine>(dm.Image, dm.Texts);
+    return std::make_unique<ReadMachine>(dm.Image, dm.Texts);
 }
 
 // The radio's side of the link, answering whatever a transfer sends: the
@@ -229,9 +229,8 @@ private slots:
     void fullRead()
     {
         BoundModule dm(0xF1);
-        dm.All.RadioImage[440] = 0x77;
-        dm.All.Modified = false;
-        ReadMachine m(dm.All, dm.Texts);
+        dm.Image.Bytes[440] = 0x77;
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
         QVERIFY(serveRead(m, w, radioMemory(0xF7)));
@@ -244,14 +243,13 @@ private slots:
         QVERIFY(m.success());
         QCOMPARE(w.finished, 1);
         QVERIFY(w.running.contains(CloseTime));
-        QVERIFY(dm.All.Modified);
         // Radio addresses 0..367 at offsets 16..383; 384..431 zero; the tail kept.
         QByteArray expected = radioMemory(0xF7);
-        SanitiseImage(dm.All); // idempotent: compare with what sanitising leaves
-        QCOMPARE(bytesAt(dm.All.RadioImage, 16, 304 - 16), expected.left(304 - 16));
-        QCOMPARE(bytesAt(dm.All.RadioImage, 384, 48), QByteArray(48, char(0)));
-        QCOMPARE(int(dm.All.RadioImage[440]), 0x77);
-        QCOMPARE(dm.All.BandText, QStringLiteral("400 - 470MHz"));
+        SanitiseImage(dm.Image); // idempotent: compare with what sanitising leaves
+        QCOMPARE(bytesAt(dm.Image.Bytes, 16, 304 - 16), expected.left(304 - 16));
+        QCOMPARE(bytesAt(dm.Image.Bytes, 384, 48), QByteArray(48, char(0)));
+        QCOMPARE(int(dm.Image.Bytes[440]), 0x77);
+        QCOMPARE(dm.Image.BandText, QStringLiteral("400 - 470MHz"));
         QCOMPARE(w.progress, ProgressMaximum);
     }
 
@@ -272,22 +270,22 @@ private slots:
         QFETCH(int, band);
         QFETCH(QString, code);
         BoundModule dm(0xF1);
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, code.toLatin1().constData());
         QVERIFY(serveRead(m, w, radioMemory(uint8_t(band))));
         m.received(ack);
         w.take(m);
         QVERIFY(m.success());
-        QTEST(dm.All.BandText, "boundBand");
-        QTEST(int(dm.All.RadioImage[341]), "storedBand");
+        QTEST(dm.Image.BandText, "boundBand");
+        QTEST(int(dm.Image.Bytes[341]), "storedBand");
     }
 
     void bandOfNoModelIsRefused()
     {
         BoundModule dm(0xF1);
-        const RadioImageBytes before = dm.All.RadioImage;
-        ReadMachine m(dm.All, dm.Texts);
+        const RadioImageBytes before = dm.Image.Bytes;
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
         QVERIFY(serveRead(m, w, radioMemory(0xFD)));
@@ -295,15 +293,14 @@ private slots:
         w.take(m);
         QVERIFY(!m.success());
         QCOMPARE(w.messages, QStringList { "Model Type Wrong." });
-        QCOMPARE(dm.All.RadioImage, before);
-        QCOMPARE(dm.All.ModelCode, QStringLiteral("4960"));
-        QVERIFY(!dm.All.Modified);
+        QCOMPARE(dm.Image.Bytes, before);
+        QCOMPARE(dm.Image.ModelCode, QStringLiteral("4960"));
     }
 
     void strayAndSplitReplies()
     {
         BoundModule dm;
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         m.ok();
         w.take(m);
@@ -326,7 +323,7 @@ private slots:
     void tooManyHeldIsNotHandled()
     {
         BoundModule dm;
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         m.ok();
         m.received(ack);
@@ -349,7 +346,7 @@ private slots:
     void unknownModel()
     {
         BoundModule dm;
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "1234");
         QCOMPARE(w.takeSent(), QByteArray("E"));
@@ -373,8 +370,8 @@ private slots:
         QFETCH(int, blocks);
         QFETCH(bool, cancel);
         BoundModule dm(0xF1);
-        const RadioImageBytes before = dm.All.RadioImage;
-        ReadMachine m(dm.All, dm.Texts);
+        const RadioImageBytes before = dm.Image.Bytes;
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
         QVERIFY(serveRead(m, w, radioMemory(0xF4), blocks));
@@ -393,15 +390,14 @@ private slots:
         }
         // The radio is told once to leave programming mode, so the next try finds it listening.
         QCOMPARE(w.takeSent(), QByteArray("E"));
-        QCOMPARE(dm.All.RadioImage, before);
-        QCOMPARE(dm.All.ModelCode, QStringLiteral("4960"));
-        QVERIFY(!dm.All.Modified);
+        QCOMPARE(dm.Image.Bytes, before);
+        QCOMPARE(dm.Image.ModelCode, QStringLiteral("4960"));
     }
 
     void lineErrors()
     {
         BoundModule dm;
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
         w.takeSent();
@@ -472,8 +468,7 @@ private slots:
         QFETCH(int, stage);
         QFETCH(QString, events);
         BoundModule dm(0xF4);
-        dm.All.Modified = false;
-        const RadioImageBytes before = dm.All.RadioImage;
+        const RadioImageBytes before = dm.Image.Bytes;
         const std::unique_ptr<Machine> m = makeMachine(write, dm);
         Wire w;
         if (stage >= 1) {
@@ -538,11 +533,10 @@ private slots:
             QCOMPARE(w.running.contains(ReTime), !write); // only the reader restarts by itself
         }
         if (!write) {
-            QCOMPARE(dm.All.RadioImage, before);
-            QVERIFY(!dm.All.Modified);
+            QCOMPARE(dm.Image.Bytes, before);
         } else if (stage >= 1) {
             // The identification block is rewritten on every Ok, even when the write then fails.
-            QCOMPARE(bytesAt(dm.All.RadioImage, 336, 8), QByteArray("P5960\xF4\x00\x00", 8));
+            QCOMPARE(bytesAt(dm.Image.Bytes, 336, 8), QByteArray("P5960\xF4\x00\x00", 8));
         }
     }
 
@@ -571,7 +565,7 @@ private slots:
     void lineErrorBeforeOk()
     {
         BoundModule dm;
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         m.lineError();
         w.take(m);
@@ -588,8 +582,8 @@ private slots:
     void otherChannelCountIsRefused()
     {
         BoundModule dm(0xF4);
-        dm.Models.Add(std::make_unique<TMacType>(QStringLiteral("3960"), 8, QStringLiteral("TL-3960 (8)")));
-        WriteMachine m(dm.All, dm.Texts);
+        dm.Models.Add(std::make_unique<RadioModel>(QStringLiteral("3960"), 8, QStringLiteral("TL-3960 (8)")));
+        WriteMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "3960");
         QVERIFY(w.questions.isEmpty());
@@ -601,7 +595,7 @@ private slots:
     void lineLostOnce()
     {
         BoundModule dm;
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
         m.lineLost();
@@ -629,16 +623,15 @@ private slots:
     void fullWriteTwice()
     {
         BoundModule dm(0xF4);
-        dm.All.RadioImage[336] = 0; // the identification is rewritten on Ok
-        dm.All.Modified = false;
+        dm.Image.Bytes[336] = 0; // the identification is rewritten on Ok
         QDateTime now(QDate(2025, 1, 2), QTime(3, 4, 5));
-        WriteMachine m(dm.All, dm.Texts, [&now] { return now; });
+        WriteMachine m(dm.Image, dm.Texts, [&now] { return now; });
         Wire w;
         handshake(m, w, "5960");
         QList<QByteArray> frames;
         serveWrite(m, w, &frames);
         QCOMPARE(frames.size(), 46);
-        QCOMPARE(frames[0], QByteArray("W\x00\x00\x08", 4) + bytesAt(dm.All.RadioImage, 16, 8));
+        QCOMPARE(frames[0], QByteArray("W\x00\x00\x08", 4) + bytesAt(dm.Image.Bytes, 16, 8));
         QCOMPARE(frames[45].left(4), QByteArray("W\x01\x68\x08", 4));
         QCOMPARE(frames.last().size(), 12);
         // Exactly radio addresses 0..367 go out, block by block: nothing of offsets 0..15 or 384 on.
@@ -647,16 +640,15 @@ private slots:
             QCOMPARE(frames[block].left(4), QByteArray("W") + char(block * 8 / 256) + char(block * 8 % 256) + char(8));
             data += frames[block].mid(4);
         }
-        QCOMPARE(data, bytesAt(dm.All.RadioImage, 16, 368));
+        QCOMPARE(data, bytesAt(dm.Image.Bytes, 16, 368));
         QCOMPARE(w.takeSent(), QByteArray("E"));
         QCOMPARE(w.messages, QStringList { "Writing Completed." });
-        QCOMPARE(bytesAt(dm.All.RadioImage, 336, 8), QByteArray("P5960\xF4\x00\x00", 8));
-        QCOMPARE(frames[40].mid(4), bytesAt(dm.All.RadioImage, 336, 8));
-        QCOMPARE(bytesAt(dm.All.RadioImage, 368, 7), hex("e9 07 01 02 03 04 05"));
+        QCOMPARE(bytesAt(dm.Image.Bytes, 336, 8), QByteArray("P5960\xF4\x00\x00", 8));
+        QCOMPARE(frames[40].mid(4), bytesAt(dm.Image.Bytes, 336, 8));
+        QCOMPARE(bytesAt(dm.Image.Bytes, 368, 7), hex("e9 07 01 02 03 04 05"));
         QVERIFY(w.okEnabled);
         QCOMPARE(w.progress, 0);
         QVERIFY(!w.closed);
-        QVERIFY(!dm.All.Modified);
 
         // A second Ok writes again with a new write time.
         now = now.addSecs(60);
@@ -677,15 +669,15 @@ private slots:
     {
         QFETCH(bool, enabled);
         BoundModule dm(0xF4);
-        dm.All.NewPasswordEnabled = enabled;
-        std::copy_n("12345678", 8, dm.All.RadioImage.begin() + 8);
-        const QByteArray frame = WriteMachine::frame(dm.All, 328);
+        dm.Image.NewPasswordEnabled = enabled;
+        std::copy_n("12345678", 8, dm.Image.Bytes.begin() + 8);
+        const QByteArray frame = WriteMachine::frame(dm.Image, 328);
         QCOMPARE(frame.left(4), QByteArray("W\x01\x48\x08", 4));
-        const auto scrambled = ScramblePassword(dm.All.RadioImage.data() + 8);
+        const auto scrambled = ScramblePassword(dm.Image.Bytes.data() + 8);
         const QByteArray expected = enabled ? QByteArray(reinterpret_cast<const char *>(scrambled.data()), 8)
-                                            : bytesAt(dm.All.RadioImage, 344, 8);
+                                            : bytesAt(dm.Image.Bytes, 344, 8);
         QCOMPARE(frame.mid(4), expected);
-        QCOMPARE(bytesAt(dm.All.RadioImage, 8, 8), QByteArray("12345678"));
+        QCOMPARE(bytesAt(dm.Image.Bytes, 8, 8), QByteArray("12345678"));
     }
 
     void modelCheck_data()
@@ -706,8 +698,8 @@ private slots:
         QFETCH(bool, goesOn);
         QFETCH(QString, message);
         BoundModule dm(0xF4);
-        const QByteArray writeTime = bytesAt(dm.All.RadioImage, 368, 7);
-        WriteMachine m(dm.All, dm.Texts, [] { return QDateTime(QDate(2030, 6, 7), QTime(8, 9, 10)); });
+        const QByteArray writeTime = bytesAt(dm.Image.Bytes, 368, 7);
+        WriteMachine m(dm.Image, dm.Texts, [] { return QDateTime(QDate(2030, 6, 7), QTime(8, 9, 10)); });
         Wire w;
         handshake(m, w, code.toLatin1().constData());
         if (answer >= 0) {
@@ -723,7 +715,7 @@ private slots:
         }
         const QByteArray sent = w.takeSent();
         QCOMPARE(sent == ack, goesOn);
-        QCOMPARE(bytesAt(dm.All.RadioImage, 368, 7) != writeTime, goesOn);
+        QCOMPARE(bytesAt(dm.Image.Bytes, 368, 7) != writeTime, goesOn);
         QCOMPARE(w.messages.join(QString()), message);
         if (!message.isEmpty()) {
             QCOMPARE(sent, QByteArray("E"));
@@ -740,7 +732,7 @@ private slots:
     void writeLineErrorAndTimeout()
     {
         BoundModule dm(0xF4);
-        WriteMachine m(dm.All, dm.Texts);
+        WriteMachine m(dm.Image, dm.Texts);
         Wire w;
         handshake(m, w, "5960");
         m.lineError();
@@ -790,8 +782,7 @@ private slots:
         QFETCH(int, times);
         QFETCH(int, requests);
         BoundModule dm(0xF1);
-        dm.All.Modified = false;
-        const RadioImageBytes before = dm.All.RadioImage;
+        const RadioImageBytes before = dm.Image.Bytes;
         FakeRadio radio;
         radio.echoes = echoes;
         radio.spoil = [&](int b, int n, const QByteArray &reply) -> QList<QByteArray> {
@@ -812,7 +803,7 @@ private slots:
                 bytes << QByteArray(1, c);
             return bytes;
         };
-        ReadMachine m(dm.All, dm.Texts);
+        ReadMachine m(dm.Image, dm.Texts);
         Wire w;
         m.ok();
         pump(m, radio, w);
@@ -822,7 +813,7 @@ private slots:
             QVERIFY(m.success());
             QCOMPARE(w.messages, QStringList { "Reading Completed." });
             QCOMPARE(m.memory(), radio.memory);
-            QCOMPARE(bytesAt(dm.All.RadioImage, 16, 288), radio.memory.left(288));
+            QCOMPARE(bytesAt(dm.Image.Bytes, 16, 288), radio.memory.left(288));
             if (block)
                 QCOMPARE(radio.requests[block], requests);
             QCOMPARE(radio.ends, 1);
@@ -838,8 +829,7 @@ private slots:
             QCOMPARE(w.finished, 0);
             QVERIFY(w.running.contains(CloseTime));
             QCOMPARE(radio.ends, 1); // let go all the same
-            QCOMPARE(dm.All.RadioImage, before);
-            QVERIFY(!dm.All.Modified);
+            QCOMPARE(dm.Image.Bytes, before);
         }
     }
 
@@ -926,15 +916,15 @@ private slots:
         QFETCH(int, altered);
         QFETCH(int, silentAfterReads);
         BoundModule dm(0xF4);
-        EncodeChannelField(dm.All, 1, Field::RxFreq, QStringLiteral("451.125"));
-        EncodeChannelField(dm.All, 1, Field::Wide, QStringLiteral("0"));
+        EncodeChannelField(dm.Image, 1, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(dm.Image, 1, Field::Wide, QStringLiteral("0"));
         FakeRadio radio;
         radio.alteredBlock = altered;
         radio.silentAfterReads = silentAfterReads;
         const QByteArray previous = radio.memory;
         QList<QByteArray> saved;
         Job job(
-            Job::Write, dm.All, dm.Texts, DiffNames(),
+            Job::Write, dm.Image, dm.Texts, DiffNames(),
             [&](const QByteArray &memory) {
                 saved << memory;
                 if (saveFails)
@@ -982,7 +972,7 @@ private slots:
         BoundModule dm(0xF4);
         FakeRadio radio;
         radio.model = "4960";
-        Job job(Job::Write, dm.All, dm.Texts, DiffNames());
+        Job job(Job::Write, dm.Image, dm.Texts, DiffNames());
         job.setVerify(true);
         Wire w;
         job.ok();
@@ -1012,7 +1002,7 @@ private slots:
         FakeRadio radio;
         radio.memory[321 - 16] = char(0x20); // a squelch level no radio should hold
         QByteArray copy;
-        Job job(Job::Read, dm.All, dm.Texts, DiffNames(), [&](const QByteArray &memory) {
+        Job job(Job::Read, dm.Image, dm.Texts, DiffNames(), [&](const QByteArray &memory) {
             copy = memory;
             if (saveFails)
                 return Backup::Result { false, QString(), QStringLiteral("/nowhere/x.dat: Permission denied") };
@@ -1024,7 +1014,7 @@ private slots:
         QCOMPARE(int(job.outcome()), int(Job::Done));
         QTEST(w.messages.join(QLatin1Char('|')), "messages");
         QCOMPARE(copy, radio.memory);
-        QCOMPARE(int(dm.All.RadioImage[321]), 5); // the working image is sanitised as ever
+        QCOMPARE(int(dm.Image.Bytes[321]), 5); // the working image is sanitised as ever
         QCOMPARE(job.backupPath(), saveFails ? QString() : QStringLiteral("/backups/r.dat"));
     }
 
@@ -1034,10 +1024,10 @@ private slots:
     {
         QTemporaryDir dir;
         const BoundModule dm;
-        const QByteArray memory = bytesAt(dm.All.RadioImage, Image::RadioOffset, Image::RadioBytes);
+        const QByteArray memory = bytesAt(dm.Image.Bytes, Image::RadioOffset, Image::RadioBytes);
         const QDateTime time(QDate(2024, 3, 5), QTime(14, 7, 9));
-        const Backup::Result first = Backup::Save(dm.All, memory, dir.path(), time);
-        const Backup::Result second = Backup::Save(dm.All, memory, dir.path(), time);
+        const Backup::Result first = Backup::Save(dm.Image, memory, dir.path(), time);
+        const Backup::Result second = Backup::Save(dm.Image, memory, dir.path(), time);
         QVERIFY2(first.ok && second.ok, qPrintable(first.error + second.error));
         QCOMPARE(QFileInfo(first.path).fileName(), QStringLiteral("2024-03-05_140709_5960_radio.dat"));
         QCOMPARE(QFileInfo(second.path).fileName(), QStringLiteral("2024-03-05_140709_5960_radio_2.dat"));
@@ -1075,13 +1065,13 @@ private slots:
         QTemporaryDir dir;
         BoundModule dm;
         for (int i = Image::ReadZeroFirst; i < Image::Size; ++i)
-            dm.All.RadioImage[i] = uint8_t(i);
-        TALL sent = dm.All;
+            dm.Image.Bytes[i] = uint8_t(i);
+        RadioImage sent = dm.Image;
         SerialNumber::SetInImage(sent, QStringLiteral("A0007"));
-        const QByteArray memory = bytesAt(sent.RadioImage, Image::RadioOffset, Image::RadioBytes);
+        const QByteArray memory = bytesAt(sent.Bytes, Image::RadioOffset, Image::RadioBytes);
         const QDateTime time(QDate(2024, 3, 5), QTime(14, 7, 9));
 
-        const Backup::Result r = Backup::SaveSent(dm.All, memory, dir.path(), time);
+        const Backup::Result r = Backup::SaveSent(dm.Image, memory, dir.path(), time);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(QFileInfo(r.path).fileName(), QStringLiteral("2024-03-05_140709_5960_A0007_sent.dat"));
         QFile f(r.path);
@@ -1091,18 +1081,18 @@ private slots:
         QCOMPARE(bytes, EncodeDataFile(sent, time));
         QCOMPARE(bytes.mid(Image::RadioOffset, Image::RadioBytes), memory);
         QCOMPARE(bytes.mid(Image::ReadZeroFirst),
-            bytesAt(dm.All.RadioImage, Image::ReadZeroFirst, Image::Size - Image::ReadZeroFirst));
+            bytesAt(dm.Image.Bytes, Image::ReadZeroFirst, Image::Size - Image::ReadZeroFirst));
         BoundModule back;
-        QVERIFY(ReadDataFile(back.All, r.path).ok());
-        QCOMPARE(SerialNumber::OfImage(back.All), QStringLiteral("A0007"));
+        QVERIFY(ReadDataFile(back.Image, r.path).ok());
+        QCOMPARE(SerialNumber::OfImage(back.Image), QStringLiteral("A0007"));
 
-        const Backup::Result again = Backup::SaveSent(dm.All, memory, dir.path(), time);
+        const Backup::Result again = Backup::SaveSent(dm.Image, memory, dir.path(), time);
         QVERIFY(again.ok);
         QCOMPARE(QFileInfo(again.path).fileName(), QStringLiteral("2024-03-05_140709_5960_A0007_sent_2.dat"));
         QCOMPARE(again.sha256, r.sha256);
 
         // A backup of the same memory empties that part, as a read does.
-        const Backup::Result backup = Backup::Save(dm.All, memory, dir.path(), time);
+        const Backup::Result backup = Backup::Save(dm.Image, memory, dir.path(), time);
         QVERIFY(backup.ok);
         QFile b(backup.path);
         QVERIFY(b.open(QIODevice::ReadOnly));
@@ -1127,7 +1117,7 @@ private slots:
         QFETCH(bool, folderIsAFile);
         QTemporaryDir dir;
         const BoundModule dm;
-        const QByteArray memory = bytesAt(dm.All.RadioImage, Image::RadioOffset, Image::RadioBytes);
+        const QByteArray memory = bytesAt(dm.Image.Bytes, Image::RadioOffset, Image::RadioBytes);
         QString folder = dir.filePath(QStringLiteral("backups"));
         if (folderIsAFile) {
             QFile file(folder);
@@ -1144,7 +1134,7 @@ private slots:
             small.rlim_cur = 100;
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        const Backup::Result r = sent ? Backup::SaveSent(dm.All, memory, folder) : Backup::Save(dm.All, memory, folder);
+        const Backup::Result r = sent ? Backup::SaveSent(dm.Image, memory, folder) : Backup::Save(dm.Image, memory, folder);
         ::setrlimit(RLIMIT_FSIZE, &before);
         ::signal(SIGXFSZ, oldHandler);
         QVERIFY(!r.ok);
@@ -1194,7 +1184,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, backup);
         BoundModule dm(0xF4);
-        WriteMachine m(dm.All, dm.Texts);
+        WriteMachine m(dm.Image, dm.Texts);
         m.setBackupPath(backup);
         Wire w;
         handshake(m, w, "5960");
@@ -1234,7 +1224,7 @@ private slots:
         QFETCH(bool, write);
         QFETCH(int, acks);
         BoundModule dm(0xF4);
-        Job job(write ? Job::Write : Job::Read, dm.All, dm.Texts, DiffNames());
+        Job job(write ? Job::Write : Job::Read, dm.Image, dm.Texts, DiffNames());
         Wire w;
         if (acks >= 0) {
             job.ok();
@@ -1269,7 +1259,7 @@ private slots:
         for (int i = 0; i < 200 * 1024; ++i)
             sender.payload += char(i % 251);
         RecordingPrompter prompt;
-        TLanguage texts;
+        LanguageTexts texts;
         Session session(sender, prompt, texts);
         QVERIFY(session.open(slave));
         QByteArray got;
@@ -1322,7 +1312,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(int, kind);
-        TLanguage texts;
+        LanguageTexts texts;
         texts.LoadTexts(QStringLiteral(LANG_DIR), language);
         QTEST(PromptCaption(texts, kind), "caption");
         QCOMPARE(PromptCaption(texts, kind) == texts.Confirmation, Prompt::IsQuestion(kind));
@@ -1338,7 +1328,7 @@ private slots:
     {
         BoundModule dm;
         ScriptedPrompter prompter;
-        Job job(Job::Read, dm.All, dm.Texts, DiffNames());
+        Job job(Job::Read, dm.Image, dm.Texts, DiffNames());
         Session session(job, prompter, dm.Texts);
         QVERIFY(!session.open(QStringLiteral("/dev/nonexistent-tl5960s")));
         QTRY_VERIFY(!prompter.shown.isEmpty());
@@ -1404,9 +1394,9 @@ private slots:
         QFETCH(QStringList, usb);
         QFETCH(QString, settled);
         BoundModule dm;
-        dm.All.PortName = stored;
-        SettlePort(dm.All, present, usb);
-        QCOMPARE(dm.All.PortName, settled);
+        dm.Session.PortName = stored;
+        SettlePort(dm.Session.PortName, present, usb);
+        QCOMPARE(dm.Session.PortName, settled);
     }
 };
 

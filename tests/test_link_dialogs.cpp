@@ -13,7 +13,7 @@
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/support/SystemEnd.h"
@@ -51,9 +51,9 @@ class TestLinkDialogs : public QObject
     QString radioMemory(const char *name, uint8_t band, int channel, const char *rx)
     {
         BoundModule radio(band);
-        EncodeChannelField(radio.All, channel, 0, QString::fromLatin1(rx));
+        EncodeChannelField(radio.Image, channel, 0, QString::fromLatin1(rx));
         const QString memory = m_dir.filePath(QString::fromLatin1(name));
-        return WriteDataFile(radio.All, memory).ok() ? memory : QString();
+        return WriteDataFile(radio.Image, memory).ok() ? memory : QString();
     }
 
     static QByteArray fileBytes(const QString &path)
@@ -78,9 +78,10 @@ private slots:
 
         Sim sim({ QStringLiteral("--memory"), memory });
         BoundModule dm(0xF1);
-        dm.All.PortName = sim.path;
+        dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        ReadDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        ReadDialog dialog(doc);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -89,9 +90,8 @@ private slots:
         QVERIFY(dialog.Succeeded());
         QCOMPARE(prompt.texts(), QStringList { "Reading Completed." });
         QCOMPARE(dialog.pBar->value(), 44);
-        QCOMPARE(dm.All.BandText, QStringLiteral("400 - 470MHz"));
-        QCOMPARE(bytesAt(dm.All.RadioImage, 16, 288), fileBytes(memory).mid(16, 288));
-        QVERIFY(dm.All.Modified);
+        QCOMPARE(doc.image().BandText, QStringLiteral("400 - 470MHz"));
+        QCOMPARE(bytesAt(doc.image().Bytes, 16, 288), fileBytes(memory).mid(16, 288));
         // A copy of what was read, in the backup folder, named under the bar.
         const QString copy = dialog.Job().backupPath();
         QVERIFY2(copy.startsWith(backups()), qPrintable(copy));
@@ -103,10 +103,11 @@ private slots:
     {
         Sim sim({ QStringLiteral("--fault"), QStringLiteral("unknown-model") });
         BoundModule dm(0xF1);
-        const RadioImageBytes before = dm.All.RadioImage;
-        dm.All.PortName = sim.path;
+        const RadioImageBytes before = dm.Image.Bytes;
+        dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        ReadDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        ReadDialog dialog(doc);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -116,9 +117,8 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.btnOk->isEnabled());
         QVERIFY(!dialog.Succeeded());
-        QCOMPARE(dm.All.RadioImage, before);
-        QCOMPARE(dm.All.ModelCode, QStringLiteral("4960"));
-        QVERIFY(!dm.All.Modified);
+        QCOMPARE(doc.image().Bytes, before);
+        QCOMPARE(doc.image().ModelCode, QStringLiteral("4960"));
     }
 
     // After a write the dialog stays open for the next radio. The radio goes
@@ -131,11 +131,12 @@ private slots:
         auto first
             = std::make_unique<Sim>(QStringList { QStringLiteral("--link"), link, QStringLiteral("--save"), written });
         BoundModule dm(0xF4, appFolder());
-        EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
-        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
-        dm.All.PortName = link;
+        EncodeChannelField(dm.Image, 1, 0, QStringLiteral("451.125"));
+        SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
+        dm.Session.PortName = link;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         // One session each: the write alone.
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
@@ -187,11 +188,12 @@ private slots:
                     QString::number(backup ? 2 : 1), QStringLiteral("--save"), saved },
             backup ? 4 : 2);
         BoundModule dm(0xF4, appFolder());
-        EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
-        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // without a backup nothing is read first
-        dm.All.PortName = sim.path;
+        EncodeChannelField(dm.Image, 1, 0, QStringLiteral("451.125"));
+        SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // without a backup nothing is read first
+        dm.Session.PortName = sim.path;
         MessageBoxPrompter boxes; // the message boxes the user sees
-        WriteDialog dialog(dm, boxes);
+        OpenDocument doc(dm, boxes);
+        WriteDialog dialog(doc);
         dialog.SetBackupFolder(m_dir.filePath(QStringLiteral("retry-backups-%1").arg(QTest::currentDataTag())));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -229,7 +231,7 @@ private slots:
         QCOMPARE(answers.texts[1], QStringLiteral("Writing Completed."));
         QCOMPARE(answers.titles[1], QStringLiteral("Information"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
-        QCOMPARE(fileBytes(saved).mid(32, 16), bytesAt(dm.All.RadioImage, 32, 16));
+        QCOMPARE(fileBytes(saved).mid(32, 16), bytesAt(doc.image().Bytes, 32, 16));
         QVERIFY(dialog.isVisible());
         // Escape closes it once the user is done.
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -241,25 +243,25 @@ private slots:
     // radio's image back, unsaved and of no file. All by keys.
     void readThenUndoGivesTheFileBack()
     {
-        DataModule data(appFolder());
+        ImageModule data(appFolder());
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         BoundModule plan(0xF4);
-        EncodeChannelField(plan.All, 1, Field::RxFreq, QStringLiteral("451.125"));
+        EncodeChannelField(plan.Image, 1, Field::RxFreq, QStringLiteral("451.125"));
         const QString file = m_dir.filePath(QStringLiteral("plan-before-read.dat"));
-        QVERIFY(WriteDataFile(plan.All, file).ok());
+        QVERIFY(WriteDataFile(plan.Image, file).ok());
         QVERIFY(main.OpenDataFile(file, false));
-        const RadioImageBytes fromFile = data.All.RadioImage;
+        const RadioImageBytes fromFile = data.Image.Bytes;
         const QString fileTitle = main.windowTitle();
         QVERIFY2(fileTitle.contains(file), qPrintable(fileTitle));
         QVERIFY(!main.isWindowModified());
 
         const QString memory = radioMemory("read-then-undo.dat", 0xF4, 2, "462.5");
         Sim sim({ QStringLiteral("--memory"), memory });
-        data.All.PortName = sim.path;
+        data.Session.PortName = sim.path;
         // Ok in the read dialog as soon as it is up.
         QTimer okWhenUp;
         okWhenUp.setInterval(20);
@@ -279,7 +281,7 @@ private slots:
         QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier); // Read From Radio
         QTRY_VERIFY_WITH_TIMEOUT(!main.windowTitle().contains(file), 20000);
         QCOMPARE(prompter.texts(), QStringList { "Reading Completed." });
-        const RadioImageBytes fromRadio = data.All.RadioImage;
+        const RadioImageBytes fromRadio = data.Image.Bytes;
         QVERIFY(fromRadio != fromFile);
         QVERIFY(main.isWindowModified());
         main.activateWindow();
@@ -288,12 +290,12 @@ private slots:
         QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier); // Undo
         QCOMPARE(main.windowTitle(), fileTitle);
         QVERIFY(!main.isWindowModified());
-        QCOMPARE(data.All.RadioImage, fromFile);
+        QCOMPARE(data.Image.Bytes, fromFile);
 
         QTest::keyClick(&main, Qt::Key_Y, Qt::ControlModifier); // Redo
         QVERIFY(!main.windowTitle().contains(file));
         QVERIFY(main.isWindowModified());
-        QCOMPARE(bytesAt(data.All.RadioImage, 16, 368), bytesAt(fromRadio, 16, 368));
+        QCOMPARE(bytesAt(data.Image.Bytes, 16, 368), bytesAt(fromRadio, 16, 368));
 
         QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(main.windowTitle(), fileTitle);
@@ -333,11 +335,12 @@ private slots:
             args << QStringLiteral("--fault") << fault;
         Sim sim(args, 3);
         BoundModule dm(0xF4, appFolder());
-        EncodeChannelField(dm.All, 1, 0, QStringLiteral("451.125"));
-        EncodeChannelField(dm.All, 1, Field::Wide, QStringLiteral("1")); // narrow
-        dm.All.PortName = sim.path;
+        EncodeChannelField(dm.Image, 1, 0, QStringLiteral("451.125"));
+        EncodeChannelField(dm.Image, 1, Field::Wide, QStringLiteral("1")); // narrow
+        dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         const QString folder = m_dir.filePath(QStringLiteral("write-backups-%1").arg(QTest::currentDataTag()));
         dialog.SetBackupFolder(folder);
         dialog.chBackup->setChecked(true); // another test may have left them off
@@ -360,7 +363,7 @@ private slots:
             dialog.lbStep->text().startsWith(QStringLiteral("Backup: ") + files[0]), qPrintable(dialog.lbStep->text()));
         QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
         if (fault.isEmpty())
-            QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(dm.All.RadioImage, 32, 256));
+            QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(doc.image().Bytes, 32, 256));
     }
 
     // While a write runs, Enter, Space and Escape end nothing, whatever had
@@ -369,10 +372,11 @@ private slots:
     {
         Sim sim({ QStringLiteral("--pace") }, 2);
         BoundModule dm(0xF4, appFolder());
-        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
-        dm.All.PortName = sim.path;
+        SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
+        dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -437,12 +441,13 @@ private slots:
             QVERIFY(QDir().mkpath(log));
         Sim sim(stop ? QStringList { QStringLiteral("--pace") } : QStringList {});
         BoundModule dm(0xF4, appFolder());
-        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
-        dm.All.PortName = sim.path;
+        SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
+        dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         const QString plan = m_dir.filePath(QStringLiteral("plan.dat"));
-        dialog.SetDataFile(plan);
+        doc.document.saved(plan);
         dialog.chBackup->setChecked(false); // the write alone: one session
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -488,10 +493,11 @@ private slots:
                     QStringLiteral("1000"), QStringLiteral("--save-dir"), saved },
             2);
         BoundModule dm(0xF4, appFolder());
-        QVERIFY(SerialNumber::OfImage(dm.All).isEmpty());
-        dm.All.PortName = sim.path;
+        QVERIFY(SerialNumber::OfImage(dm.Image).isEmpty());
+        dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false); // the serial number alone is read first
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -503,7 +509,7 @@ private slots:
             dialog.lbStep->text().contains(QLatin1String("Serial number: OWN42")), qPrintable(dialog.lbStep->text()));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved + QStringLiteral("/radio-1.dat")), 5000);
         QCOMPARE(fileBytes(saved + QStringLiteral("/radio-1.dat")).mid(352, 16), QByteArray("OWN42           "));
-        QVERIFY(SerialNumber::OfImage(dm.All).isEmpty());
+        QVERIFY(SerialNumber::OfImage(doc.image()).isEmpty());
     }
 
     // SIGTERM while the dialog writes: the radio gets its end byte and its
@@ -514,10 +520,11 @@ private slots:
         QFile::remove(log);
         Sim sim({ QStringLiteral("--pace"), QStringLiteral("--log") }, 0);
         BoundModule dm(0xF4, appFolder());
-        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // the write alone: one session
-        dm.All.PortName = sim.path;
+        SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // the write alone: one session
+        dm.Session.PortName = sim.path;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         int ended = 0;
@@ -547,10 +554,11 @@ private slots:
         auto first = std::make_unique<Sim>(
             QStringList { QStringLiteral("--link"), link, QStringLiteral("--fault"), QStringLiteral("other-model") });
         BoundModule dm(0xF4, appFolder());
-        SerialNumber::SetInImage(dm.All, QStringLiteral("T1")); // a file with a number: nothing read first
-        dm.All.PortName = link;
+        SerialNumber::SetInImage(dm.Image, QStringLiteral("T1")); // a file with a number: nothing read first
+        dm.Session.PortName = link;
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.chBackup->setChecked(false);
         dialog.chVerify->setChecked(false);
         dialog.show();
@@ -588,8 +596,8 @@ private slots:
         QVERIFY(!memory.isEmpty());
         Sim sim({ QStringLiteral("--memory"), memory });
         FakeHost host(0xF4, appFolder());
-        host.data.All.PortName = sim.path;
-        const RadioImageBytes before = host.data.All.RadioImage;
+        host.data.Session.PortName = sim.path;
+        const RadioImageBytes before = host.image().Bytes;
         QStringList seen;
         QStringList rows;
         QTimer poll;
@@ -614,11 +622,11 @@ private slots:
             if (QWidget *modal = QApplication::activeModalWidget())
                 QMetaObject::invokeMethod(modal, "reject");
         });
-        QVERIFY(RunModalCommand(72, host, nullptr));
+        QVERIFY(RunModalCommand(Cmd::CompareWithRadio, host, nullptr));
         QCOMPARE(seen, (QStringList { "read", "compare" }));
         QVERIFY(clock.elapsed() < 25000);
         QVERIFY(rows.contains(QStringLiteral("3|RX Frequency")));
-        QCOMPARE(host.data.All.RadioImage, before);
+        QCOMPARE(host.image().Bytes, before);
         QVERIFY(host.prompter.shown.isEmpty());
     }
 
@@ -628,16 +636,17 @@ private slots:
         const QString folder = m_dir.filePath(QStringLiteral("remember/"));
         QVERIFY(QDir().mkpath(folder));
         BoundModule dm(0xF4, folder);
-        dm.All.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
+        dm.Session.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
         ScriptedPrompter prompt;
+        OpenDocument doc(dm, prompt);
         {
-            WriteDialog dialog(dm, prompt);
+            WriteDialog dialog(doc);
             QVERIFY(dialog.chBackup->isChecked());
             QVERIFY(dialog.chVerify->isChecked());
             dialog.chVerify->setChecked(false);
         }
         QVERIFY(fileBytes(folder + QStringLiteral("SysInfo.Ini")).contains("VerifyAfterWrite=0"));
-        WriteDialog again(dm, prompt);
+        WriteDialog again(doc);
         QVERIFY(again.chBackup->isChecked());
         QVERIFY(!again.chVerify->isChecked());
     }
@@ -665,9 +674,10 @@ private slots:
     void missingPortCloses()
     {
         BoundModule dm;
-        dm.All.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
+        dm.Session.PortName = QStringLiteral("/dev/nonexistent-tl5960s");
         ScriptedPrompter prompt;
-        WriteDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        WriteDialog dialog(doc);
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         QCOMPARE(prompt.shown.size(), 1);
@@ -705,9 +715,9 @@ private slots:
         QFETCH(int, checkedAtShow);
         QFETCH(QString, chosen);
         BoundModule dm;
-        dm.All.PortName = stored;
+        dm.Session.PortName = stored;
         const QStringList devices { "/dev/ttyUSB0", "/dev/ttyUSB3", "/dev/ttyS1" };
-        PortDialog dialog(dm.All, nullptr, &devices);
+        PortDialog dialog(dm.Session, nullptr, &devices);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QList<int> enabled;
@@ -737,7 +747,7 @@ private slots:
         if (click)
             QTest::mouseClick(dialog.cxPorts[click - 1], Qt::LeftButton);
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QCOMPARE(dm.All.PortName, chosen);
+        QCOMPARE(dm.Session.PortName, chosen);
     }
 
     // The virtual radio's path, picked in the port dialog, is what a read uses.
@@ -746,18 +756,19 @@ private slots:
         Sim sim({});
         QVERIFY(!sim.path.isEmpty());
         BoundModule dm(0xF1);
-        dm.All.PortName = QStringLiteral("COM1");
+        dm.Session.PortName = QStringLiteral("COM1");
         const QStringList devices;
-        PortDialog port(dm.All, nullptr, &devices);
+        PortDialog port(dm.Session, nullptr, &devices);
         port.show();
         QVERIFY(QTest::qWaitForWindowExposed(&port));
         QTest::mouseClick(port.cxPortOther, Qt::LeftButton);
         QTest::keyClicks(port.edDevice, sim.path);
         QTest::mouseClick(port.btnOk, Qt::LeftButton);
-        QCOMPARE(dm.All.PortName, sim.path);
+        QCOMPARE(dm.Session.PortName, sim.path);
 
         ScriptedPrompter prompt;
-        ReadDialog dialog(dm, prompt);
+        OpenDocument doc(dm, prompt);
+        ReadDialog dialog(doc);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);

@@ -11,8 +11,8 @@ class TestModels : public QObject
 private slots:
     void lookups()
     {
-        DataModule dm { QString() };
-        const TMacList &m = dm.Models;
+        ImageModule dm { QString() };
+        const ModelCatalogue &m = dm.Models;
         QCOMPARE(m.FindByCode(QStringLiteral("5960"))->Name, QStringLiteral("TL-5960s(UHF)"));
         QVERIFY(!m.FindByCode(QStringLiteral("5960 ")));
         QVERIFY(!m.FindByCode(QString()));
@@ -24,8 +24,8 @@ private slots:
         QStringList names { QStringLiteral("old"), QStringLiteral("entries") };
         m.FillNames(names);
         QCOMPARE(names, (QStringList { "TL-5960s(UHF)", "TL-5960s(VHF)" }));
-        QCOMPARE(dm.All.ProductName, QStringLiteral("TL-5960s"));
-        QVERIFY(dm.All.SerialEditable);
+        QCOMPARE(Product::Name(), QStringLiteral("TL-5960s"));
+        QVERIFY(Product::SerialEditable);
     }
 
     void bandCodes_data()
@@ -39,14 +39,14 @@ private slots:
     }
     void bandCodes()
     {
-        DataModule dm { QString() };
+        ImageModule dm { QString() };
         QFETCH(QString, text);
         QTEST(int(dm.Bands.CodeOf(text)), "code");
     }
 
     void bandTexts()
     {
-        DataModule dm { QString() };
+        ImageModule dm { QString() };
         QCOMPARE(dm.Bands.TextOf(0xF4), QStringLiteral("450 - 470MHz"));
         QCOMPARE(dm.Bands.TextOf(0x00), QStringLiteral("440 - 480MHz"));
         QCOMPARE(dm.Bands.TextOf(0xFF), QStringLiteral("440 - 480MHz"));
@@ -81,42 +81,42 @@ private slots:
     void bind()
     {
         QFETCH(int, code);
-        DataModule dm { QString() };
-        QVERIFY(BindModel(dm.All, uint8_t(code), true));
-        QTEST(dm.All.ModelCode, "model");
-        QTEST(dm.All.BandText, "band");
-        QTEST(dm.All.ModelMinFreq, "modelMin");
-        QTEST(dm.All.ModelMaxFreq, "modelMax");
-        QTEST(dm.All.BandMinFreq, "bandMin");
-        QTEST(dm.All.BandMaxFreq, "bandMax");
-        QCOMPARE(dm.All.ChannelCount, 16);
-        QCOMPARE(dm.All.CurrentModel, dm.Models.FindByCode(dm.All.ModelCode));
+        ImageModule dm { QString() };
+        QVERIFY(BindModel(dm.Image, uint8_t(code), true));
+        QTEST(dm.Image.ModelCode, "model");
+        QTEST(dm.Image.BandText, "band");
+        QTEST(dm.Image.ModelMinFreq, "modelMin");
+        QTEST(dm.Image.ModelMaxFreq, "modelMax");
+        QTEST(dm.Image.BandMinFreq, "bandMin");
+        QTEST(dm.Image.BandMaxFreq, "bandMax");
+        QCOMPARE(dm.Image.ChannelCount, 16);
+        QCOMPARE(dm.Image.CurrentModel, dm.Models.FindByCode(dm.Image.ModelCode));
     }
 
     void bindWithoutBandKeepsEdges()
     {
-        DataModule dm { QString() };
-        dm.All.BandMinFreq = 1;
-        dm.All.BandMaxFreq = 2;
-        QVERIFY(BindModel(dm.All, 0xF1, false));
-        QCOMPARE(dm.All.BandText, QStringLiteral("150 - 174MHz"));
-        QCOMPARE(dm.All.BandMinFreq, 1.0);
-        QCOMPARE(dm.All.BandMaxFreq, 2.0);
+        ImageModule dm { QString() };
+        dm.Image.BandMinFreq = 1;
+        dm.Image.BandMaxFreq = 2;
+        QVERIFY(BindModel(dm.Image, 0xF1, false));
+        QCOMPARE(dm.Image.BandText, QStringLiteral("150 - 174MHz"));
+        QCOMPARE(dm.Image.BandMinFreq, 1.0);
+        QCOMPARE(dm.Image.BandMaxFreq, 2.0);
 
-        dm.BindStartModel();
-        QCOMPARE(dm.All.ModelName, QStringLiteral("TL-5960s(UHF)"));
-        QCOMPARE(dm.All.BandText, QStringLiteral("450 - 470MHz"));
-        QCOMPARE(dm.All.BandMaxFreq, 470.0);
+        dm.Image = dm.StartImage();
+        QCOMPARE(dm.Image.ModelName, QStringLiteral("TL-5960s(UHF)"));
+        QCOMPARE(dm.Image.BandText, QStringLiteral("450 - 470MHz"));
+        QCOMPARE(dm.Image.BandMaxFreq, 470.0);
     }
 
     void bandOfNoModelKeepsBinding()
     {
-        DataModule dm { QString() };
-        QVERIFY(BindModel(dm.All, 0xF1, true));
-        QVERIFY(!BindModel(dm.All, 0xFD, true));
-        QCOMPARE(dm.All.ModelCode, QStringLiteral("4960"));
-        QCOMPARE(dm.All.BandText, QStringLiteral("136 - 150MHz"));
-        QVERIFY(dm.All.CurrentModel);
+        ImageModule dm { QString() };
+        QVERIFY(BindModel(dm.Image, 0xF1, true));
+        QVERIFY(!BindModel(dm.Image, 0xFD, true));
+        QCOMPARE(dm.Image.ModelCode, QStringLiteral("4960"));
+        QCOMPARE(dm.Image.BandText, QStringLiteral("136 - 150MHz"));
+        QVERIFY(dm.Image.CurrentModel);
     }
 };
 

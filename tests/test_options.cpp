@@ -5,7 +5,7 @@
 #include "gui/editors/OptionWindows.h"
 #include "gui/editors/RadioInfoWindows.h"
 #include "gui/editors/TestFrequencyDialog.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "report/PrintData.h"
 
 #include <QCheckBox>
@@ -50,8 +50,8 @@ void clickCheck(const OptionEditor &w, const char *name)
 // box of it open for typing.
 std::unique_ptr<OptionEditor> textWindow(FakeHost &host, const QString &edit)
 {
-    host.data.All.SerialEditable = true;
-    host.data.All.NewPasswordEnabled = true;
+    host.image().SerialEditable = true;
+    host.image().NewPasswordEnabled = true;
     std::unique_ptr<OptionEditor> w;
     if (edit == QLatin1String("cxSerial"))
         w.reset(new RadioInfoWindow(host));
@@ -109,13 +109,13 @@ private slots:
             w.reset(new VoxFunctionWindow(host));
         w->show();
         QTEST(shown(*w, control.toLatin1().constData()), "text");
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
     }
 
     void openAndCloseChangesNothing()
     {
         FakeHost host;
-        const RadioImageBytes before = host.data.All.RadioImage;
+        const RadioImageBytes before = host.image().Bytes;
         for (OptionEditor *w :
             std::initializer_list<OptionEditor *> { new OptionalFunctionWindow(host), new KeyFunctionWindow(host),
                 new VoxFunctionWindow(host), new RadioInfoWindow(host), new PasswordWindow(host) }) {
@@ -123,15 +123,15 @@ private slots:
             w->close(); // deletes itself
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(host.data.All.RadioImage, before);
-        QVERIFY(!host.data.All.Modified);
+        QCOMPARE(host.image().Bytes, before);
+        QVERIFY(!host.document.isModified());
         QCOMPARE(host.destroyed.size(), 5);
     }
 
     void oneChangeStoresAllBoundBytes()
     {
         FakeHost host;
-        auto &img = host.data.All.RadioImage;
+        auto &img = host.image().Bytes;
         img[319] = 0xFF; // the hidden Whisper byte: not in its list
         img[323] = 20; // time-out 20 is allowed by sanitising, but the box has no such entry
         img[310] = 0xFF;
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(shown(w, "cbTxTimeout"), QStringLiteral("Off")); // keeps its initial entry
         QCOMPARE(shown(w, "cbVolLow"), QStringLiteral("unchecked"));
         QCOMPARE(shown(w, "cbBeepTone"), QStringLiteral("unchecked"));
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
 
         pick(w, "cbSQvelch", 9);
         QCOMPARE(int(img[321]), 9);
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(int(img[323]), 0); // the shown "Off"
         QCOMPARE(int(img[310]), 0); // unchecked stores 0
         QCOMPARE(int(img[320]), 0xFE); // bits 1..7 kept, bit 0 as shown
-        QVERIFY(host.data.All.Modified);
+        QVERIFY(host.document.isModified());
 
         clickCheck(w, "cbBeepTone");
         QCOMPARE(int(img[320]), 0xFF);
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, changed);
         FakeHost host;
-        auto &img = host.data.All.RadioImage;
+        auto &img = host.image().Bytes;
         img[size_t(offset)] = uint8_t(byte);
         const RadioImageBytes before = img;
         std::unique_ptr<QWidget> made(CreateEditor(tag, host, nullptr));
@@ -208,7 +208,7 @@ private slots:
         w->show();
         QTEST(shown(*w, control.toLatin1().constData()), "shownText");
         QCOMPARE(img, before);
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
 
         QWidget *other = w->Control(changed.toLatin1().constData());
         if (auto *box = qobject_cast<QComboBox *>(other))
@@ -216,13 +216,13 @@ private slots:
         else
             clickCheck(*w, changed.toLatin1().constData());
         QTEST(int(img[size_t(offset)]), "stored");
-        QVERIFY(host.data.All.Modified);
+        QVERIFY(host.document.isModified());
     }
 
     void voxEnabling()
     {
         FakeHost host;
-        auto &img = host.data.All.RadioImage;
+        auto &img = host.image().Bytes;
         img[307] = 0xFF;
         img[309] = 0xFF;
         VoxFunctionWindow w(host);
@@ -246,7 +246,7 @@ private slots:
     void serialNumber()
     {
         FakeHost host;
-        auto &img = host.data.All.RadioImage;
+        auto &img = host.image().Bytes;
         const QByteArray serial = QByteArray("AB12") + QByteArray(12, char(0xFF));
         std::copy(serial.begin(), serial.end(), img.begin() + 352);
         const uint8_t time[7] = { 0xD8, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05 };
@@ -257,12 +257,12 @@ private slots:
         QCOMPARE(w.cxRadioTime->text(), QStringLiteral("2008-01-02 03:04:05"));
         QCOMPARE(w.cxModel->text(), QStringLiteral("TL-5960s(UHF)"));
         QCOMPARE(w.cxFreq->text(), QStringLiteral("450 - 470MHz"));
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
 
         w.cxSerial->clear();
         QTest::keyClicks(w.cxSerial, QStringLiteral("ab-1"));
         QCOMPARE(bytesAt(img, 352, 16), QByteArray("AB-1            "));
-        QVERIFY(host.data.All.Modified);
+        QVERIFY(host.document.isModified());
         w.RefreshFromImage();
         QCOMPARE(w.cxSerial->text(), QStringLiteral("AB 1"));
         QTest::keyClicks(w.cxSerial, QStringLiteral("XYZ0123456789"));
@@ -271,11 +271,11 @@ private slots:
         // Small letters from a file show as capitals; loading stores nothing.
         const QByteArray small("ab12cd34ef56gh78");
         std::copy(small.begin(), small.end(), img.begin() + 352);
-        host.data.All.Modified = false;
+        host.document.saved(QString());
         w.RefreshFromImage();
         QCOMPARE(w.cxSerial->text(), QStringLiteral("AB12CD34EF56GH78"));
         QCOMPARE(bytesAt(img, 352, 16), small);
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
     }
 
     // The boxes show the text without the blanks that pad it in the image
@@ -304,7 +304,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QByteArray, after);
         FakeHost host;
-        auto &img = host.data.All.RadioImage;
+        auto &img = host.image().Bytes;
         std::copy(stored.begin(), stored.end(), img.begin() + offset);
         const auto w = textWindow(host, edit);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -321,7 +321,7 @@ private slots:
     void passwords()
     {
         FakeHost host;
-        auto &img = host.data.All.RadioImage;
+        auto &img = host.image().Bytes;
         PasswordWindow w(host);
         w.show();
         QCOMPARE(w.cxoPasd->text(), QString());
@@ -330,17 +330,17 @@ private slots:
 
         QTest::keyClicks(w.cxoPasd, QStringLiteral(" 1234"));
         QCOMPARE(bytesAt(img, 0, 8), QByteArray("1234    "));
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
         QCOMPARE(bytesAt(img, 8, 8), QByteArray(8, char(0xFF)));
 
         QTest::mouseClick(w.cbNps, Qt::LeftButton);
-        QVERIFY(host.data.All.NewPasswordEnabled);
+        QVERIFY(host.image().NewPasswordEnabled);
         QVERIFY(w.cxnPasd->isEnabled());
         QCOMPARE(bytesAt(img, 8, 8), QByteArray(8, char(0xFF))); // the box alone writes nothing
         QTest::keyClicks(w.cxnPasd, QStringLiteral("abcd"));
         QCOMPARE(bytesAt(img, 8, 8), QByteArray("abcd    "));
         QTest::mouseClick(w.cbNps, Qt::LeftButton);
-        QVERIFY(!host.data.All.NewPasswordEnabled);
+        QVERIFY(!host.image().NewPasswordEnabled);
         QCOMPARE(bytesAt(img, 8, 8), QByteArray("abcd    "));
     }
 
@@ -371,7 +371,7 @@ private slots:
         QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QStringLiteral("é"), Qt::NoModifier);
         line->insert(QStringLiteral("x\u00FCy")); // a paste with one such character is refused whole
         QTest::keyClicks(line, QStringLiteral("b"));
-        QCOMPARE(bytesAt(host.data.All.RadioImage, offset, stored.size()), stored);
+        QCOMPARE(bytesAt(host.image().Bytes, offset, stored.size()), stored);
     }
 
     // In the main window's area each window opens at (20, 20) in a frame with
@@ -404,14 +404,14 @@ private slots:
         w->btnCancel->click();
         QTRY_VERIFY(area.subWindowList().isEmpty());
         QTRY_COMPARE(host.destroyed, QList<QWidget *> { w });
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
     }
 
     void translated()
     {
         FakeHost host(0xF4, QStringLiteral(LANG_DIR));
-        host.data.All.LanguageIndex = 1;
-        host.data.All.LanguageName = QStringLiteral("Chinese");
+        host.data.Session.LanguageIndex = 1;
+        host.data.Session.LanguageName = QStringLiteral("Chinese");
         OptionalFunctionWindow w(host);
         w.show();
         auto *squelch = qobject_cast<QComboBox *>(w.Control("cbSQvelch"));
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(timeout->itemText(1), QStringLiteral("30"));
         QVERIFY(w.windowTitle() != QStringLiteral("Optional Function"));
         QCOMPARE(timeout->currentIndex(), 6); // translation keeps the selection
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
     }
 
     void testFrequency_data()
@@ -463,7 +463,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(bool, ok);
         FakeHost host(0xF4);
-        const RadioImageBytes before_image = host.data.All.RadioImage;
+        const RadioImageBytes before_image = host.image().Bytes;
         TestFrequencyDialog d(host.data, host.prompter);
         d.show();
         if (!before.isEmpty())
@@ -483,8 +483,8 @@ private slots:
         if (!host.prompter.shown.isEmpty())
             QCOMPARE(host.prompter.texts().first(),
                 QStringLiteral("Test Frequency mismatch.\nExecute read data from radio or write to radio."));
-        QCOMPARE(host.data.All.RadioImage, before_image);
-        QVERIFY(!host.data.All.Modified);
+        QCOMPARE(host.image().Bytes, before_image);
+        QVERIFY(!host.document.isModified());
     }
 
     // The titles and the closing message follow the language file in every
@@ -507,8 +507,8 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(QString, closing);
         FakeHost host(0xF4, QStringLiteral(LANG_DIR));
-        host.data.All.LanguageIndex = index;
-        host.data.All.LanguageName = language;
+        host.data.Session.LanguageIndex = index;
+        host.data.Session.LanguageName = language;
         TestFrequencyDialog d(host.data, host.prompter);
         d.show();
         QStringList shown;
@@ -584,7 +584,7 @@ private slots:
     {
         QFETCH(QString, typed);
         FakeHost host;
-        const RadioImageBytes before = host.data.All.RadioImage;
+        const RadioImageBytes before = host.image().Bytes;
         EmbeddedMessageDialog d(host.data);
         d.show();
         for (QLineEdit *e : { d.edEMA, d.edEMB }) {
@@ -592,8 +592,8 @@ private slots:
             QTEST(e->text(), "shown");
         }
         d.btnOk->click();
-        QCOMPARE(host.data.All.RadioImage, before);
-        QVERIFY(!host.data.All.Modified);
+        QCOMPARE(host.image().Bytes, before);
+        QVERIFY(!host.document.isModified());
     }
 
     // A new password that is on shows its box checked and filled; the serial
@@ -601,19 +601,19 @@ private slots:
     void passwordAndSerialLoad()
     {
         FakeHost host;
-        auto &img = host.data.All.RadioImage;
+        auto &img = host.image().Bytes;
         const QByteArray bytes("  12ab  X9-Z  \x01 ");
         std::copy(bytes.begin(), bytes.begin() + 16, img.begin());
-        host.data.All.NewPasswordEnabled = true;
+        host.image().NewPasswordEnabled = true;
         PasswordWindow p(host);
         p.show();
         QCOMPARE(p.cxoPasd->text(), QStringLiteral("12ab"));
         QVERIFY(p.cbNps->isChecked());
         QVERIFY(p.cxnPasd->isEnabled());
         QCOMPARE(p.cxnPasd->text(), QStringLiteral("X9 Z"));
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
 
-        host.data.All.SerialEditable = false;
+        host.image().SerialEditable = false;
         const RadioImageBytes before = img;
         auto *info = new RadioInfoWindow(host); // closing deletes it
         info->show();
@@ -623,7 +623,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(host.destroyed.size(), 1);
         QCOMPARE(img, before);
-        QVERIFY(!host.data.All.Modified);
+        QVERIFY(!host.document.isModified());
     }
 };
 

@@ -67,7 +67,7 @@ struct OtherProgram {
 struct Transfer {
     BoundModule dm;
     RecordingPrompter prompter;
-    Link::ReadMachine machine { dm.All, dm.Texts };
+    Link::ReadMachine machine { dm.Image, dm.Texts };
     Link::Session session { machine, prompter, dm.Texts };
 };
 

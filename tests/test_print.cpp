@@ -55,10 +55,10 @@ int pageCount(const QString &pdf)
 // Two channels: one with both frequencies, one receive only.
 void program(FakeHost &host)
 {
-    ApplyChannelEntry(host.data.All, host.data.Texts, host.prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
-    ApplyChannelEntry(host.data.All, host.data.Texts, host.prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
-    ApplyChannelEntry(host.data.All, host.data.Texts, host.prompter, 3, GridColumn::Tx, QString());
-    host.data.All.RadioImage[307] = 1; // VOX on
+    ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
+    ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
+    ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, 3, GridColumn::Tx, QString());
+    host.image().Bytes[307] = 1; // VOX on
 }
 
 const QDateTime PrintTime(QDate(2024, 3, 5), QTime(14, 7));
@@ -66,7 +66,7 @@ const QDateTime PrintTime(QDate(2024, 3, 5), QTime(14, 7));
 // The print verb's way: the working state's rows written as PDF.
 bool printPdf(FakeHost &host, const QString &path, QString *error = nullptr)
 {
-    return WritePdf(MakePrintData(host.data.All, host.data.Texts), path, PrintTime, host.data.Texts, error);
+    return WritePdf(MakePrintData(host.image(), host.data.Texts, host.data.Names()), path, PrintTime, host.data.Texts, error);
 }
 
 // The rows as the windows show them, read off their controls: the radio
@@ -78,7 +78,7 @@ PrintData windowRows(FakeHost &host)
         w.setAttribute(Qt::WA_DontShowOnScreen);
         w.show();
     };
-    const TLanguage &t = host.data.Texts;
+    const LanguageTexts &t = host.data.Texts;
     PrintData data;
     const auto row = [&](const QWidget &w, const QString &field, const QString &value) {
         PrintDetail d;
@@ -98,12 +98,12 @@ PrintData windowRows(FakeHost &host)
     const auto check = [&](const OptionEditor &w, const char *name) {
         auto *c = qobject_cast<QCheckBox *>(w.Control(name));
         // The box's caption as a name, without the key that reaches it.
-        row(w, TLanguage::WithoutAccessKey(c->text()), c->isChecked() ? t.Open : t.Close);
+        row(w, LanguageTexts::WithoutAccessKey(c->text()), c->isChecked() ? t.Open : t.Close);
     };
 
     RadioInfoWindow info(host);
     showOffScreen(info);
-    data.Header = { host.data.All.ProductName, info.Label1->text(), info.cxModel->text(), info.Label2->text(),
+    data.Header = { host.image().ProductName, info.Label1->text(), info.cxModel->text(), info.Label2->text(),
         info.cxFreq->text(), info.Label3->text(), info.cxSerial->text(), {}, {} };
     KeyFunctionWindow key(host);
     showOffScreen(key);
@@ -149,7 +149,7 @@ PrintData windowRows(FakeHost &host)
 void setChannel(FakeHost &host, int channel, const QStringList &cells)
 {
     for (int c = 0; c < cells.size(); ++c)
-        ApplyChannelEntry(host.data.All, host.data.Texts, host.prompter, channel, GridColumn::Rx + c, cells[c]);
+        ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, channel, GridColumn::Rx + c, cells[c]);
 }
 void uhfChannels(FakeHost &host)
 {
@@ -170,7 +170,7 @@ void otherOptions(FakeHost &host)
     for (const OptionControl &c : OptionControls()) {
         if (c.offset < 0)
             continue;
-        uint8_t &byte = host.data.All.RadioImage[size_t(c.offset)];
+        uint8_t &byte = host.image().Bytes[size_t(c.offset)];
         if (c.kind == OptionControl::Combo)
             byte = uint8_t((OptionShownIndex(c, byte, c.initialIndex) + 1) % c.entries.size());
         else
@@ -181,12 +181,12 @@ void otherOptions(FakeHost &host)
 void erasedOptions(FakeHost &host)
 {
     for (int i = Image::OptionFirst; i <= Image::OptionLast; ++i)
-        host.data.All.RadioImage[size_t(i)] = 0xFF;
+        host.image().Bytes[size_t(i)] = 0xFF;
 }
 void serialNumber(FakeHost &host)
 {
     const QByteArray serial("ab12-CD\xE9 7", 10);
-    std::copy(serial.begin(), serial.end(), host.data.All.RadioImage.begin() + Image::Serial);
+    std::copy(serial.begin(), serial.end(), host.image().Bytes.begin() + Image::Serial);
 }
 
 const struct {
@@ -281,13 +281,13 @@ private slots:
             = language == QLatin1String("Partial") ? m_dir.path() + QLatin1Char('/') : QStringLiteral(LANG_DIR);
         FakeHost host(States[state].band, folder);
         if (!language.isEmpty()) {
-            host.data.All.LanguageIndex = 1;
-            host.data.All.LanguageName = language;
+            host.data.Session.LanguageIndex = 1;
+            host.data.Session.LanguageName = language;
             host.data.Texts.LoadTexts(folder, language);
         }
         if (States[state].setup)
             States[state].setup(host);
-        const PrintData made = MakePrintData(host.data.All, host.data.Texts);
+        const PrintData made = MakePrintData(host.image(), host.data.Texts, host.data.Names());
         QCOMPARE(lines(made), lines(windowRows(host)));
     }
 
@@ -295,8 +295,8 @@ private slots:
     void optionRows()
     {
         FakeHost host;
-        host.data.All.RadioImage[307] = 1;
-        const PrintData data = MakePrintData(host.data.All, host.data.Texts);
+        host.image().Bytes[307] = 1;
+        const PrintData data = MakePrintData(host.image(), host.data.Texts, host.data.Names());
         QCOMPARE(data.Header.Title, QStringLiteral("TL-5960s"));
         QCOMPARE(data.Header.BValue, QStringLiteral("450 - 470MHz"));
         QStringList rows;
@@ -394,7 +394,7 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 2);
-        QVERIFY(PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
+        QVERIFY(PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         QCOMPARE(pageCount(pdf), 1);
         const QString page = pdfText(pdf);
         QVERIFY(page.contains(QStringLiteral("Model Type"))); // the page header
@@ -446,27 +446,25 @@ private slots:
     {
         QFETCH(bool, exportAction);
         QFETCH(bool, link);
-        struct Host : FakeHost {
-            QString file;
-            QString DataFileName() const override { return file; }
-        } host;
+        FakeHost host;
         program(host);
         QTemporaryDir dir;
-        host.file = dir.filePath(QStringLiteral("F.dat"));
+        const QString file = dir.filePath(QStringLiteral("F.dat"));
+        host.document.saved(file); // the open document's file
         const QByteArray data(448, '\x5A');
         {
-            QFile f(host.file);
+            QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(data);
         }
-        QString target = host.file;
+        QString target = file;
         if (link)
-            QVERIFY(QFile::link(host.file, target = dir.filePath(QStringLiteral("link.pdf"))));
+            QVERIFY(QFile::link(file, target = dir.filePath(QStringLiteral("link.pdf"))));
         if (!exportAction) {
             QPrinter printer;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(target);
-            QVERIFY(!PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
+            QVERIFY(!PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         } else {
             // In the preview: Export to PDF, the name pasted into the file
             // dialog, Save, Yes to replacing the file.
@@ -509,7 +507,7 @@ private slots:
         }
         QCOMPARE(host.prompter.texts(),
             QStringList { target + " is the data file that is open: nothing was written. Choose another name." });
-        QFile f(host.file);
+        QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), data);
     }
@@ -540,7 +538,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = m_dir.filePath(QStringLiteral("missing/out.pdf"));
         printer.setOutputFileName(path);
-        QVERIFY(!PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
+        QVERIFY(!PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         QCOMPARE(host.prompter.shown.size(), 1);
         QCOMPARE(host.prompter.shown.first().caption, QStringLiteral("Error"));
         QCOMPARE(host.prompter.shown.first().kind, int(Prompt::Error));
@@ -549,7 +547,7 @@ private slots:
         host.prompter.clear();
         const QString ok = m_dir.filePath(QStringLiteral("printed.pdf"));
         printer.setOutputFileName(ok);
-        QVERIFY(PrintOnPrinter(host, MakePrintData(host.data.All, host.data.Texts), printer, PrintTime));
+        QVERIFY(PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         QVERIFY(host.prompter.shown.isEmpty());
         QCOMPARE(pageCount(ok), 2);
     }
@@ -557,9 +555,9 @@ private slots:
     void translated()
     {
         FakeHost host(0xF4, QStringLiteral(LANG_DIR));
-        host.data.All.LanguageIndex = 1;
-        host.data.All.LanguageName = QStringLiteral("Chinese");
-        host.data.Texts.LoadTexts(host.data.All.AppFolder, host.data.All.LanguageName);
+        host.data.Session.LanguageIndex = 1;
+        host.data.Session.LanguageName = QStringLiteral("Chinese");
+        host.data.Texts.LoadTexts(host.data.Session.AppFolder, host.data.Session.LanguageName);
         program(host);
         const QString pdf = m_dir.filePath(QStringLiteral("chinese.pdf"));
         QVERIFY(printPdf(host, pdf));
@@ -576,7 +574,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("信道信息")));
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("接收频率\\s+451.12500"))));
         // The headings are the translated window captions.
-        const PrintData data = MakePrintData(host.data.All, host.data.Texts);
+        const PrintData data = MakePrintData(host.image(), host.data.Texts, host.data.Names());
         QVERIFY(!data.Rows.isEmpty());
         QVERIFY(text.contains(data.Rows.first().TypeName));
         QVERIFY(text.contains(data.Rows.last().TypeName));

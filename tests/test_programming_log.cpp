@@ -168,7 +168,7 @@ private slots:
         QFETCH(int, stopAt);
         BoundModule dm;
         DiffNames names;
-        TALL all = dm.All;
+        RadioImage all = dm.Image;
         Link::Job job(Link::Job::Write, all, dm.Texts, names);
         job.setVerify(stopAt == 2);
         Wire w;
@@ -226,7 +226,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("programming-log.csv"));
         writeAll(path, bytes);
-        TLanguage chinese;
+        LanguageTexts chinese;
         chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         for (int call = 0; call < 3; ++call) {
             QString error;
@@ -625,24 +625,24 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(QString, english);
         QFETCH(QString, chinese);
-        TLanguage en, zh;
+        LanguageTexts en, zh;
         en.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
         zh.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         QCOMPARE(ReasonText(reason, en), english);
         QCOMPARE(ReasonText(reason, zh), chinese);
         // Without a language file, the built-in texts are the log's own words.
-        QCOMPARE(ReasonText(reason, TLanguage()), english);
+        QCOMPARE(ReasonText(reason, LanguageTexts()), english);
     }
 
     // A failure is worded in the user's language, the log's own reason too.
     void failureInTheUsersLanguage()
     {
-        TLanguage chinese;
+        LanguageTexts chinese;
         chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese"));
         QCOMPARE(Failure(QStringLiteral("lead:"), QStringLiteral("/logs/a.csv"),
                      QLatin1String(FileReason::NotProgrammingLog), chinese),
             QStringLiteral("lead:\n/logs/a.csv：这不是本程序的编程记录（其第一行不是记录的标题行）"));
-        TLanguage english;
+        LanguageTexts english;
         english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English"));
         QCOMPARE(LocalFileReason(QLatin1String(FileReason::NotProgrammingLog), english),
             QLatin1String(FileReason::NotProgrammingLog));
@@ -837,7 +837,7 @@ private slots:
     {
         QFETCH(bool, isResult);
         QFETCH(QString, english);
-        TLanguage chinese, builtIn;
+        LanguageTexts chinese, builtIn;
         QVERIFY(chinese.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("Chinese")).isEmpty());
         QTEST(isResult ? LocalResult(english, chinese) : LocalReason(english, chinese), "chinese");
         QCOMPARE(isResult ? LocalResult(english, builtIn) : LocalReason(english, builtIn), english);

@@ -134,7 +134,7 @@ class TestShell : public QObject
     QString folder() const { return m_dir.path() + '/'; }
 
     struct Run {
-        DataModule data;
+        ImageModule data;
         ScriptedPrompter prompter;
         MainWindow main;
         QStringList log;
@@ -149,13 +149,13 @@ class TestShell : public QObject
             : data(folder)
             , main((data.LoadSettingsAndTexts(), data), realBoxes ? nullptr : &prompter)
         {
-            main.MakeEditor = [this](int tag, EditorHost &, QWidget *parent) -> QWidget * {
+            main.MakeEditor = [this](int tag, const EditorContext &, QWidget *parent) -> QWidget * {
                 created << tag;
                 auto *e = new FakeEditor(tag, &log);
                 e->setParent(parent);
                 return e;
             };
-            main.RunModal = [this](int tag, EditorHost &, QWidget *) {
+            main.RunModal = [this](int tag, const EditorContext &, QWidget *) {
                 modal << tag;
                 return tag == Cmd::Read && readCompletes;
             };
@@ -167,14 +167,14 @@ class TestShell : public QObject
             log.clear();
             created.clear();
         }
-        TALL &all() { return data.All; }
+        RadioImage &all() { return main.OpenDocument().image(); }
+        Document &document() { return main.OpenDocument(); }
         FakeEditor *editor(int tag) { return dynamic_cast<FakeEditor *>(main.FindEditor(tag)); }
         // A change of the image, as an editor window makes one.
         void change(int channel = 2)
         {
-            EncodeChannelField(data.All, channel, Field::RxFreq, QStringLiteral("451.125"));
-            data.All.Modified = true;
-            main.NotifyImageChanged(Document::Change::ChannelForm, nullptr);
+            EncodeChannelField(all(), channel, Field::RxFreq, QStringLiteral("451.125"));
+            main.OpenDocument().edited(Document::Change::ChannelForm, nullptr);
         }
     };
 
@@ -222,13 +222,13 @@ private slots:
     void startUp()
     {
         Run r(folder());
-        TALL &all = r.all();
+        RadioImage &all = r.all();
         QCOMPARE(all.ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(all.BandText, QString("450 - 470MHz"));
         QCOMPARE(all.BandMinFreq, 450.0);
         QCOMPARE(all.BandMaxFreq, 470.0);
-        QCOMPARE(all.PortName, settledCom3());
-        QVERIFY(!all.Modified);
+        QCOMPARE(r.data.Session.PortName, settledCom3());
+        QVERIFY(!r.document().isModified());
         QVERIFY(r.main.FileName().isEmpty());
         QCOMPARE(r.main.windowTitle(), QString("TL-5960s[*]"));
         QVERIFY(!r.main.isWindowModified());
@@ -351,12 +351,12 @@ private slots:
                               .arg(backups) });
         r.prompter.clear();
 
-        TALL &all = r.all();
+        RadioImage &all = r.all();
         EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("451.125"));
         QVERIFY(WriteDataFile(all, dataPath("other.dat")).ok());
         EncodeChannelField(all, 1, Field::RxFreq, QStringLiteral("452"));
-        all.Modified = true;
-        const RadioImageBytes before = all.RadioImage;
+        r.document().edited(Document::Change::ChannelGrid);
+        const RadioImageBytes before = all.Bytes;
         QStringList rows;
         QString title;
         r.main.ExecDialog = [&](QDialog &d) {
@@ -376,13 +376,13 @@ private slots:
         // The file as it opens: sanitising made byte 316 of the new image 0 (radio address 0x12C).
         QCOMPARE(rows,
             (QStringList { "1|RX Frequency|452.00000|451.12500|0x010", "|(shown in no window)|0xFF|0x00|0x12C" }));
-        QCOMPARE(all.RadioImage, before);
-        QVERIFY(all.Modified);
+        QCOMPARE(all.Bytes, before);
+        QVERIFY(r.document().isModified());
         QCOMPARE(r.chooserForSave, QList<bool> { false });
 
         r.main.RunCommand(Cmd::CompareWithRadio);
         QCOMPARE(r.modal, QList<int> { Cmd::CompareWithRadio });
-        QCOMPARE(all.RadioImage, before);
+        QCOMPARE(all.Bytes, before);
     }
 
     void dispatcherEndsGridEditingFirst_data()
@@ -445,13 +445,11 @@ private slots:
         r.main.RunCommand(Cmd::ChannelEdit);
         QCOMPARE(r.log, QStringList({ "end 10", "show 11" }));
         r.log.clear();
-        r.main.NotifyImageChanged(Document::Change::ChannelForm, nullptr);
-        r.main.NotifyImageChanged(Document::Change::ChannelGrid, nullptr);
-        r.all().CurrentChannel = 5;
-        r.main.SelectChannelNode(EditorHost::TreeOnly);
+        // The windows follow the document themselves; the tree follows its selection.
+        r.document().edited(Document::Change::ChannelForm, nullptr);
+        r.document().setCurrentChannel(5);
         QCOMPARE(r.main.cxTL5960->currentItem(), r.main.ChannelItem(5));
-        r.main.SelectChannelNode(EditorHost::AndReloadForm);
-        QCOMPARE(r.log, QStringList({ "row 10:1", "show 11", "show 11" }));
+        QVERIFY(r.log.isEmpty());
     }
 
     void completedReadReplacesEveryWindow()
@@ -507,7 +505,7 @@ private slots:
         if (selectFirst && target)
             tree->setCurrentItem(target);
         r.main.TreeDoubleClicked(target);
-        QCOMPARE(r.all().CurrentChannel, channel);
+        QCOMPARE(r.document().currentChannel(), channel);
         QCOMPARE(r.created, created);
         const bool ran = target && selectFirst;
         QCOMPARE(r.log.contains("end 10"), ran);
@@ -524,7 +522,7 @@ private slots:
         const QPoint at = tree->visualItemRect(item).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(r.all().CurrentChannel, 4);
+        QCOMPARE(r.document().currentChannel(), 4);
         QVERIFY(r.main.FindEditor(Cmd::ChannelEdit));
         QVERIFY(item->parent()->isExpanded());
     }
@@ -562,14 +560,14 @@ private slots:
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(r.chooserForSave, QList<bool>({ true }));
         QVERIFY(r.main.FileName().isEmpty());
-        QVERIFY(r.all().Modified);
+        QVERIFY(r.document().isModified());
 
         r.chosen = QStringList({ dataPath("a.dat") });
         r.main.RunCommand(Cmd::Save);
         QCOMPARE(QFileInfo(dataPath("a.dat")).size(), qint64(448));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
-        QVERIFY(!r.all().Modified);
+        QVERIFY(!r.document().isModified());
 
         // Save As always asks, even with a name.
         r.chosen = QStringList({ dataPath("b.dat") });
@@ -619,7 +617,7 @@ private slots:
         r.chosen = QStringList({ dataPath("a.dat") });
         r.main.RunCommand(Cmd::Save); // the image now has a file
         r.change();
-        const RadioImageBytes before = r.all().RadioImage;
+        const RadioImageBytes before = r.all().Bytes;
         const QString title = r.main.windowTitle();
         const QString path = dataPath("other.dat");
         if (bytes == "FIFO")
@@ -638,16 +636,16 @@ private slots:
         QCOMPARE(shown.kind, Prompt::Error);
         QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.text));
         QVERIFY(shown.text.contains(reason));
-        QVERIFY(r.all().RadioImage == before);
+        QVERIFY(r.all().Bytes == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), title);
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         // Save goes to the file the image belongs to, without asking for a name.
         r.chooserForSave.clear();
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
         QVERIFY(r.chooserForSave.isEmpty());
-        QVERIFY(!r.all().Modified);
+        QVERIFY(!r.document().isModified());
         QFile::remove(path);
         QDir().rmdir(path);
     }
@@ -679,7 +677,7 @@ private slots:
         QVERIFY(!r.main.FileSave());
         QCOMPARE(r.prompter.shown.size(), 1);
         QVERIFY(r.prompter.shown[0].text.contains(QDir::toNativeSeparators(bad)));
-        QVERIFY(r.all().Modified);
+        QVERIFY(r.document().isModified());
         QVERIFY(r.main.FileName().isEmpty());
     }
 
@@ -705,16 +703,16 @@ private slots:
         QCOMPARE(r.chooserForSave, QList<bool>({ true, true }));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
         QCOMPARE(r.main.windowTitle(), "TL-5960s [" + dataPath("a.dat") + "][*]");
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         QCOMPARE(r.prompter.shown.size(), chosen.isEmpty() ? 0 : 1);
 
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(r.chooserForSave.size(), 2);
-        QVERIFY(!r.all().Modified && !r.main.isWindowModified());
-        DataModule saved(folder());
-        saved.BindStartModel();
-        QVERIFY(ReadDataFile(saved.All, dataPath("a.dat")).ok());
-        QVERIFY(DecodeChannel(saved.All.channelRecord(2)).valid); // the change is in the file
+        QVERIFY(!r.document().isModified() && !r.main.isWindowModified());
+        ImageModule saved(folder());
+        saved.Image = saved.StartImage();
+        QVERIFY(ReadDataFile(saved.Image, dataPath("a.dat")).ok());
+        QVERIFY(DecodeChannel(saved.Image.channelRecord(2)).valid); // the change is in the file
     }
 
     // Another program changed the open file after it was saved here: Save
@@ -745,11 +743,11 @@ private slots:
         QCOMPARE(r.main.FileName(), path);
         r.change(2);
         if (otherChanges) {
-            DataModule other(folder());
-            other.BindStartModel();
-            QVERIFY(ReadDataFile(other.All, path).ok());
-            EncodeChannelField(other.All, 5, Field::RxFreq, QStringLiteral("462.550"));
-            QVERIFY(WriteDataFile(other.All, path).ok());
+            ImageModule other(folder());
+            other.Image = other.StartImage();
+            QVERIFY(ReadDataFile(other.Image, path).ok());
+            EncodeChannelField(other.Image, 5, Field::RxFreq, QStringLiteral("462.550"));
+            QVERIFY(WriteDataFile(other.Image, path).ok());
             r.prompter.answer({ answer });
         }
         QTest::keySequence(&r.main, QKeySequence(QStringLiteral("Ctrl+S")));
@@ -758,11 +756,11 @@ private slots:
             QCOMPARE(r.prompter.shown[0].kind, int(Prompt::YesNoCancel));
             QVERIFY(r.prompter.shown[0].text.contains(QDir::toNativeSeparators(path)));
         }
-        DataModule saved(folder());
-        saved.BindStartModel();
-        QVERIFY(ReadDataFile(saved.All, path).ok());
-        QCOMPARE(DecodeChannel(saved.All.channelRecord(2)).valid, fileHasOurs);
-        QCOMPARE(DecodeChannel(saved.All.channelRecord(5)).valid, fileHasTheirs);
+        ImageModule saved(folder());
+        saved.Image = saved.StartImage();
+        QVERIFY(ReadDataFile(saved.Image, path).ok());
+        QCOMPARE(DecodeChannel(saved.Image.channelRecord(2)).valid, fileHasOurs);
+        QCOMPARE(DecodeChannel(saved.Image.channelRecord(5)).valid, fileHasTheirs);
         // What the file holds the window holds, and it is saved, except after Cancel.
         QCOMPARE(DecodeChannel(r.all().channelRecord(5)).valid, answer == int(Prompt::Yes));
         QCOMPARE(r.main.isWindowModified(), answer == int(Prompt::Cancel));
@@ -846,7 +844,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&r.main));
         r.main.OpenDocument().saved(dataPath("a.dat"));
         r.change();
-        const RadioImageBytes before = r.all().RadioImage;
+        const RadioImageBytes before = r.all().Bytes;
         r.main.ExecDialog = [](QDialog &d) {
             auto &m = static_cast<ModelDialog &>(d);
             d.show();
@@ -863,10 +861,10 @@ private slots:
         QVERIFY(answers.keys.isEmpty());
         QVERIFY(r.main.isVisible());
         QVERIFY(r.chooserForSave.isEmpty());
-        QVERIFY(r.all().RadioImage == before);
+        QVERIFY(r.all().Bytes == before);
         QCOMPARE(r.all().ModelName, QString("TL-5960s(UHF)"));
         QCOMPARE(r.main.FileName(), dataPath("a.dat"));
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         QVERIFY(!QFile::exists(dataPath("a.dat")));
     }
 
@@ -973,7 +971,7 @@ private slots:
             QCOMPARE(r.prompter.shown[0].kind, Prompt::YesNoCancel);
         }
         QCOMPARE(DecodeChannel(r.all().channelRecord(2)).valid, modified && !renewed);
-        QCOMPARE(r.all().Modified, !renewed);
+        QCOMPARE(r.document().isModified(), !renewed);
         QCOMPARE(r.main.isWindowModified(), !renewed);
         QCOMPARE(QFile::exists(dataPath("a.dat")), saved);
         QCOMPARE(r.created.contains(Cmd::ChannelInfo), renewed); // a new grid for the new image
@@ -1007,7 +1005,7 @@ private slots:
         QFETCH(int, questions);
         writeFile(folder() + "SysInfo.Ini", "[SysInfo]\r\nCom=com3\r\nLanguage=English|Chinese\r\n");
         Run r(folder());
-        r.all().PortName = "COM9";
+        r.data.Session.PortName = "COM9";
         if (modified)
             r.change();
         r.prompter.answers = answers;
@@ -1063,9 +1061,9 @@ private slots:
         QCOMPARE(r.prompter.texts(), questions);
         QCOMPARE(r.all().ModelName, changed ? QString("TL-5960s(VHF)") : QString("TL-5960s(UHF)"));
         QCOMPARE(r.all().BandText, changed ? QString("136 - 150MHz") : QString("450 - 470MHz"));
-        QCOMPARE(r.all().RadioImage[Image::BandCode], changed ? uint8_t(0xF1) : uint8_t(0xF4));
+        QCOMPARE(r.all().Bytes[Image::BandCode], changed ? uint8_t(0xF1) : uint8_t(0xF4));
         QCOMPARE(DecodeChannel(r.all().channelRecord(1)).valid, modified && !changed);
-        QCOMPARE(r.all().Modified, !changed && modified);
+        QCOMPARE(r.document().isModified(), !changed && modified);
         QCOMPARE(r.main.Panel(5)->text(), r.all().BandText);
     }
 
@@ -1086,9 +1084,9 @@ private slots:
 
     void modelDialogLists()
     {
-        DataModule data(folder());
-        BindModel(data.All, 0xF7, true); // UHF, 400 - 470MHz
-        ModelDialog dialog(data.All);
+        ImageModule data(folder());
+        BindModel(data.Image, 0xF7, true); // UHF, 400 - 470MHz
+        ModelDialog dialog(data.Image, data.Session);
         dialog.show();
         QCOMPARE(dialog.cbCopmut->currentText(), QString("TL-5960s(UHF)"));
         QCOMPARE(dialog.cbPd->currentText(), QString("400 - 470MHz"));
@@ -1113,8 +1111,8 @@ private slots:
             return d.result();
         };
         r.main.RunCommand(Cmd::Language);
-        QCOMPARE(r.all().LanguageIndex, 1);
-        QCOMPARE(r.all().LanguageName, QString("Chinese"));
+        QCOMPARE(r.data.Session.LanguageIndex, 1);
+        QCOMPARE(r.data.Session.LanguageName, QString("Chinese"));
         QCOMPARE(r.data.Texts.ExitProgram, QString::fromUtf8("退出吗?"));
         QCOMPARE(r.main.action("nFile")->text(), QString::fromUtf8("文件(&F)"));
         QCOMPARE(r.main.action("N1")->text(), QString::fromUtf8("新建(&N)"));
@@ -1126,7 +1124,7 @@ private slots:
         QVERIFY(r.main.FindEditor(Cmd::ChannelInfo));
         QCOMPARE(r.created, QList<int>({ 14, 10 }));
         // The image did not change, so its changes are still unsaved, and the title says so.
-        QVERIFY(r.all().Modified);
+        QVERIFY(r.document().isModified());
         QVERIFY(r.main.isWindowModified());
 
         // And back: the first language's file puts the design texts back.
@@ -1165,11 +1163,11 @@ private slots:
         QFETCH(QStringList, display);
         QFETCH(QString, label);
         writeFile(folder() + "SysInfo.Ini", sysInfo);
-        DataModule data(folder());
+        ImageModule data(folder());
         data.LoadSettingsAndTexts();
-        data.All.LanguageIndex = index;
-        data.All.LanguageName = name;
-        LanguageDialog dialog(data.All);
+        data.Session.LanguageIndex = index;
+        data.Session.LanguageName = name;
+        LanguageDialog dialog(data.Session);
         dialog.show();
         QStringList shown;
         for (int i = 0; i < dialog.cbLanguage->count(); ++i)
@@ -1181,7 +1179,7 @@ private slots:
         // The entry already chosen changes nothing.
         dialog.btnOk->click();
         QVERIFY(!dialog.LanguageChanged);
-        QCOMPARE(data.All.LanguageName, name);
+        QCOMPARE(data.Session.LanguageName, name);
     }
 
     // ---- shipped language files ----
@@ -1212,8 +1210,8 @@ private slots:
         if (language == "English") {
             // The file mends the built-in texts' misspellings; the built-in
             // texts stay as they were for files without the key.
-            TLanguage defaults;
-            TLanguage loaded;
+            LanguageTexts defaults;
+            LanguageTexts loaded;
             loaded.LoadTexts(LANG_DIR, language);
             QCOMPARE(loaded.ExitProgram, defaults.ExitProgram);
             QCOMPARE(loaded.Info, defaults.Info);
@@ -1231,14 +1229,14 @@ private slots:
         QTemporaryDir dir;
         const QString f = shippedLanguages(dir);
         QVERIFY(!f.isEmpty());
-        DataModule data(f);
+        ImageModule data(f);
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
-        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.MakeEditor = [](int, const EditorContext &, QWidget *) { return nullptr; };
         main.show();
-        ModelDialog model(data.All);
-        LanguageDialog language(data.All);
+        ModelDialog model(data.Image, data.Session);
+        LanguageDialog language(data.Session);
         const QList<QWidget *> forms { &main, &model, &language };
 
         auto texts = [&] {
@@ -1261,8 +1259,8 @@ private slots:
             return out;
         };
         auto translate = [&](int index, const QString &name) {
-            data.All.LanguageIndex = index;
-            data.All.LanguageName = name;
+            data.Session.LanguageIndex = index;
+            data.Session.LanguageName = name;
             for (QWidget *form : forms)
                 TranslateForm(form, f, name, true);
             main.RefreshTreeTexts();
@@ -1305,10 +1303,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, line1);
         QFETCH(QString, memo);
-        DataModule data(folder());
-        data.All.LanguageIndex = index;
-        data.All.LanguageName = name;
-        AboutBox about(data.All);
+        ImageModule data(folder());
+        data.Session.LanguageIndex = index;
+        data.Session.LanguageName = name;
+        AboutBox about(data.Session);
         about.show();
         QCOMPARE(about.windowTitle(), QString("TL-5960s"));
         QCOMPARE(about.Label1->text(), line1);
@@ -1344,11 +1342,11 @@ private slots:
         for (const QString &f : files)
             writeFile(dir.path() + '/' + f, "<h1>Manual</h1><h2 id=\"ports\">Ports</h2><p>Cables</p>");
         writeFile(dir.path() + "/SysInfo.Ini", "[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\n");
-        DataModule data(dir.path() + '/');
+        ImageModule data(dir.path() + '/');
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
-        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.MakeEditor = [](int, const EditorContext &, QWidget *) { return nullptr; };
         QStringList urls;
         main.OpenUrl = [&](const QUrl &u) {
             urls << u.toLocalFile();
@@ -1397,11 +1395,11 @@ private slots:
         writeFile(f + "SysInfo.Ini",
             QByteArray("[SysInfo]\r\nHelp=TL\r\nLanguage=English|Chinese\r\nDefaultLanguage=")
                 + QByteArray::number(index) + "\r\n");
-        DataModule data(f);
+        ImageModule data(f);
         data.LoadSettingsAndTexts();
         ScriptedPrompter prompter;
         MainWindow main(data, &prompter);
-        main.MakeEditor = [](int, EditorHost &, QWidget *) { return nullptr; };
+        main.MakeEditor = [](int, const EditorContext &, QWidget *) { return nullptr; };
         main.CompiledHelpViewer = [] { return false; };
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -1454,7 +1452,7 @@ private slots:
         const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
         Run r(folder());
-        r.all().PortName = QString::fromLocal8Bit(::ptsname(terminal));
+        r.data.Session.PortName = QString::fromLocal8Bit(::ptsname(terminal));
         r.main.RunModal = nullptr; // the real dialogs
         r.main.ExecDialog = nullptr;
         r.main.CompiledHelpViewer = [] { return false; };
@@ -1522,7 +1520,7 @@ private slots:
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(r.created, created);
         if (channel)
-            QCOMPARE(r.all().CurrentChannel, channel);
+            QCOMPARE(r.document().currentChannel(), channel);
     }
 
     // The captions of Undo and Redo name the change in the language of the
@@ -1551,13 +1549,13 @@ private slots:
             r.main.RunCommand(Cmd::Language);
         };
         choose(1);
-        TLanguage zh;
+        LanguageTexts zh;
         zh.LoadTexts(f, QStringLiteral("Chinese"));
         const QString newChannel = zh.Text("ChangeNewChannel", "new channel %1");
         QVERIFY(newChannel != QStringLiteral("new channel %1"));
         QCOMPARE(r.main.action("nUndo")->text(), zh.Text("UndoNamed", "").arg(newChannel.arg(2)));
         QCOMPARE(r.main.action("nRedo")->text(), zh.Text("RedoNamed", "").arg(newChannel.arg(3)));
-        QVERIFY(r.all().Modified && r.main.isWindowModified());
+        QVERIFY(r.document().isModified() && r.main.isWindowModified());
         choose(0);
         QCOMPARE(r.main.action("nUndo")->text(), QStringLiteral("&Undo new channel 2"));
     }

@@ -251,11 +251,11 @@ private slots:
     {
         // A data file with odd bytes: the radio serves them as they are, unsanitised.
         BoundModule dm(0xF4);
-        dm.All.RadioImage[316] = 0x3F; // out of range for the program, not for the radio
+        dm.Image.Bytes[316] = 0x3F; // out of range for the program, not for the radio
         const QByteArray record = hex("00 25 46 45 00 25 46 45 FF FF FF FF 01 FF FF FF");
-        std::copy(record.begin(), record.end(), dm.All.channelRecord(1));
+        std::copy(record.begin(), record.end(), dm.Image.channelRecord(1));
         const QString in = path("in.dat"), out = path("out.dat");
-        QVERIFY(WriteDataFile(dm.All, in).ok());
+        QVERIFY(WriteDataFile(dm.Image, in).ok());
 
         Radio radio({ "--memory", in, "--save", out, "--once" });
         QVERIFY(radio.ok());
@@ -574,9 +574,9 @@ private slots:
     {
         BoundModule vhf(0xF0);
         const QByteArray record = hex("00 25 46 45 00 25 46 45 FF FF FF FF 01 FF FF FF");
-        std::copy(record.begin(), record.end(), vhf.All.channelRecord(1));
+        std::copy(record.begin(), record.end(), vhf.Image.channelRecord(1));
         const QString vhfFile = path("line-vhf.dat");
-        QVERIFY(WriteDataFile(vhf.All, vhfFile).ok());
+        QVERIFY(WriteDataFile(vhf.Image, vhfFile).ok());
         const QString saves = path("line-saves");
         Radio radio({ "--radios", "@S1,@ABCDEFGHIJKLMNOP," + vhfFile + "@V3", "--gap", "0.3", "--log", "--save-dir",
             saves, "--exit-when-done" });
@@ -638,7 +638,7 @@ private slots:
         {
             BoundModule dm(0xF4);
             RecordingPrompter prompter;
-            Link::Job job(Link::Job::Write, dm.All, dm.Texts, DiffNames {});
+            Link::Job job(Link::Job::Write, dm.Image, dm.Texts, DiffNames {});
             job.setVerify(true);
             Link::Session session(job, prompter, dm.Texts);
             QSignalSpy finished(&session, &Link::Session::finished);

@@ -15,7 +15,7 @@
 int CheckInstall(DataModule &data, std::FILE *out)
 {
     QTextStream s(out);
-    TALL &all = data.All;
+    SessionSettings &session = data.Session;
     int missing = 0;
     auto report = [&](const QString &what, const QString &path) {
         const bool found = QFileInfo(path).isFile();
@@ -24,10 +24,10 @@ int CheckInstall(DataModule &data, std::FILE *out)
         return found;
     };
 
-    s << "Program folder: " << QDir::toNativeSeparators(all.AppFolder) << '\n';
-    report(QStringLiteral("Default settings"), all.AppFolder + QLatin1String(Settings::FileName));
-    s << "Settings read from: " << QDir::toNativeSeparators(Settings::ReadPath(all.AppFolder)) << '\n'
-      << "Settings written to: " << QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)) << '\n'
+    s << "Program folder: " << QDir::toNativeSeparators(session.AppFolder) << '\n';
+    report(QStringLiteral("Default settings"), session.AppFolder + QLatin1String(Settings::FileName));
+    s << "Settings read from: " << QDir::toNativeSeparators(Settings::ReadPath(session.AppFolder)) << '\n'
+      << "Settings written to: " << QDir::toNativeSeparators(Settings::WritePath(session.AppFolder)) << '\n'
       << "Platform: " << QGuiApplication::platformName() << '\n';
     // The icons are SVG: without Qt's SVG support the windows show none.
     if (QIcon(QStringLiteral(":/images/tl5960s.svg")).pixmap(48).isNull()) {
@@ -38,21 +38,21 @@ int CheckInstall(DataModule &data, std::FILE *out)
     }
 
     QStringList display, files;
-    ReadLanguageList(all, display, files);
+    ReadLanguageList(session, display, files);
     MainWindow window(data);
-    const QString current = all.LanguageName;
+    const QString current = session.LanguageName;
     for (const QString &name : files) {
-        if (report(QStringLiteral("Language ") + name, all.AppFolder + name + QStringLiteral(".Ini"))) {
-            TranslateForm(&window, all.AppFolder, name, true);
-            TLanguage texts;
-            texts.LoadTexts(all.AppFolder, name);
+        if (report(QStringLiteral("Language ") + name, session.AppFolder + name + QStringLiteral(".Ini"))) {
+            TranslateForm(&window, session.AppFolder, name, true);
+            LanguageTexts texts;
+            texts.LoadTexts(session.AppFolder, name);
             s << "  File menu \"" << window.action(QStringLiteral("nFile"))->text() << "\", message ReadOk \""
               << texts.ReadOk << "\"\n";
         }
-        all.LanguageName = name;
-        report(QStringLiteral("Help ") + name, HtmlHelpPath(all));
+        session.LanguageName = name;
+        report(QStringLiteral("Help ") + name, HtmlHelpPath(session));
     }
-    all.LanguageName = current;
+    session.LanguageName = current;
     s << (missing ? "Files missing: " + QString::number(missing) : QStringLiteral("All files found")) << '\n';
     return missing ? 1 : 0;
 }

@@ -30,7 +30,7 @@ int CliPrompter::ShowPrompt(const QString &caption, const QString &text, int kin
 namespace
 {
 bool progressLineOpen = false;
-const TLanguage *cliTexts = nullptr;
+const LanguageTexts *cliTexts = nullptr;
 int outputError = 0; // errno of the first write to standard output that failed
 bool closedStream[3] = { false, false, false }; // standard input, output, error at the start
 } // namespace
@@ -102,7 +102,7 @@ int RefuseStandardStreamsOnto(const QString &verb, const QStringList &files)
     return Exit::Usage;
 }
 
-void SetCliTexts(const TLanguage *texts)
+void SetCliTexts(const LanguageTexts *texts)
 {
     cliTexts = texts;
 }
@@ -186,7 +186,7 @@ int FileError(const QString &what)
     return Exit::File;
 }
 
-int ReadDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts, std::array<uint8_t, 16> *header)
+int ReadDataFileOrSay(RadioImage &all, const QString &path, const LanguageTexts &texts, std::array<uint8_t, 16> *header)
 {
     const FileResult r = ReadDataFile(all, path, header);
     if (r.ok())
@@ -195,7 +195,7 @@ int ReadDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts, st
     return Exit::File;
 }
 
-int HoldDataFileOrSay(FileLock &lock, const QString &path, const TLanguage &texts)
+int HoldDataFileOrSay(FileLock &lock, const QString &path, const LanguageTexts &texts)
 {
     QString reason;
     if (lock.lock(path, &reason))
@@ -205,7 +205,7 @@ int HoldDataFileOrSay(FileLock &lock, const QString &path, const TLanguage &text
     return Exit::File;
 }
 
-int SaveDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts)
+int SaveDataFileOrSay(RadioImage &all, const QString &path, const LanguageTexts &texts)
 {
     const FileResult r = WriteDataFile(all, path);
     if (r.ok())

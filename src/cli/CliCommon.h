@@ -11,7 +11,7 @@
 #include <cstdint>
 
 class FileLock;
-class TALL;
+class RadioImage;
 
 namespace Exit
 {
@@ -26,7 +26,7 @@ constexpr int Signal = 128; // plus the signal's number: interrupted (130 Ctrl+C
 
 // Prints messages on standard error and answers questions from a flag, so
 // scripts never hang on a prompt.
-class CliPrompter : public TPrompter
+class CliPrompter : public Prompter
 {
 public:
     // prefix (a port) goes before every line when several transfers run at
@@ -48,7 +48,7 @@ private:
 
 // The tool's own messages in the chosen language: the texts SetCliTexts
 // named, English until then.
-void SetCliTexts(const TLanguage *texts);
+void SetCliTexts(const LanguageTexts *texts);
 QString CliText(const char *key, const char *english);
 
 // Standard output. Texts go out as file names are encoded, so a name that is
@@ -78,13 +78,13 @@ int UsageError(const QString &why);
 int FileError(const QString &what);
 // Reads a data file, or says why it cannot be used: Exit::Ok or Exit::File.
 int ReadDataFileOrSay(
-    TALL &all, const QString &path, const TLanguage &texts, std::array<uint8_t, 16> *header = nullptr);
+    RadioImage &all, const QString &path, const LanguageTexts &texts, std::array<uint8_t, 16> *header = nullptr);
 // Holds a data file the verb reads and then saves, from the read to the
 // save, so another program's change in between is not lost: Exit::Ok, or
 // Exit::File when another program kept it past the wait (named) or it cannot be opened.
-int HoldDataFileOrSay(FileLock &lock, const QString &path, const TLanguage &texts);
+int HoldDataFileOrSay(FileLock &lock, const QString &path, const LanguageTexts &texts);
 // Saves a data file, or says why it cannot be saved: Exit::Ok or Exit::File.
-int SaveDataFileOrSay(TALL &all, const QString &path, const TLanguage &texts);
+int SaveDataFileOrSay(RadioImage &all, const QString &path, const LanguageTexts &texts);
 
 // The file arguments of a verb: "-" only where the verb takes standard input
 // (dashIn) or output (dashOut), and no output that is one of the inputs (the

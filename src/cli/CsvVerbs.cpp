@@ -22,12 +22,12 @@ int fileError(const QString &why)
     return FileError(why);
 }
 
-bool readDataFile(DataModule &dm, const QString &path)
+bool readDataFile(ImageModule &dm, const QString &path)
 {
-    return ReadDataFileOrSay(dm.All, path, dm.Texts) == Exit::Ok;
+    return ReadDataFileOrSay(dm.Image, path, dm.Texts) == Exit::Ok;
 }
 
-int exportCsv(DataModule &dm, const QStringList &args)
+int exportCsv(ImageModule &dm, const QStringList &args)
 {
     if (args.size() != 2)
         return usage(CliText("CliExportArgs", "export-csv takes FILE.dat OUT.csv (\"-\" for standard output)"));
@@ -35,7 +35,7 @@ int exportCsv(DataModule &dm, const QStringList &args)
         return rc;
     if (!readDataFile(dm, args[0]))
         return Exit::File;
-    const QByteArray csv = ExportChannelsCsv(dm.All);
+    const QByteArray csv = ExportChannelsCsv(dm.Image);
     if (IsStandardStream(args[1])) {
         out().writeBytes(csv);
         return Exit::Ok;
@@ -47,7 +47,7 @@ int exportCsv(DataModule &dm, const QStringList &args)
     return Exit::Ok;
 }
 
-int importCsv(DataModule &dm, const QStringList &args)
+int importCsv(ImageModule &dm, const QStringList &args)
 {
     if (args.size() != 2)
         return usage(CliText("CliImportArgs", "import-csv takes FILE.dat IN.csv (\"-\" for standard input)"));
@@ -71,15 +71,15 @@ int importCsv(DataModule &dm, const QStringList &args)
     }
 
     // Everything is checked before the data file changes.
-    const CsvImportResult result = ImportChannelsCsv(csv, dm.All, dm.Texts);
+    const CsvImportResult result = ImportChannelsCsv(csv, dm.Image, dm.Texts);
     for (const QString &line : result.reportTexts())
         printError(line);
     if (!result.ok)
         return fileError(QStringLiteral("%1: %2").arg(args[1], result.error));
     printError(result.summary(dm.Texts));
 
-    ApplyChannelsCsv(dm.All, result);
-    const FileResult w = WriteDataFile(dm.All, args[0]);
+    ApplyChannelsCsv(dm.Image, result);
+    const FileResult w = WriteDataFile(dm.Image, args[0]);
     if (!w.ok())
         return fileError(CliText("CliCannotSave", "cannot save %1").arg(DescribeFileResult(w, args[0], dm.Texts)));
     return Exit::Ok;
@@ -87,7 +87,7 @@ int importCsv(DataModule &dm, const QStringList &args)
 
 } // namespace
 
-int RunCsvVerb(const QString &verb, const QStringList &args, DataModule &dm)
+int RunCsvVerb(const QString &verb, const QStringList &args, ImageModule &dm)
 {
     if (verb == QLatin1String("export-csv"))
         return exportCsv(dm, args);

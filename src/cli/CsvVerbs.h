@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class DataModule;
+class ImageModule;
 
 // Runs a CSV verb; -1 when the verb is none of them.
-int RunCsvVerb(const QString &verb, const QStringList &args, DataModule &dm);
+int RunCsvVerb(const QString &verb, const QStringList &args, ImageModule &dm);

@@ -24,7 +24,7 @@ bool moment(const CommandLine &line, const char *option, QDateTime *first, QDate
 
 } // namespace
 
-int RunLogReportVerb(const CommandLine &line, DataModule &dm)
+int RunLogReportVerb(const CommandLine &line, ImageModule &dm)
 {
     const QStringList &args = line.operands;
     if (args.size() != 1 || !line.has("--since"))
@@ -71,7 +71,7 @@ int RunLogReportVerb(const CommandLine &line, DataModule &dm)
         printError(CliText("CliLogNoRadios", "tl5960s-cli: no radio was programmed in that time; the report says so"));
     const QDateTime now = QDateTime::currentDateTime();
     const DeliveryReport report
-        = MakeDeliveryReport(entries, since, until, ports, reading.damagedLines, dm.All, dm.Texts, now);
+        = MakeDeliveryReport(entries, since, until, ports, reading.damagedLines, dm, now);
     if (IsStandardStream(args[0])) {
         QByteArray pdf;
         if (!RenderDeliveryPdf(report, now, &pdf))

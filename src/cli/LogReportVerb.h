@@ -3,6 +3,6 @@
 // programming log holds for a time, as PDF.
 
 struct CommandLine;
-class DataModule;
+class ImageModule;
 
-int RunLogReportVerb(const CommandLine &line, DataModule &dm);
+int RunLogReportVerb(const CommandLine &line, ImageModule &dm);

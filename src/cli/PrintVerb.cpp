@@ -6,15 +6,15 @@
 
 #include <QDateTime>
 
-int RunPrintVerb(const QStringList &args, DataModule &dm)
+int RunPrintVerb(const QStringList &args, ImageModule &dm)
 {
     if (args.size() != 2)
         return UsageError(CliText("CliPrintArgs", "print takes FILE.dat OUT.pdf (\"-\" for standard output)"));
     if (const int rc = CheckFileArguments(QStringLiteral("print"), { args[0] }, { args[1] }, false, true))
         return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts))
         return rc;
-    const PrintData data = MakePrintData(dm.All, dm.Texts);
+    const PrintData data = MakePrintData(dm.Image, dm.Texts, dm.Names());
     if (IsStandardStream(args[1])) {
         QByteArray pdf;
         if (!RenderPdf(data, QDateTime::currentDateTime(), &pdf))

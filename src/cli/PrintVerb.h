@@ -3,6 +3,6 @@
 
 #include <QStringList>
 
-class DataModule;
+class ImageModule;
 
-int RunPrintVerb(const QStringList &args, DataModule &dm);
+int RunPrintVerb(const QStringList &args, ImageModule &dm);

@@ -85,14 +85,14 @@ Options optionsOf(const CommandLine &line)
     return o;
 }
 
-// A read of one radio: its own copy of the working state, prompter and job.
+// A read of one radio: its own copy of the image, prompter and job.
 struct Radio {
     QString port;
-    TALL all;
+    RadioImage all;
     CliPrompter prompt;
     std::unique_ptr<Link::Job> job;
 
-    Radio(const QString &p, const TALL &like)
+    Radio(const QString &p, const RadioImage &like)
         : port(p)
         , all(like)
     {
@@ -111,7 +111,7 @@ QString stepLabel(int step)
 
 // Runs the radio's job in an event loop, its progress on standard error.
 // Returns the signal that stopped it, or 0.
-int runJob(Radio &r, const TLanguage &texts)
+int runJob(Radio &r, const LanguageTexts &texts)
 {
     QEventLoop loop;
     bool ended = false;
@@ -145,19 +145,13 @@ int runJob(Radio &r, const TLanguage &texts)
     return stoppedBy;
 }
 
-Link::Job::Saver saverFor(const TALL &like, const QString &folder)
+Link::Job::Saver saverFor(const RadioImage &like, const QString &folder)
 {
     const QString dir = Backup::FolderOr(folder);
     return [&like, dir](const QByteArray &memory) { return Backup::Save(like, memory, dir); };
 }
 
-// Field names and values in the language of the messages, as the windows show them.
-DiffNames diffNames(DataModule &dm)
-{
-    return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
-}
-
-int verbRead(const CommandLine &line, DataModule &dm)
+int verbRead(const CommandLine &line, ImageModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -166,8 +160,8 @@ int verbRead(const CommandLine &line, DataModule &dm)
             CliText("CliReadArgs", "read takes --port PORT, one output file, maybe --no-backup or --backup-dir DIR"));
     if (const int rc = CheckFileArguments(QStringLiteral("read"), {}, args))
         return rc;
-    const DiffNames names = diffNames(dm);
-    Radio r(o.ports[0], dm.All);
+    const DiffNames names = dm.Names();
+    Radio r(o.ports[0], dm.Image);
     r.job = std::make_unique<Link::Job>(
         Link::Job::Read, r.all, dm.Texts, names, o.noBackup ? Link::Job::Saver() : saverFor(r.all, o.backupDir));
     if (const int signal = runJob(r, dm.Texts))
@@ -257,7 +251,7 @@ bool takeSerialOption(const QString &text, bool several, Fleet::Plan &plan, cons
     return true;
 }
 
-int verbWrite(const CommandLine &line, DataModule &dm)
+int verbWrite(const CommandLine &line, ImageModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -275,14 +269,14 @@ int verbWrite(const CommandLine &line, DataModule &dm)
     const bool several = o.ports.size() > 1 || o.line;
     Fleet::Plan plan;
     QString why;
-    if (!takeSerialOption(o.serial, several, plan, dm.All.AppFolder, &why))
+    if (!takeSerialOption(o.serial, several, plan, dm.Session.AppFolder, &why))
         return UsageError(why);
     if (const int rc = checkPorts(o.ports))
         return rc;
     if (const int rc
         = CheckFileArguments(QStringLiteral("write"), args, o.log.isEmpty() ? QStringList() : QStringList { o.log }))
         return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts))
         return rc;
     plan.mode = o.line ? Fleet::Mode::Line : Fleet::Mode::OneRound;
     plan.backup = !o.noBackup;
@@ -294,7 +288,7 @@ int verbWrite(const CommandLine &line, DataModule &dm)
     // A line never stops to ask: a radio of the other model is refused unless --force.
     plan.askOtherModel = !o.line || o.force;
 
-    Fleet::Run run(dm.All, dm.Texts, diffNames(dm), plan);
+    Fleet::Run run(dm.Image, dm.Texts, dm.Names(), plan);
     std::vector<std::unique_ptr<CliPrompter>> prompters;
     run.setPrompterFor([&](const QString &port) {
         prompters.push_back(std::make_unique<CliPrompter>(o.force, several ? port : QString(),
@@ -375,13 +369,13 @@ int verbWrite(const CommandLine &line, DataModule &dm)
 
 // The file as a write would put it into the radio: the identification
 // rewritten from the file's model and band.
-QByteArray memoryToWrite(TALL &file)
+QByteArray memoryToWrite(RadioImage &file)
 {
     WriteIdentification(file);
-    return RadioMemoryOf(file.RadioImage.data());
+    return RadioMemoryOf(file.Bytes.data());
 }
 
-int verbVerify(const CommandLine &line, DataModule &dm)
+int verbVerify(const CommandLine &line, ImageModule &dm)
 {
     const Options o = optionsOf(line);
     const QStringList &args = line.operands;
@@ -389,11 +383,11 @@ int verbVerify(const CommandLine &line, DataModule &dm)
         return UsageError(CliText("CliVerifyArgs", "verify takes --port PORT and one data file"));
     if (const int rc = CheckFileArguments(QStringLiteral("verify"), args, {}))
         return rc;
-    TALL file = dm.All;
+    RadioImage file = dm.Image;
     if (const int rc = ReadDataFileOrSay(file, args[0], dm.Texts))
         return rc;
-    const DiffNames names = diffNames(dm);
-    Radio radio(o.ports[0], dm.All);
+    const DiffNames names = dm.Names();
+    Radio radio(o.ports[0], dm.Image);
     radio.job = std::make_unique<Link::Job>(Link::Job::Capture, radio.all, dm.Texts, names);
     if (const int signal = runJob(radio, dm.Texts))
         return Exit::Signal + signal;
@@ -407,26 +401,26 @@ int verbVerify(const CommandLine &line, DataModule &dm)
     return diffs.isEmpty() ? Exit::Ok : Exit::Mismatch;
 }
 
-int verbDiff(const QStringList &args, DataModule &dm)
+int verbDiff(const QStringList &args, ImageModule &dm)
 {
     if (args.size() != 2)
         return UsageError(CliText("CliDiffArgs", "diff takes two data files"));
     if (const int rc = CheckFileArguments(QStringLiteral("diff"), args, {}))
         return rc;
-    TALL a = dm.All, b = dm.All;
-    for (const auto &[all, path] : { std::pair<TALL *, QString> { &a, args[0] }, { &b, args[1] } })
+    RadioImage a = dm.Image, b = dm.Image;
+    for (const auto &[all, path] : { std::pair<RadioImage *, QString> { &a, args[0] }, { &b, args[1] } })
         if (const int rc = ReadDataFileOrSay(*all, path, dm.Texts))
             return rc;
-    const DiffNames names = diffNames(dm);
+    const DiffNames names = dm.Names();
     const auto diffs
-        = DiffMemories(RadioMemoryOf(a.RadioImage.data()), RadioMemoryOf(b.RadioImage.data()), dm.Bands, names);
+        = DiffMemories(RadioMemoryOf(a.Bytes.data()), RadioMemoryOf(b.Bytes.data()), dm.Bands, names);
     out() << DiffReport(diffs, names) << '\n';
     return diffs.isEmpty() ? Exit::Ok : Exit::Different;
 }
 
 } // namespace
 
-int RunRadioVerb(const CommandLine &line, DataModule &dm)
+int RunRadioVerb(const CommandLine &line, ImageModule &dm)
 {
     const QString &verb = line.verb;
     const QStringList &args = line.operands;

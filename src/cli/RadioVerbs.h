@@ -2,8 +2,8 @@
 // The tool's radio verbs: ports, read, write (to one radio or several at
 // once), verify; and diff, which compares two data files the same way.
 
-class DataModule;
+class ImageModule;
 struct CommandLine;
 
 // Runs a radio or comparison verb; -1 when the verb is none of them.
-int RunRadioVerb(const CommandLine &line, DataModule &dm);
+int RunRadioVerb(const CommandLine &line, ImageModule &dm);

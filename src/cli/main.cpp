@@ -121,7 +121,7 @@ radio in programming mode is told to leave it first). Several radios: the highes
 of them.
 )";
 
-int verbNew(DataModule &dm, const CommandLine &line)
+int verbNew(ImageModule &dm, const CommandLine &line)
 {
     const QStringList &args = line.operands;
     const QString band = line.value("--band");
@@ -130,7 +130,7 @@ int verbNew(DataModule &dm, const CommandLine &line)
     if (const int rc = CheckFileArguments(QStringLiteral("new"), {}, args))
         return rc;
     if (!band.isEmpty()) {
-        switch (BindBandText(dm.All, band)) {
+        switch (BindBandText(dm.Image, band)) {
         case BandTextBinding::UnknownBand:
             return UsageError(CliText("CliUnknownBand", "unknown band \"%1\"").arg(band));
         case BandTextBinding::NoModel:
@@ -138,11 +138,11 @@ int verbNew(DataModule &dm, const CommandLine &line)
         case BandTextBinding::Bound: break;
         }
     }
-    LoadDefaults(dm.All);
-    return SaveDataFileOrSay(dm.All, args[0], dm.Texts);
+    LoadDefaults(dm.Image);
+    return SaveDataFileOrSay(dm.Image, args[0], dm.Texts);
 }
 
-int verbInfo(DataModule &dm, const QStringList &args)
+int verbInfo(ImageModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
         return UsageError(CliText("CliInfoArgs", "info takes one data file"));
@@ -150,16 +150,16 @@ int verbInfo(DataModule &dm, const QStringList &args)
         return rc;
     // One read: a second open could meet another file (or block on a FIFO).
     FileHeader h {};
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts, &h))
+    if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts, &h))
         return rc;
-    const auto &img = dm.All.RadioImage;
+    const auto &img = dm.Image.Bytes;
     QString serial;
     for (int i = 0; i < Image::SerialSize; ++i)
         serial += FilterSerialChar(img[size_t(Image::Serial + i)]);
-    out() << "Model code:\t" << dm.All.ModelCode << '\n'
-          << "Model name:\t" << dm.All.ModelName << '\n'
-          << "Band:\t" << dm.All.BandText << '\n'
-          << "Band edges:\t" << FormatFrequency(dm.All.BandMinFreq) << " - " << FormatFrequency(dm.All.BandMaxFreq)
+    out() << "Model code:\t" << dm.Image.ModelCode << '\n'
+          << "Model name:\t" << dm.Image.ModelName << '\n'
+          << "Band:\t" << dm.Image.BandText << '\n'
+          << "Band edges:\t" << FormatFrequency(dm.Image.BandMinFreq) << " - " << FormatFrequency(dm.Image.BandMaxFreq)
           << " MHz\n"
           << "Serial number:\t" << serial << '\n'
           << "Write time:\t" << FormatWriteTime(img.data() + Image::WriteTime) << '\n'
@@ -167,37 +167,37 @@ int verbInfo(DataModule &dm, const QStringList &args)
     return Exit::Ok;
 }
 
-int verbChannels(DataModule &dm, const QStringList &args)
+int verbChannels(ImageModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
         return UsageError(CliText("CliChannelsArgs", "channels takes one data file"));
     if (const int rc = CheckFileArguments(QStringLiteral("channels"), args, {}))
         return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts))
         return rc;
     for (int n = 1; n <= Image::ChannelCount; ++n) {
-        const QStringList row = ChannelRowTexts(dm.All, n);
+        const QStringList row = ChannelRowTexts(dm.Image, n);
         out() << (row[1].isEmpty() ? row[0] : row.join(QLatin1Char('\t'))) << '\n';
     }
     return Exit::Ok;
 }
 
-int verbOptions(DataModule &dm, const QStringList &args)
+int verbOptions(ImageModule &dm, const QStringList &args)
 {
     if (args.size() != 1)
         return UsageError(CliText("CliOptionsArgs", "options takes one data file"));
     if (const int rc = CheckFileArguments(QStringLiteral("options"), args, {}))
         return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts))
         return rc;
     for (int offset = Image::OptionFirst; offset <= Image::OptionLast; ++offset) {
-        const uint8_t byte = dm.All.RadioImage[size_t(offset)];
+        const uint8_t byte = dm.Image.Bytes[size_t(offset)];
         const QString raw = QStringLiteral("%1\t0x%2").arg(offset).arg(byte, 2, 16, QLatin1Char('0'));
         bool shown = false;
         for (const OptionControl &c : OptionControls()) {
             if (c.offset != offset)
                 continue;
-            out() << raw << '\t' << c.control << '\t' << TLanguage::WithoutAccessKey(QLatin1String(c.label)) << '\t'
+            out() << raw << '\t' << c.control << '\t' << LanguageTexts::WithoutAccessKey(QLatin1String(c.label)) << '\t'
                   << OptionValueText(c, byte) << (c.hidden ? "\t(hidden)" : "") << '\n';
             shown = true;
         }
@@ -207,7 +207,7 @@ int verbOptions(DataModule &dm, const QStringList &args)
     return Exit::Ok;
 }
 
-int verbSet(DataModule &dm, const QStringList &args)
+int verbSet(ImageModule &dm, const QStringList &args)
 {
     if (args.size() != 4)
         return UsageError(CliText("CliSetArgs", "set takes FILE CHANNEL FIELD TEXT"));
@@ -238,32 +238,32 @@ int verbSet(DataModule &dm, const QStringList &args)
     FileLock lock; // from the read to the save: another program's edit in between is kept
     if (const int rc = HoldDataFileOrSay(lock, args[0], dm.Texts))
         return rc;
-    if (const int rc = ReadDataFileOrSay(dm.All, args[0], dm.Texts))
+    if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts))
         return rc;
     CliPrompter prompt;
     QString reason;
     const bool tone = field == 2 || field == 3;
     const int column = GridColumn::Rx + field;
     // "none" in any case clears a tone, as --help says; blanks around a text are no part of it.
-    if (!ApplyChannelEntry(dm.All, dm.Texts, prompt, channel, column, tone && none ? QString() : text, &reason))
+    if (!ApplyChannelEntry(dm.Image, dm.Texts, prompt, channel, column, tone && none ? QString() : text, &reason))
         return UsageError(reason);
     // What the entry rules made of the text (a band edge, the raster, a tone
     // held at 290.0, D777N) is what the radio will get: the script must know.
-    const QString stored = ChannelRowTexts(dm.All, channel).value(column - 1);
+    const QString stored = ChannelRowTexts(dm.Image, channel).value(column - 1);
     QString typed;
     double value = 0;
     if ((field <= 1 || (tone && !none)) && !text.isEmpty())
         typed = !ParseDecimal(text, &value) ? text.toUpper()
             : tone                          ? QString::number(value, 'f', 1)
                                             : FormatFrequency(value);
-    const int rc = SaveDataFileOrSay(dm.All, args[0], dm.Texts);
+    const int rc = SaveDataFileOrSay(dm.Image, args[0], dm.Texts);
     if (rc == Exit::Ok && !typed.isEmpty() && stored.compare(typed, Qt::CaseInsensitive) != 0)
         printError(CliText("CliStoredAs", "tl5960s-cli: channel %1, %2: stored as %3 (typed %4)")
                        .arg(QString::number(channel), fields[field], stored, args[3]));
     return rc;
 }
 
-int runVerb(DataModule &dm, const CommandLine &line)
+int runVerb(ImageModule &dm, const CommandLine &line)
 {
     const QString &verb = line.verb;
     const QStringList &args = line.operands;
@@ -273,8 +273,8 @@ int runVerb(DataModule &dm, const CommandLine &line)
         out() << Usage;
         return Exit::Ok;
     }
-    dm.BindStartModel();
-    LoadDefaults(dm.All);
+    dm.Image = dm.StartImage();
+    LoadDefaults(dm.Image);
 
     if (verb == QLatin1String("new"))
         return verbNew(dm, line);
@@ -338,7 +338,7 @@ int main(int argc, char *argv[])
     // Not QCoreApplication::arguments(): a file name that is no UTF-8 must reach the file as it was typed.
     const QStringList args = DecodeArguments(argc, argv);
 
-    DataModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
+    ImageModule dm(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
     // Messages in the settings file's language unless --language names another.
     dm.LoadSettingsAndTexts();
     SetCliTexts(&dm.Texts);
@@ -347,13 +347,13 @@ int main(int argc, char *argv[])
     if (line.has("--language")) {
         const QString name = line.value("--language");
         // Without its file every message and the printout would silently be English.
-        const QString file = dm.All.AppFolder + name + QStringLiteral(".Ini");
+        const QString file = dm.Session.AppFolder + name + QStringLiteral(".Ini");
         if (!QFileInfo(file).isFile()) {
             languageError = CliText("CliNoLanguageFile", "no language file %1").arg(QDir::toNativeSeparators(file));
         } else {
-            dm.All.LanguageName = name;
-            dm.All.LanguageIndex = 1; // a named language translates every window of the printout
-            dm.LoadTexts(dm.All.LanguageName);
+            dm.Session.LanguageName = name;
+            dm.Session.LanguageIndex = 1; // a named language translates every window of the printout
+            dm.LoadTexts(dm.Session.LanguageName);
             line = ParseCommandLine(args); // its faults in that language
         }
     }

@@ -1,7 +1,8 @@
 #include "report/DeliveryReport.h"
+#include "core/session/DataModule.h"
 #include "core/fleet/LogReading.h"
 #include "core/image/DataFile.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/text/Language.h"
 #include "report/PageWriter.h"
 
@@ -22,7 +23,7 @@ QString shownTime(const QDateTime &t)
 }
 
 // The Data file column's own words in the user's language.
-QString localDataFile(const QString &column, const TLanguage &texts)
+QString localDataFile(const QString &column, const LanguageTexts &texts)
 {
     if (column == ProgrammingLog::DataFileText(QString(), false))
         return texts.Text("DeliveryUntitled", "untitled (unsaved)");
@@ -44,8 +45,9 @@ QString dataFilePath(const QString &column)
 
 // The channels of one data file: from the newest kept copy that can be read
 // (what the radios received), else from the data file itself.
-DeliveryPlan planOf(const QString &dataFile, const QList<Entry> &entries, const TALL &base, const TLanguage &texts)
+DeliveryPlan planOf(const QString &dataFile, const QList<Entry> &entries, const DataModule &dm)
 {
+    const LanguageTexts &texts = dm.Texts;
     DeliveryPlan plan;
     plan.dataFile = dataFile;
     plan.shownFile = localDataFile(dataFile, texts);
@@ -69,13 +71,13 @@ DeliveryPlan planOf(const QString &dataFile, const QList<Entry> &entries, const 
     // The last source tried is named: the data file itself where it was one.
     QString problem;
     for (const Source &s : sources) {
-        TALL all = base;
+        RadioImage all = dm.StartImage();
         const FileResult read = ReadDataFile(all, s.path);
         if (!read.ok()) {
             problem = DescribeFileResult(read, s.path, texts);
             continue;
         }
-        const PrintData data = MakePrintData(all, texts);
+        const PrintData data = MakePrintData(all, texts, dm.Names());
         plan.source = s.said;
         const QString captioned = texts.Text("DeliveryCaptioned", "%1: %2");
         plan.model = captioned.arg(data.Header.AField, data.Header.AValue);
@@ -98,9 +100,9 @@ bool written(const Entry &e)
 } // namespace
 
 DeliveryReport MakeDeliveryReport(const QList<Entry> &entries, const QDateTime &since, const QDateTime &until,
-    const QStringList &ports, const QList<int> &damagedLines, const TALL &all, const TLanguage &texts,
-    const QDateTime &now)
+    const QStringList &ports, const QList<int> &damagedLines, const DataModule &dm, const QDateTime &now)
 {
+    const LanguageTexts &texts = dm.Texts;
     DeliveryReport r;
     r.title = texts.Text("DeliveryTitle", "Delivery Report");
     const QDateTime first = since.isValid()
@@ -157,7 +159,7 @@ DeliveryReport MakeDeliveryReport(const QList<Entry> &entries, const QDateTime &
             dataFiles << e.dataFile;
     }
     for (const QString &f : std::as_const(dataFiles))
-        r.plans.append(planOf(f, entries, all, texts));
+        r.plans.append(planOf(f, entries, dm));
     return r;
 }
 
@@ -354,7 +356,7 @@ bool RenderDeliveryPdf(const DeliveryReport &report, const QDateTime &now, QByte
 }
 
 bool WriteDeliveryPdf(
-    const DeliveryReport &report, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error)
+    const DeliveryReport &report, const QString &path, const QDateTime &now, const LanguageTexts &texts, QString *error)
 {
     return SavePdf([&](QPagedPaintDevice &device) { return RenderDeliveryReport(report, device, now); }, report.title,
         path, texts, error);

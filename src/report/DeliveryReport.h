@@ -14,8 +14,8 @@
 
 class QByteArray;
 class QPagedPaintDevice;
-class TALL;
-class TLanguage;
+class DataModule;
+class LanguageTexts;
 
 // One data file's channels, from a copy of what the radios received where
 // one was kept, else from the data file as it is now.
@@ -51,11 +51,10 @@ struct DeliveryReport {
 // The report of the entries, which lie between since and until (until
 // invalid: now; since invalid: the log's beginning) and, when ports is not
 // empty, on those ports. damagedLines: lines of the log that could not be
-// read. all gives the program folder and language of the channel captions;
-// its image is not touched.
+// read. dm gives the catalogue, the texts and the language of the channel captions.
 DeliveryReport MakeDeliveryReport(const QList<ProgrammingLog::Entry> &entries, const QDateTime &since,
-    const QDateTime &until, const QStringList &ports, const QList<int> &damagedLines, const TALL &all,
-    const TLanguage &texts, const QDateTime &now = QDateTime::currentDateTime());
+    const QDateTime &until, const QStringList &ports, const QList<int> &damagedLines, const DataModule &dm,
+    const QDateTime &now = QDateTime::currentDateTime());
 
 // Lays the report out on Letter pages: the page header, the table of radios
 // (a row is never split over two pages), then a page per channel plan. As
@@ -65,5 +64,5 @@ bool RenderDeliveryReport(
 // The report as PDF bytes (for standard output); false when it cannot be drawn.
 bool RenderDeliveryPdf(const DeliveryReport &report, const QDateTime &now, QByteArray *pdfBytes);
 // Writes the report as a PDF file; false with the reason when it cannot be written.
-bool WriteDeliveryPdf(const DeliveryReport &report, const QString &path, const QDateTime &now, const TLanguage &texts,
+bool WriteDeliveryPdf(const DeliveryReport &report, const QString &path, const QDateTime &now, const LanguageTexts &texts,
     QString *error = nullptr);

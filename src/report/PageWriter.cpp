@@ -153,7 +153,7 @@ bool RenderPdfBytes(const PageRender &render, const QString &title, QByteArray *
 }
 
 bool SavePdf(
-    const PageRender &render, const QString &title, const QString &path, const TLanguage &texts, QString *error)
+    const PageRender &render, const QString &title, const QString &path, const LanguageTexts &texts, QString *error)
 {
     // Made in memory and saved whole: a full disk leaves no half file, a pipe
     // or device given as the file is refused instead of blocking, and any name

@@ -14,7 +14,7 @@
 class QByteArray;
 class QDate;
 class QPagedPaintDevice;
-class TLanguage;
+class LanguageTexts;
 
 // SimSun where the system has it; else a Latin family with a true bold face
 // and a freely licensed one with the Chinese glyphs.
@@ -79,4 +79,4 @@ bool RenderPdfBytes(const PageRender &render, const QString &title, QByteArray *
 // Writes the printout as a PDF file, made in memory and saved whole; false
 // with the reason (in the language of texts) when it cannot be written.
 bool SavePdf(
-    const PageRender &render, const QString &title, const QString &path, const TLanguage &texts, QString *error);
+    const PageRender &render, const QString &title, const QString &path, const LanguageTexts &texts, QString *error);

@@ -3,7 +3,8 @@
 #include "core/image/ChannelEntry.h"
 #include "core/image/ImageDiff.h"
 #include "core/image/OptionTable.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
+#include "core/models/Catalogue.h"
 #include "core/text/Language.h"
 
 namespace
@@ -12,7 +13,7 @@ namespace
 class Rows
 {
 public:
-    Rows(const TALL &all, const TLanguage &texts, const DiffNames &names, PrintData &data)
+    Rows(const RadioImage &all, const LanguageTexts &texts, const DiffNames &names, PrintData &data)
         : m_all(all)
         , m_texts(texts)
         , m_names(names)
@@ -27,7 +28,7 @@ public:
         if (!c)
             return;
         const QString name = QLatin1String(control);
-        const uint8_t byte = c->offset < 0 ? 0 : m_all.RadioImage[size_t(c->offset)];
+        const uint8_t byte = c->offset < 0 ? 0 : m_all.Bytes[size_t(c->offset)];
         QString value;
         if (c->kind == OptionControl::Combo)
             value = m_names.optionEntries.value(name).value(OptionShownIndex(*c, byte, c->initialIndex));
@@ -84,21 +85,19 @@ public:
     }
 
 private:
-    const TALL &m_all;
-    const TLanguage &m_texts;
+    const RadioImage &m_all;
+    const LanguageTexts &m_texts;
     const DiffNames &m_names;
     PrintData &m_data;
 };
 
 } // namespace
 
-PrintData MakePrintData(const TALL &all, const TLanguage &texts)
+PrintData MakePrintData(const RadioImage &all, const LanguageTexts &texts, const DiffNames &names)
 {
-    // The built-in language (index 0) is English whatever name it carries.
-    const DiffNames names = DiffNames::Load(all.AppFolder, all.LanguageIndex > 0 ? all.LanguageName : QString(), texts);
     PrintData data;
     PrintHeader &h = data.Header;
-    h.Title = all.ProductName;
+    h.Title = Product::Name();
     h.AField = names.modelType;
     h.AValue = all.ModelName;
     h.BField = names.frequency;
@@ -106,7 +105,7 @@ PrintData MakePrintData(const TALL &all, const TLanguage &texts)
     h.CField = names.serial;
     // Capitals, as the radio information window shows the serial number.
     // As the radio information window shows it: without the blanks that pad the field.
-    h.CValue = FilterSerialText(all.RadioImage.data() + Image::Serial, Image::SerialSize).toUpper();
+    h.CValue = FilterSerialText(all.Bytes.data() + Image::Serial, Image::SerialSize).toUpper();
     while (h.CValue.endsWith(QLatin1Char(' ')))
         h.CValue.chop(1);
 
@@ -116,6 +115,12 @@ PrintData MakePrintData(const TALL &all, const TLanguage &texts)
     rows.option("fVoxFun", "cbVoxLevel");
     rows.option("fVoxFun", "chVoxInhibit");
     rows.optionalFunctions();
+    // Any other option window: its shown, bound controls in table order.
+    for (const OptionForm &f : OptionForms())
+        if (!QByteArrayList { "fOptFun", "fKeyFun", "fVoxFun" }.contains(f.form))
+            for (const OptionControl &c : OptionControls())
+                if (qstrcmp(c.form, f.form) == 0 && c.offset >= 0 && !c.hidden)
+                    rows.option(f.form, c.control);
     rows.channels();
     return data;
 }

@@ -4,8 +4,9 @@
 #include <QList>
 #include <QString>
 
-class TALL;
-class TLanguage;
+class RadioImage;
+class LanguageTexts;
+struct DiffNames;
 
 struct PrintHeader {
     QString Title, AField, AValue, BField, BValue, CField, CValue, DFiled, DValue;
@@ -25,4 +26,4 @@ struct PrintData {
 // information, the key, VOX and optional function windows and the channel
 // grid, with the captions of the current language file (English without one)
 // and the message texts for the on/off values and the channel heading.
-PrintData MakePrintData(const TALL &all, const TLanguage &texts);
+PrintData MakePrintData(const RadioImage &all, const LanguageTexts &texts, const DiffNames &names);

@@ -9,7 +9,7 @@ struct PrintData;
 class QByteArray;
 class QPagedPaintDevice;
 class QString;
-class TLanguage;
+class LanguageTexts;
 
 // Renders onto a printer or PDF writer; now is the date and time the header
 // shows; pages are the pages to paint, numbered as in the whole printout
@@ -21,4 +21,4 @@ bool RenderReport(
 bool RenderPdf(const PrintData &data, const QDateTime &now, QByteArray *pdfBytes);
 // Writes the printout as PDF; false with the reason when the file cannot be written.
 bool WritePdf(
-    const PrintData &data, const QString &path, const QDateTime &now, const TLanguage &texts, QString *error = nullptr);
+    const PrintData &data, const QString &path, const QDateTime &now, const LanguageTexts &texts, QString *error = nullptr);

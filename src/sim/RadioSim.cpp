@@ -1,6 +1,6 @@
 #include "sim/RadioSim.h"
 
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 
 namespace
 {

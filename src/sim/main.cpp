@@ -291,10 +291,10 @@ int parseOptions(const QStringList &args, Options &o)
 
 // Fills the working state with the radio's memory (a data file's, or a new
 // one of the band) and identity; -1 when done.
-int loadMemory(DataModule &dm, const QString &file, const QString &bandText)
+int loadMemory(ImageModule &dm, const QString &file, const QString &bandText)
 {
     if (!file.isEmpty()) {
-        const FileResult r = ReadDataFile(dm.All, file);
+        const FileResult r = ReadDataFile(dm.Image, file);
         if (!r.ok()) {
             printError(QStringLiteral("tl5960s-sim: cannot use %1").arg(DescribeFileResult(r, file, dm.Texts)));
             return Exit::File;
@@ -310,27 +310,27 @@ int loadMemory(DataModule &dm, const QString &file, const QString &bandText)
             printError(QStringLiteral("tl5960s-sim: cannot use %1: file too short").arg(file));
             return Exit::File;
         }
-        std::memcpy(dm.All.RadioImage.data() + Image::RadioOffset, bytes.constData() + Image::RadioOffset,
+        std::memcpy(dm.Image.Bytes.data() + Image::RadioOffset, bytes.constData() + Image::RadioOffset,
             Image::Size - Image::RadioOffset);
         return -1;
     }
     const QString band = bandText.isEmpty() ? QStringLiteral("450 - 470MHz") : bandText;
-    switch (BindBandText(dm.All, band)) {
+    switch (BindBandText(dm.Image, band)) {
     case BandTextBinding::UnknownBand: return usageError(QStringLiteral("unknown band \"%1\"").arg(band));
     case BandTextBinding::NoModel: return usageError(QStringLiteral("no model is made for the band \"%1\"").arg(band));
     case BandTextBinding::Bound: break;
     }
-    LoadDefaults(dm.All);
+    LoadDefaults(dm.Image);
     return -1;
 }
 
-bool saveMemory(DataModule &dm, RadioSim &radio, const QString &path)
+bool saveMemory(ImageModule &dm, RadioSim &radio, const QString &path)
 {
-    std::memcpy(dm.All.RadioImage.data() + Image::RadioOffset, radio.Memory().data(), Link::MemorySize);
+    std::memcpy(dm.Image.Bytes.data() + Image::RadioOffset, radio.Memory().data(), Link::MemorySize);
     // The file header follows the band the memory now holds; a band no model
     // owns keeps the radio's own model in the header.
-    BindModel(dm.All, dm.All.RadioImage[Image::BandCode], true);
-    const FileResult r = WriteDataFile(dm.All, path);
+    BindModel(dm.Image, dm.Image.Bytes[Image::BandCode], true);
+    const FileResult r = WriteDataFile(dm.Image, path);
     if (!r.ok()) {
         printError(QStringLiteral("tl5960s-sim: cannot save %1").arg(DescribeFileResult(r, path, dm.Texts)));
         return false;
@@ -342,7 +342,7 @@ bool saveMemory(DataModule &dm, RadioSim &radio, const QString &path)
 // One radio: its own working state (its identity, and the bytes around its
 // memory that a save writes) and its side of the link.
 struct Radio {
-    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<ImageModule> dm;
     std::unique_ptr<RadioSim> sim;
     QString save; // where its memory goes after each session; empty: nowhere
 };
@@ -351,27 +351,27 @@ struct Radio {
 // its serial number when given; -1 when done, otherwise the exit status.
 int makeRadio(const QString &file, const QByteArray &serial, const Options &o, Radio &radio)
 {
-    radio.dm = std::make_unique<DataModule>(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
-    DataModule &dm = *radio.dm;
-    dm.Texts.LoadTexts(dm.All.AppFolder, QStringLiteral("English"));
-    dm.BindStartModel();
+    radio.dm = std::make_unique<ImageModule>(Settings::ProgramFolder(QCoreApplication::applicationDirPath()));
+    ImageModule &dm = *radio.dm;
+    dm.Texts.LoadTexts(dm.Session.AppFolder, QStringLiteral("English"));
+    dm.Image = dm.StartImage();
     if (const int rc = loadMemory(dm, file, o.band); rc >= 0)
         return rc;
 
     // The radio's identity is its own: the model and band it was bound to at start.
-    const TMacType *own = dm.All.CurrentModel;
-    const TMacType *other = nullptr;
+    const RadioModel *own = dm.Image.CurrentModel;
+    const RadioModel *other = nullptr;
     for (int i = 0; i < dm.Models.Count() && !other; ++i)
         if (dm.Models.Item(i)->Code != own->Code)
             other = dm.Models.Item(i);
     RadioMemory memory {};
-    std::memcpy(memory.data(), dm.All.RadioImage.data() + Image::RadioOffset, Link::MemorySize);
+    std::memcpy(memory.data(), dm.Image.Bytes.data() + Image::RadioOffset, Link::MemorySize);
     if (!serial.isEmpty()) {
         const auto at = memory.begin() + (Image::Serial - Image::RadioOffset);
         std::fill(at, at + Image::SerialSize, uint8_t(' '));
         std::copy(serial.begin(), serial.end(), at);
     }
-    radio.sim = std::make_unique<RadioSim>(own->Code, dm.Bands.CodeOf(dm.All.BandText), memory, o.fault,
+    radio.sim = std::make_unique<RadioSim>(own->Code, dm.Bands.CodeOf(dm.Image.BandText), memory, o.fault,
         other ? other->Code : QString(), other ? dm.Bands.CodeOf(other->DefaultBand) : 0xFF);
     radio.sim->SetNeedsEnd(o.needsEnd);
     radio.sim->SetFaultSession(o.faultSession);

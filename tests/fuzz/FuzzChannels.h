@@ -7,13 +7,13 @@
 
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/text/Language.h"
 
 #include <cmath>
 
 // The entry rules' messages go nowhere: the harnesses check what is stored.
-struct SilentPrompter : TPrompter {
+struct SilentPrompter : Prompter {
     int ShowPrompt(const QString &, const QString &, int) override { return Prompt::Ok; }
 };
 
@@ -32,14 +32,14 @@ inline TypedEntry NextTypedEntry(FuzzInput &in)
     return e;
 }
 
-inline void CheckFrequency(const TALL &all, double f)
+inline void CheckFrequency(const RadioImage &all, double f)
 {
     FUZZ_CHECK(std::isfinite(f));
     FUZZ_CHECK(f >= all.ModelMinFreq - 1e-9 && f <= all.ModelMaxFreq + 1e-9);
     FUZZ_CHECK(SnapToStep(f) == f);
 }
 
-inline void CheckChannelRecord(const TALL &all, const uint8_t *record)
+inline void CheckChannelRecord(const RadioImage &all, const uint8_t *record)
 {
     const DecodedChannel d = DecodeChannel(record);
     if (!d.valid)

@@ -9,12 +9,12 @@
 
 inline const QDateTime FuzzSaveTime(QDate(2024, 3, 5), QTime(14, 7));
 
-inline DataModule &FuzzModule()
+inline ImageModule &FuzzModule()
 {
-    static DataModule *dm = [] {
-        auto *m = new DataModule(QString());
-        m->BindStartModel();
-        LoadDefaults(m->All, FuzzSaveTime);
+    static ImageModule *dm = [] {
+        auto *m = new ImageModule(QString());
+        m->Image = m->StartImage();
+        LoadDefaults(m->Image, FuzzSaveTime);
         return m;
     }();
     return *dm;

@@ -14,9 +14,9 @@
 namespace
 {
 
-void checkExportImport(DataModule &dm, const uint8_t *data, size_t size)
+void checkExportImport(ImageModule &dm, const uint8_t *data, size_t size)
 {
-    TALL all = dm.All;
+    RadioImage all = dm.Image;
     SilentPrompter prompt;
     FuzzInput in(data, size);
     while (!in.atEnd()) {
@@ -36,7 +36,7 @@ void checkExportImport(DataModule &dm, const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DataModule &dm = FuzzModule();
+    ImageModule &dm = FuzzModule();
     checkExportImport(dm, data, size);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(again.records[i].fields == kept[i]);
     }
 
-    TALL all = dm.All;
+    RadioImage all = dm.Image;
     const CsvImportResult result = ImportChannelsCsv(bytes, all, dm.Texts);
     if (!result.ok)
         return 0;

@@ -10,10 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DataModule &dm = FuzzModule();
-    static const RadioImageBytes pristine = dm.All.RadioImage;
-    TALL all = dm.All;
-    all.RadioImage = pristine;
+    ImageModule &dm = FuzzModule();
+    static const RadioImageBytes pristine = dm.Image.Bytes;
+    RadioImage all = dm.Image;
+    all.Bytes = pristine;
     SilentPrompter prompt;
 
     FuzzInput in(data, size);

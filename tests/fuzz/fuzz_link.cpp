@@ -60,10 +60,10 @@ struct Run {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DataModule &dm = FuzzModule();
-    static const RadioImageBytes pristine = dm.All.RadioImage;
-    TALL all = dm.All;
-    all.RadioImage = pristine;
+    ImageModule &dm = FuzzModule();
+    static const RadioImageBytes pristine = dm.Image.Bytes;
+    RadioImage all = dm.Image;
+    all.Bytes = pristine;
 
     FuzzInput in(data, size);
     const bool writing = in.byte() & 1;

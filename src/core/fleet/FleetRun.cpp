@@ -45,11 +45,11 @@ public:
 // A port's messages go on its row (the reason a radio failed) and to the
 // outer prompter; the question about another model is answered No unless
 // the plan lets the outer prompter answer it.
-class RowPrompter : public TPrompter
+class RowPrompter : public Prompter
 {
 public:
     QStringList messages;
-    TPrompter *outer = nullptr;
+    Prompter *outer = nullptr;
     bool askOuter = false;
 
     int ShowPrompt(const QString &caption, const QString &text, int kind) override
@@ -67,7 +67,7 @@ public:
 QString failureReason(const Link::Job &job, const QString &device, QString (*portReason)(const QString &))
 {
     namespace R = ProgrammingLog::Reason;
-    const TMacType *radio = job.radioModel();
+    const RadioModel *radio = job.radioModel();
     const QString model = radio ? radio->Name : QStringLiteral("?");
     switch (job.outcome()) {
     case Link::Job::BackupFailed: return QString::fromLatin1(R::BackupNotSaved).arg(job.backupError());
@@ -101,7 +101,7 @@ QString failureReason(const Link::Job &job, const QString &device, QString (*por
 struct Run::Port {
     int row = 0;
     QString device;
-    TALL all;
+    RadioImage all;
     Relay relay;
     RowPrompter prompter;
     std::unique_ptr<Link::Session> session;
@@ -132,13 +132,13 @@ struct Run::Port {
     QByteArray seenPrint;
     StopCause stoppedBy = StopCause::None;
 
-    explicit Port(const TALL &file)
+    explicit Port(const RadioImage &file)
         : all(file)
     {
     }
 };
 
-Run::Run(const TALL &file, const TLanguage &texts, const DiffNames &names, Plan plan, QObject *parent)
+Run::Run(const RadioImage &file, const LanguageTexts &texts, const DiffNames &names, Plan plan, QObject *parent)
     : QObject(parent)
     , m_file(file)
     , m_texts(texts)
@@ -396,7 +396,7 @@ void Run::startJob(Port &p)
         p.job->setMemoryBefore(before);
     }
     p.job->setBeforeWrite(
-        [this, &p](const QByteArray &before, const TMacType *radio) { return beforeWrite(p, before, radio); });
+        [this, &p](const QByteArray &before, const RadioModel *radio) { return beforeWrite(p, before, radio); });
     const bool readsFirst = m_plan.backup || first != Link::Job::FirstRead::Nothing;
     p.step = readsFirst ? Link::Job::BackupStep : Link::Job::WriteStep;
     p.stepIndex = 0;
@@ -413,7 +413,7 @@ void Run::startJob(Port &p)
     p.session->ok();
 }
 
-Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const TMacType *radio)
+Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const RadioModel *radio)
 {
     Row &row = m_rows[size_t(p.row)];
     Link::Job::Veto veto;
@@ -421,7 +421,7 @@ Link::Job::Veto Run::beforeWrite(Port &p, const QByteArray &before, const TMacTy
         row.model = radio->Name;
     if (!before.isEmpty())
         row.serialBefore = SerialNumber::OfMemory(before);
-    const TMacType *bound = p.all.CurrentModel;
+    const RadioModel *bound = p.all.CurrentModel;
     if (radio && bound && radio->Code != bound->Code && !m_plan.askOtherModel) {
         p.pastSerial = true;
         QTimer::singleShot(0, this, &Run::resumeHeld);
@@ -512,7 +512,7 @@ bool Run::keepCopy(Port &p, QString *message)
     // What the write will put into the radio, with the time it will stamp,
     // kept before a byte goes out: the log's checksum is of this file.
     p.writeTime = QDateTime::currentDateTime();
-    TALL sent = p.all;
+    RadioImage sent = p.all;
     const QByteArray memory = Link::WriteMachine::stampAndCollect(sent, p.writeTime);
     const Backup::Result kept = Backup::SaveSent(p.all, memory, Backup::SentFolder(m_plan.backupFolder), p.writeTime);
     if (!kept.ok) {
@@ -592,7 +592,7 @@ void Run::removalProbeEnded(Port &p)
     }
     // A radio answers: the one just ended, or the next one put on so quickly
     // that no look saw the cable empty. What it holds tells them apart.
-    const TMacType *radio = p.probe->identifiedModel();
+    const RadioModel *radio = p.probe->identifiedModel();
     const QString model = radio ? radio->Code : QString();
     const QByteArray print = p.probe->print();
     const bool otherModel = !p.lastModel.isEmpty() && !model.isEmpty() && model != p.lastModel;
@@ -619,8 +619,8 @@ void Run::removalProbeEnded(Port &p)
 
 void Run::radioFound(Port &p)
 {
-    const TMacType *radio = p.probe->identifiedModel();
-    const TMacType *bound = p.all.CurrentModel;
+    const RadioModel *radio = p.probe->identifiedModel();
+    const RadioModel *bound = p.all.CurrentModel;
     if (radio && bound && radio->Code != bound->Code && !m_plan.askOtherModel) {
         refuseOnProbe(p);
         return;
@@ -656,7 +656,7 @@ Row &Run::beginRadio(Port &p)
     return r;
 }
 
-QString Run::otherModelText(const TMacType *radio) const
+QString Run::otherModelText(const RadioModel *radio) const
 {
     if (!radio || !m_file.CurrentModel)
         return m_texts.ModError;
@@ -669,7 +669,7 @@ void Run::refuseOnProbe(Port &p)
 {
     // Known from the identification alone: not a byte of the radio is read or written.
     Row &r = beginRadio(p);
-    const TMacType *radio = p.probe->identifiedModel();
+    const RadioModel *radio = p.probe->identifiedModel();
     r.model = radio ? radio->Name : QString();
     r.reason = otherModelText(radio);
     ++r.refused;
@@ -785,7 +785,7 @@ void Run::radioJobEnded(Port &p)
     p.pastSerial = true;
     QTimer::singleShot(0, this, &Run::resumeHeld);
     p.lastPrint = printOf(p);
-    const TMacType *model = job.radioModel();
+    const RadioModel *model = job.radioModel();
     p.lastModel = model ? model->Code : QString();
     // Logged before anything else: a log that fails stops the run.
     record(p, entry);
@@ -972,7 +972,7 @@ namespace
 {
 
 // "COM1", "COM1 and COM2", "COM1, COM2 and COM3" in the user's language.
-QString listOf(const QStringList &names, const TLanguage &texts)
+QString listOf(const QStringList &names, const LanguageTexts &texts)
 {
     if (names.size() < 2)
         return names.value(0);
@@ -1061,7 +1061,7 @@ int Run::refused() const
     return n;
 }
 
-QString StateText(State state, const TLanguage &texts)
+QString StateText(State state, const LanguageTexts &texts)
 {
     switch (state) {
     case State::Idle: return texts.Text("FleetIdle", "Not started");

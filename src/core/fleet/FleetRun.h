@@ -8,7 +8,7 @@
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialSeries.h"
 #include "core/image/ImageDiff.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/TransferJob.h"
 
 #include <QElapsedTimer>
@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-class TLanguage;
-class TMacType;
-class TPrompter;
+class LanguageTexts;
+class RadioModel;
+class Prompter;
 
 namespace Fleet
 {
@@ -102,12 +102,12 @@ class Run : public QObject
 
 public:
     // file: the working state with the data file's image; copied for each radio.
-    Run(const TALL &file, const TLanguage &texts, const DiffNames &names, Plan plan, QObject *parent = nullptr);
+    Run(const RadioImage &file, const LanguageTexts &texts, const DiffNames &names, Plan plan, QObject *parent = nullptr);
     ~Run() override;
 
     // The prompter a port's messages and questions also go to (the tool
     // prints them); none by default. Set before start.
-    void setPrompterFor(std::function<TPrompter *(const QString &port)> prompterFor)
+    void setPrompterFor(std::function<Prompter *(const QString &port)> prompterFor)
     {
         m_prompterFor = std::move(prompterFor);
     }
@@ -161,7 +161,7 @@ private:
     void schedule(Port &p, int intervalMs = PollIntervalMs);
     // A line's port that cannot be opened: its row, its log line, and another try later.
     void portUnavailable(Port &p);
-    Link::Job::Veto beforeWrite(Port &p, const QByteArray &before, const TMacType *radio);
+    Link::Job::Veto beforeWrite(Port &p, const QByteArray &before, const RadioModel *radio);
     // Radios that started together take their numbers in the ports' order.
     bool mustWaitForTurn(const Port &p) const;
     void resumeHeld();
@@ -179,7 +179,7 @@ private:
     void refuseOnProbe(Port &p);
     // The row made ready for the next radio, counted as begun.
     Row &beginRadio(Port &p);
-    QString otherModelText(const TMacType *radio) const;
+    QString otherModelText(const RadioModel *radio) const;
     void record(Port &p, const ProgrammingLog::Entry &entry);
     // Whether the log has room for a line now; a log that does not stops the run.
     bool logUsable();
@@ -207,11 +207,11 @@ private:
     QString seriesProblemText(SerialSeries::Problem problem, const QString &why) const;
     void setState(Port &p, State state);
 
-    TALL m_file;
-    const TLanguage &m_texts;
+    RadioImage m_file;
+    const LanguageTexts &m_texts;
     DiffNames m_names;
     Plan m_plan;
-    std::function<TPrompter *(const QString &port)> m_prompterFor;
+    std::function<Prompter *(const QString &port)> m_prompterFor;
     std::vector<Row> m_rows;
     std::vector<std::unique_ptr<Port>> m_ports;
     bool m_running = false;
@@ -222,6 +222,6 @@ private:
 };
 
 // The word for a state, in the user's language.
-QString StateText(State state, const TLanguage &texts);
+QString StateText(State state, const LanguageTexts &texts);
 
 } // namespace Fleet

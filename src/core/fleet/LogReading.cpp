@@ -191,7 +191,7 @@ const Phrase Reasons[] = {
     { "LogSerialsNotKept", Reason::SerialsNotKept, Arg::System },
 };
 
-QString localStep(const QString &step, const TLanguage &texts)
+QString localStep(const QString &step, const LanguageTexts &texts)
 {
     if (step == QLatin1String("read"))
         return texts.Text("LogStepRead", "read");
@@ -218,7 +218,7 @@ QRegularExpression patternOf(const Phrase &phrase)
         QLatin1Char('^') + pattern + QLatin1Char('$'), QRegularExpression::DotMatchesEverythingOption);
 }
 
-QString localArg(const QString &value, Arg kind, const TLanguage &texts)
+QString localArg(const QString &value, Arg kind, const LanguageTexts &texts)
 {
     switch (kind) {
     case Arg::Plain: break;
@@ -229,7 +229,7 @@ QString localArg(const QString &value, Arg kind, const TLanguage &texts)
     return value;
 }
 
-template <size_t N> QString localPhrase(const QString &text, const Phrase (&phrases)[N], const TLanguage &texts)
+template <size_t N> QString localPhrase(const QString &text, const Phrase (&phrases)[N], const LanguageTexts &texts)
 {
     for (const Phrase &p : phrases) {
         const QRegularExpressionMatch m = patternOf(p).match(text);
@@ -248,12 +248,12 @@ template <size_t N> QString localPhrase(const QString &text, const Phrase (&phra
 
 } // namespace
 
-QString LocalResult(const QString &result, const TLanguage &texts)
+QString LocalResult(const QString &result, const LanguageTexts &texts)
 {
     return localPhrase(result, Results, texts);
 }
 
-QString LocalReason(const QString &reason, const TLanguage &texts)
+QString LocalReason(const QString &reason, const LanguageTexts &texts)
 {
     QStringList parts = reason.split(QStringLiteral("; "));
     for (QString &part : parts)

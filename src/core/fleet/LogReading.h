@@ -43,7 +43,7 @@ bool ParseMoment(const QString &text, QDateTime *first, QDateTime *next);
 
 // A Result word, or a reason (reasons joined by "; " each), in the language
 // of texts; a text this program did not write comes back as it is.
-QString LocalResult(const QString &result, const TLanguage &texts);
-QString LocalReason(const QString &reason, const TLanguage &texts);
+QString LocalResult(const QString &result, const LanguageTexts &texts);
+QString LocalReason(const QString &reason, const LanguageTexts &texts);
 
 } // namespace ProgrammingLog

@@ -91,7 +91,7 @@ Entry EntryOf(const Link::Job &job, const QString &port, const QString &dataFile
     Entry e;
     e.time = time;
     e.port = port;
-    if (const TMacType *model = job.radioModel())
+    if (const RadioModel *model = job.radioModel())
         e.model = model->Name;
     e.serialBefore = SerialNumber::OfMemory(job.memoryBefore());
     const QByteArray sent = job.imageSent();
@@ -691,7 +691,7 @@ bool Check(const QString &path, QString *error, Upkeep *upkeep)
     return Reserve(path, error, upkeep);
 }
 
-QString UpkeepText(const Upkeep &upkeep, const TLanguage &texts)
+QString UpkeepText(const Upkeep &upkeep, const LanguageTexts &texts)
 {
     QStringList lines;
     if (!upkeep.earlierLog.isEmpty())
@@ -723,7 +723,7 @@ struct LocalReason {
     enum Holds { Plain, InnerReason, FileReasonText } holds = Plain;
 };
 
-QString localReason(const QString &reason, const TLanguage &texts)
+QString localReason(const QString &reason, const LanguageTexts &texts)
 {
     namespace R = Reason;
     // A reason and its step first: "(write)" would be taken into another's
@@ -792,7 +792,7 @@ QString localReason(const QString &reason, const TLanguage &texts)
 
 } // namespace
 
-QString ReasonText(const QString &reason, const TLanguage &texts)
+QString ReasonText(const QString &reason, const LanguageTexts &texts)
 {
     if (reason.isEmpty())
         return QString();
@@ -804,7 +804,7 @@ QString ReasonText(const QString &reason, const TLanguage &texts)
     return text;
 }
 
-QString Failure(const QString &lead, const QString &path, const QString &why, const TLanguage &texts)
+QString Failure(const QString &lead, const QString &path, const QString &why, const LanguageTexts &texts)
 {
     return lead + QLatin1Char('\n')
         + texts.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), LocalFileReason(why, texts));

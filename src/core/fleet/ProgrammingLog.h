@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-class TLanguage;
+class LanguageTexts;
 
 namespace Link
 {
@@ -96,7 +96,7 @@ constexpr const char *SerialsNotKept = "the serial numbers could not be kept (%1
 // reasons (joined by "; ") that is one of the above, with the parts it holds
 // translated too (the step, a file's reason); a reason of a caller's own
 // stays as it is.
-QString ReasonText(const QString &reason, const TLanguage &texts);
+QString ReasonText(const QString &reason, const LanguageTexts &texts);
 
 // The Data file column: the file's absolute path; "<path> (unsaved changes)"
 // when the data written had changes not saved in it; "untitled (unsaved)"
@@ -161,9 +161,9 @@ bool Check(const QString &path, QString *error, Upkeep *upkeep = nullptr);
 
 // What a failed append or check means, for the user: lead (what it stops),
 // then the log's path and the reason in the user's language.
-QString Failure(const QString &lead, const QString &path, const QString &why, const TLanguage &texts);
+QString Failure(const QString &lead, const QString &path, const QString &why, const LanguageTexts &texts);
 // What the upkeep did, for the user in their language; empty when nothing.
-QString UpkeepText(const Upkeep &upkeep, const TLanguage &texts);
+QString UpkeepText(const Upkeep &upkeep, const LanguageTexts &texts);
 
 } // namespace ProgrammingLog
 

@@ -1,6 +1,6 @@
 #include "core/fleet/SerialNumber.h"
 #include "core/image/ChannelCodec.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 
 #include <algorithm>
 
@@ -43,22 +43,22 @@ QString OfMemory(const QByteArray &memory)
     return trimmed(FilterSerialText(reinterpret_cast<const uint8_t *>(memory.constData()) + InMemory, Size));
 }
 
-QString OfImage(const TALL &all)
+QString OfImage(const RadioImage &all)
 {
-    return trimmed(FilterSerialText(all.RadioImage.data() + Image::Serial, Size));
+    return trimmed(FilterSerialText(all.Bytes.data() + Image::Serial, Size));
 }
 
-void CopyFromMemory(TALL &all, const QByteArray &memory)
+void CopyFromMemory(RadioImage &all, const QByteArray &memory)
 {
     if (memory.size() < InMemory + Size)
         return;
-    std::copy(memory.begin() + InMemory, memory.begin() + InMemory + Size, all.RadioImage.begin() + Image::Serial);
+    std::copy(memory.begin() + InMemory, memory.begin() + InMemory + Size, all.Bytes.begin() + Image::Serial);
 }
 
-void SetInImage(TALL &all, const QString &number)
+void SetInImage(RadioImage &all, const QString &number)
 {
     const QByteArray bytes = (number + QString(Size, QLatin1Char(' '))).left(Size).toLatin1();
-    std::copy(bytes.begin(), bytes.end(), all.RadioImage.begin() + Image::Serial);
+    std::copy(bytes.begin(), bytes.end(), all.Bytes.begin() + Image::Serial);
 }
 
 StartProblem CheckStart(const QString &text)

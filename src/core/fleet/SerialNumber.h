@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-class TALL;
+class RadioImage;
 
 namespace SerialNumber
 {
@@ -16,11 +16,11 @@ constexpr int Size = 16;
 // The number a radio memory (radio addresses 0..367) holds, without padding.
 QString OfMemory(const QByteArray &memory);
 // The number the image holds, without padding.
-QString OfImage(const TALL &all);
+QString OfImage(const RadioImage &all);
 // Puts the bytes a radio memory holds at the serial number into the image, unchanged.
-void CopyFromMemory(TALL &all, const QByteArray &memory);
+void CopyFromMemory(RadioImage &all, const QByteArray &memory);
 // Puts number into the image, padded with blanks.
-void SetInImage(TALL &all, const QString &number);
+void SetInImage(RadioImage &all, const QString &number);
 
 // Why text cannot start a numbered series (English; the caller words it), or
 // empty: letters and digits only, at most 16, ending in a digit.

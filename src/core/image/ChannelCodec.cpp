@@ -1,5 +1,5 @@
 #include "core/image/ChannelCodec.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/text/Language.h"
 #include "core/text/PromptCaption.h"
 
@@ -135,7 +135,7 @@ std::array<uint8_t, 2> EncodeTone(const QString &text)
     return out;
 }
 
-void EncodeChannelField(TALL &all, int channel, int kind, const QString &text)
+void EncodeChannelField(RadioImage &all, int channel, int kind, const QString &text)
 {
     uint8_t *r = all.channelRecord(channel);
     switch (kind) {
@@ -183,7 +183,7 @@ double SnapToStep(double f)
     return double(u - r) / 100000.0;
 }
 
-double CheckFrequency(const TALL &all, const TLanguage &texts, TPrompter &prompt, double value, bool *warned)
+double CheckFrequency(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, double value, bool *warned)
 {
     bool shown = false;
     if (value > all.ModelMaxFreq) {

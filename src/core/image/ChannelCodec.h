@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-class TALL;
-class TLanguage;
-class TPrompter;
+class RadioImage;
+class LanguageTexts;
+class Prompter;
 
 // Field kinds of EncodeChannelField.
 namespace Field
@@ -32,14 +32,14 @@ struct DecodedChannel {
 };
 
 DecodedChannel DecodeChannel(const uint8_t *record);
-void EncodeChannelField(TALL &all, int channel, int kind, const QString &text);
+void EncodeChannelField(RadioImage &all, int channel, int kind, const QString &text);
 std::array<uint8_t, 4> EncodeFrequency(const QString &text);
 std::array<uint8_t, 2> EncodeTone(const QString &text);
 QString DecodeTone(uint8_t low, uint8_t high);
 double SnapToStep(double f);
 // Applies the range rule and shows its warning through the prompter. Returns
 // the value to keep; *warned tells whether a warning was shown.
-double CheckFrequency(const TALL &all, const TLanguage &texts, TPrompter &prompt, double value, bool *warned = nullptr);
+double CheckFrequency(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, double value, bool *warned = nullptr);
 QString NormaliseTone(const QString &text);
 // True for a tone text as written, before any correction: a number of hertz
 // (digits and one point) or D, three octal digits and N or I.

@@ -106,7 +106,7 @@ const QString DefaultPolarity = QStringLiteral("NN");
 const QString DefaultCrossMode = QStringLiteral("Tone->Tone");
 
 // The import answers no questions: what the grid would have shown goes into the report.
-struct SilentPrompter : TPrompter {
+struct SilentPrompter : Prompter {
     int ShowPrompt(const QString &, const QString &, int) override { return Prompt::Ok; }
 };
 
@@ -426,7 +426,7 @@ static_assert(CarriedFlags == 0x7D);
 class RowImporter
 {
 public:
-    RowImporter(TALL &scratch, const TALL &original, const TLanguage &texts)
+    RowImporter(RadioImage &scratch, const RadioImage &original, const LanguageTexts &texts)
         : m_all(scratch)
         , m_original(original)
         , m_texts(texts)
@@ -459,9 +459,9 @@ public:
     }
 
 private:
-    TALL &m_all;
-    const TALL &m_original;
-    const TLanguage &m_texts;
+    RadioImage &m_all;
+    const RadioImage &m_original;
+    const LanguageTexts &m_texts;
     SilentPrompter m_silent;
     QStringList m_notes;
     QString m_refusal;
@@ -743,7 +743,7 @@ const QStringList &ChannelCsvColumns()
     return columns;
 }
 
-QByteArray ExportChannelsCsv(const TALL &all)
+QByteArray ExportChannelsCsv(const RadioImage &all)
 {
     QString text = CsvLine(ChannelCsvColumns());
     for (int n = 1; n <= Image::ChannelCount; ++n) {
@@ -764,7 +764,7 @@ QStringList CsvImportResult::reportTexts() const
     return out;
 }
 
-QString CsvImportResult::summary(const TLanguage &texts) const
+QString CsvImportResult::summary(const LanguageTexts &texts) const
 {
     const QString channels = imported == 1 ? texts.Text("CsvImportedOne", "1 channel imported")
                                            : texts.Text("CsvImported", "%1 channels imported").arg(imported);
@@ -778,7 +778,7 @@ namespace
 
 // Why a text is no comma-separated channel list, when its bytes or its first
 // line tell: the usual other exports of spreadsheets.
-QString formatError(const QByteArray &csv, const Header &header, const TLanguage &texts)
+QString formatError(const QByteArray &csv, const Header &header, const LanguageTexts &texts)
 {
     // UTF-16 has a byte order mark, or a zero byte beside each letter of the header.
     const bool utf16 = csv.startsWith("\xFF\xFE") || csv.startsWith("\xFE\xFF")
@@ -798,7 +798,7 @@ QString formatError(const QByteArray &csv, const Header &header, const TLanguage
 
 } // namespace
 
-CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const TLanguage &texts)
+CsvImportResult ImportChannelsCsv(const QByteArray &csv, const RadioImage &all, const LanguageTexts &texts)
 {
     CsvImportResult result;
     for (ChannelRecordBytes &r : result.channels)
@@ -878,7 +878,7 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
         entries.append({ kind, line, channel, reason() });
     };
 
-    TALL scratch = all;
+    RadioImage scratch = all;
     RowImporter importer(scratch, all, texts);
     std::array<int, Image::ChannelCount + 1> takenBy {}; // channel -> line of the row that filled it
     int nextFree = 1; // in file order: refused rows take no channel
@@ -960,7 +960,7 @@ CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const 
     return result;
 }
 
-void ApplyChannelsCsv(TALL &all, const CsvImportResult &result)
+void ApplyChannelsCsv(RadioImage &all, const CsvImportResult &result)
 {
     if (!result.ok)
         return;
@@ -968,5 +968,4 @@ void ApplyChannelsCsv(TALL &all, const CsvImportResult &result)
         const ChannelRecordBytes &r = result.channels[size_t(n - 1)];
         std::copy(r.begin(), r.end(), all.channelRecord(n));
     }
-    all.Modified = true;
 }

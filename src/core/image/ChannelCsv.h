@@ -4,7 +4,7 @@
 // entry rules, with a report of what could not be taken, before anything in
 // the image changes.
 
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-class TLanguage;
+class LanguageTexts;
 
 // The columns those tools write, in their order; export writes all of them.
 const QStringList &ChannelCsvColumns();
@@ -58,11 +58,11 @@ struct CsvImportResult {
     // The report's texts, and rest when there is one.
     QStringList reportTexts() const;
     // "n channels imported; m rows not taken." in the current language.
-    QString summary(const TLanguage &texts) const;
+    QString summary(const LanguageTexts &texts) const;
 };
 
 // Every non-empty channel as one row under the tools' header, CRLF line ends.
-QByteArray ExportChannelsCsv(const TALL &all);
+QByteArray ExportChannelsCsv(const RadioImage &all);
 
 // Reads a CSV text against the bound model and band. The image is not touched.
 // Rows fill the channels their Locations name (1..16 or 0..15); otherwise the
@@ -70,8 +70,8 @@ QByteArray ExportChannelsCsv(const TALL &all);
 // 1 and 7 of the flag byte, bytes 13 to 15 of the record) comes from the
 // channel of all that a row replaces, or is a new channel's (bits set, 0xFF)
 // when that channel is empty: an export imported into its own image gives it back.
-CsvImportResult ImportChannelsCsv(const QByteArray &csv, const TALL &all, const TLanguage &texts);
+CsvImportResult ImportChannelsCsv(const QByteArray &csv, const RadioImage &all, const LanguageTexts &texts);
 
-// Replaces all 16 channel records with the result's and sets Modified; the
+// Replaces all 16 channel records with the result's; the
 // radio-wide options stay. Does nothing for a result that is not ok.
-void ApplyChannelsCsv(TALL &all, const CsvImportResult &result);
+void ApplyChannelsCsv(RadioImage &all, const CsvImportResult &result);

@@ -1,6 +1,6 @@
 #include "core/image/ChannelEntry.h"
 #include "core/image/ChannelCodec.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/text/Language.h"
 #include "core/text/PromptCaption.h"
 
@@ -11,7 +11,7 @@ int GridColumn::fieldKind(int column)
     return column >= 1 && column <= Count ? kinds[column] : -1;
 }
 
-QString FrequencyEntryText(const TALL &all, const TLanguage &texts, TPrompter &prompt, const QString &text)
+QString FrequencyEntryText(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, const QString &text)
 {
     double v = 0;
     if (ParseDecimal(text, &v)) {
@@ -45,7 +45,7 @@ int switchBit(int column)
 
 } // namespace
 
-QStringList ChannelRowTexts(const TALL &all, int channel, const ChannelTexts &t)
+QStringList ChannelRowTexts(const RadioImage &all, int channel, const ChannelTexts &t)
 {
     return ChannelRecordTexts(all.channelRecord(channel), channel, t);
 }
@@ -68,7 +68,7 @@ QStringList ChannelRecordTexts(const uint8_t *record, int channel, const Channel
     return row;
 }
 
-bool ApplyChannelEntry(TALL &all, const TLanguage &texts, TPrompter &prompt, int channel, int column,
+bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, Prompter &prompt, int channel, int column,
     const QString &text, QString *reason, const ChannelTexts &t)
 {
     auto refuse = [reason](const QString &why) {
@@ -103,7 +103,6 @@ bool ApplyChannelEntry(TALL &all, const TLanguage &texts, TPrompter &prompt, int
                 EncodeChannelField(all, channel, Field::RxFreq, rx);
             }
         }
-        all.Modified = true;
         return true;
     }
 
@@ -131,6 +130,5 @@ bool ApplyChannelEntry(TALL &all, const TLanguage &texts, TPrompter &prompt, int
                 texts.Text("EntryNotOneOf", "'%1' is not one of: %2").arg(text, entries.join(QStringLiteral(", "))));
         EncodeChannelField(all, channel, GridColumn::fieldKind(column), QString::number(index));
     }
-    all.Modified = true;
     return true;
 }

@@ -5,9 +5,9 @@
 #include <QString>
 #include <cstdint>
 
-class TALL;
-class TLanguage;
-class TPrompter;
+class RadioImage;
+class LanguageTexts;
+class Prompter;
 
 // Grid columns 1..11 and the field each one writes.
 namespace GridColumn
@@ -21,7 +21,7 @@ int fieldKind(int column);
 
 // A typed frequency as the grid accepts it: no number gives the band's upper
 // edge with OutRange; then the range rule, the raster snap, five decimals.
-QString FrequencyEntryText(const TALL &all, const TLanguage &texts, TPrompter &prompt, const QString &text);
+QString FrequencyEntryText(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, const QString &text);
 
 // The None text of the tone columns, and the entry texts of the switch columns.
 struct ChannelTexts {
@@ -33,7 +33,7 @@ struct ChannelTexts {
 
 // One channel as the grid shows it: 11 display texts, empty for an empty channel
 // except the number.
-QStringList ChannelRowTexts(const TALL &all, int channel, const ChannelTexts &t = ChannelTexts());
+QStringList ChannelRowTexts(const RadioImage &all, int channel, const ChannelTexts &t = ChannelTexts());
 // The same for a 16-byte channel record held anywhere.
 QStringList ChannelRecordTexts(const uint8_t *record, int channel, const ChannelTexts &t = ChannelTexts());
 
@@ -42,5 +42,5 @@ QStringList ChannelRecordTexts(const uint8_t *record, int channel, const Channel
 // Switch columns take an entry text ("High", "Narrow", "Yes") or its index.
 // Returns false with a reason when the grid would not accept the entry at all
 // (a read-only cell, a switch of an empty channel, an unknown entry).
-bool ApplyChannelEntry(TALL &all, const TLanguage &texts, TPrompter &prompt, int channel, int column,
+bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, Prompter &prompt, int channel, int column,
     const QString &text, QString *reason = nullptr, const ChannelTexts &t = ChannelTexts());

@@ -1,12 +1,12 @@
 #include "core/image/ChannelRows.h"
 #include "core/image/ChannelCodec.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/text/Language.h"
 
 #include <cmath>
 #include <cstring>
 
-QString CopyChannelRows(const TALL &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t)
+QString CopyChannelRows(const RadioImage &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t)
 {
     QStringList lines { titles.join(QLatin1Char('\t')) };
     for (int n : channels) {
@@ -22,7 +22,7 @@ namespace
 {
 
 // Takes messages instead of showing them, so a paste reports once.
-class Collector : public TPrompter
+class Collector : public Prompter
 {
 public:
     QStringList messages;
@@ -55,7 +55,7 @@ bool storedOtherwise(const QString &typed, const QString &stored, double scale)
 // What the entry rules made of a pasted row other than what it says: values
 // moved (to a band edge, onto the raster, into the tone range) and
 // frequencies kept outside the band.
-QStringList rowChanges(const TALL &all, const TLanguage &texts, const QStringList &typed, const QStringList &stored,
+QStringList rowChanges(const RadioImage &all, const LanguageTexts &texts, const QStringList &typed, const QStringList &stored,
     const QStringList &titles, const ChannelTexts &t)
 {
     QStringList out;
@@ -79,7 +79,7 @@ QStringList rowChanges(const TALL &all, const TLanguage &texts, const QStringLis
 
 } // namespace
 
-PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &text, int firstChannel,
+PasteReport PasteChannelRows(RadioImage &all, const LanguageTexts &texts, const QString &text, int firstChannel,
     const QStringList &titles, const ChannelTexts &t)
 {
     PasteReport report;
@@ -132,7 +132,7 @@ PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &t
             continue;
         }
         // Entries go to a copy; the channel changes only when the whole row is taken.
-        TALL scratch = all;
+        RadioImage scratch = all;
         Collector collector;
         bool ok = true;
         QString reason;
@@ -163,7 +163,6 @@ PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &t
             refuse(reason);
         } else {
             std::memcpy(all.channelRecord(channel), scratch.channelRecord(channel), Image::ChannelRecordSize);
-            all.Modified = true;
             ++report.pasted;
             // One line per row, however many cells changed; the entry rules'
             // own messages only when the values tell nothing.
@@ -182,15 +181,14 @@ PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &t
     return report;
 }
 
-void InsertChannel(TALL &all, int n)
+void InsertChannel(RadioImage &all, int n)
 {
     for (int k = Image::ChannelCount; k > n; --k)
         std::memcpy(all.channelRecord(k), all.channelRecord(k - 1), Image::ChannelRecordSize);
     std::memset(all.channelRecord(n), 0xFF, Image::ChannelRecordSize);
-    all.Modified = true;
 }
 
-bool MoveChannel(TALL &all, int n, int delta)
+bool MoveChannel(RadioImage &all, int n, int delta)
 {
     const int other = n + delta;
     if (n < 1 || n > Image::ChannelCount || other < 1 || other > Image::ChannelCount)
@@ -199,6 +197,5 @@ bool MoveChannel(TALL &all, int n, int delta)
     std::memcpy(held, all.channelRecord(n), sizeof held);
     std::memcpy(all.channelRecord(n), all.channelRecord(other), sizeof held);
     std::memcpy(all.channelRecord(other), held, sizeof held);
-    all.Modified = true;
     return true;
 }

@@ -9,12 +9,12 @@
 #include <QString>
 #include <QStringList>
 
-class TALL;
-class TLanguage;
+class RadioImage;
+class LanguageTexts;
 
 // The rows of the given channels, after a line of column titles.
 QString CopyChannelRows(
-    const TALL &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t = ChannelTexts());
+    const RadioImage &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t = ChannelTexts());
 
 struct PasteReport {
     int pasted = 0;
@@ -28,10 +28,10 @@ struct PasteReport {
 // through the grid's entry rules. A line of titles is skipped; a row may start
 // with the channel number column or with RX. A row whose texts the rules
 // refuse changes nothing of its channel.
-PasteReport PasteChannelRows(TALL &all, const TLanguage &texts, const QString &text, int firstChannel,
+PasteReport PasteChannelRows(RadioImage &all, const LanguageTexts &texts, const QString &text, int firstChannel,
     const QStringList &titles, const ChannelTexts &t = ChannelTexts());
 
 // Makes room at channel n: later channels move down one, the last is dropped.
-void InsertChannel(TALL &all, int n);
+void InsertChannel(RadioImage &all, int n);
 // Swaps channel n with channel n + delta (delta -1 or 1); false at the ends.
-bool MoveChannel(TALL &all, int n, int delta);
+bool MoveChannel(RadioImage &all, int n, int delta);

@@ -4,7 +4,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/image/ModelBinding.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
@@ -46,17 +46,17 @@ QString FormatHeaderSaveTime(const FileHeader &h)
         .arg(h[13], 2, 10, QLatin1Char('0'));
 }
 
-QByteArray EncodeDataFile(const TALL &all, const QDateTime &now)
+QByteArray EncodeDataFile(const RadioImage &all, const QDateTime &now)
 {
     auto three = [](double v) { return QStringLiteral("%1").arg(qint64(std::llround(v)), 3, 10, QLatin1Char('0')); };
     const FileHeader h = EncodeFileHeader(QStringLiteral("P") + all.ModelCode,
         three(all.BandMinFreq) + three(all.BandMaxFreq), now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     QByteArray bytes(reinterpret_cast<const char *>(h.data()), DataFile::HeaderSize);
-    bytes.append(reinterpret_cast<const char *>(all.RadioImage.data()) + 16, Image::Size - 16);
+    bytes.append(reinterpret_cast<const char *>(all.Bytes.data()) + 16, Image::Size - 16);
     return bytes;
 }
 
-FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
+FileResult WriteDataFile(const RadioImage &all, const QString &path, const QDateTime &now)
 {
     QString reason;
     // Every save holds the file, so it never lands between another program's
@@ -66,11 +66,10 @@ FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now)
     done.bytes = EncodeDataFile(all, now);
     if (!lock.lock(path, &reason) || !WriteFileAtomically(path, done.bytes, &reason))
         return { FileResult::IoError, reason };
-    all.Modified = false;
     return done;
 }
 
-FileResult DecodeDataFile(TALL &all, const QByteArray &bytes)
+FileResult DecodeDataFile(RadioImage &all, const QByteArray &bytes)
 {
     if (bytes.size() < DataFile::Size)
         return { FileResult::TooShort, QString() };
@@ -84,14 +83,14 @@ FileResult DecodeDataFile(TALL &all, const QByteArray &bytes)
     if (!all.Models->FindByBand(all.Bands->TextOf(bandCode)))
         return { FileResult::NoModelForBand, QString() };
 
-    std::copy(bytes.begin() + 16, bytes.begin() + DataFile::Size, all.RadioImage.begin() + 16);
-    std::copy(h.begin(), h.begin() + 8, all.RadioImage.begin());
+    std::copy(bytes.begin() + 16, bytes.begin() + DataFile::Size, all.Bytes.begin() + 16);
+    std::copy(h.begin(), h.begin() + 8, all.Bytes.begin());
     BindModel(all, bandCode, true);
     SanitiseImage(all);
     return {};
 }
 
-FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header)
+FileResult ReadDataFile(RadioImage &all, const QString &path, FileHeader *header)
 {
     QByteArray bytes;
     QString reason;
@@ -102,7 +101,6 @@ FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header)
         return result;
     if (header)
         std::copy(bytes.begin(), bytes.begin() + DataFile::HeaderSize, header->begin());
-    all.Modified = false;
     FileResult done = result;
     done.bytes = bytes;
     return done;
@@ -146,11 +144,12 @@ DataFileMerge MergeDataFiles(const QByteArray &base, const QByteArray &ours, con
     return m;
 }
 
-QString DescribeFileResult(const FileResult &result, const QString &path, const TLanguage &texts)
+QString DescribeFileResult(const FileResult &result, const QString &path, const LanguageTexts &texts)
 {
     const QString name = QDir::toNativeSeparators(path);
     switch (result.status) {
-    case FileResult::Ok: return QString();
+    case FileResult::Ok:
+    case FileResult::Cancelled: return QString(); // the user chose it: nothing to tell
     case FileResult::IoError: return texts.Text("FileError", "%1: %2").arg(name, LocalFileReason(result.reason, texts));
     case FileResult::TooShort:
         return texts.Text("FileTooShort", "%1: the file is shorter than %2 bytes, so it is no data file of this radio.")

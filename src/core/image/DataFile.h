@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-class TALL;
-class TLanguage;
+class RadioImage;
+class LanguageTexts;
 
 namespace DataFile
 {
@@ -29,7 +29,7 @@ QString DecodeFileHeader(const FileHeader &h);
 QString FormatHeaderSaveTime(const FileHeader &h);
 
 struct FileResult {
-    enum Status { Ok, IoError, TooShort, UnknownModel, NoModelForBand };
+    enum Status { Ok, IoError, TooShort, UnknownModel, NoModelForBand, Cancelled };
     FileResult() = default;
     FileResult(Status s, QString why = QString())
         : status(s)
@@ -43,21 +43,20 @@ struct FileResult {
 };
 
 // The 448 bytes of a data file for the image, header included.
-QByteArray EncodeDataFile(const TALL &all, const QDateTime &now);
+QByteArray EncodeDataFile(const RadioImage &all, const QDateTime &now);
 
 // Checks the bytes of a data file before it touches anything: too few bytes,
 // an unknown model code or a band that no model holds leave the working state
 // as it was. On success the image, binding and sanitising follow the bytes.
-FileResult DecodeDataFile(TALL &all, const QByteArray &bytes);
+FileResult DecodeDataFile(RadioImage &all, const QByteArray &bytes);
 
 // Writes the image to a temporary file beside path and renames it over path
 // only when every byte is written, so a failed save leaves the old file whole.
-// Clears Modified on success.
-FileResult WriteDataFile(TALL &all, const QString &path, const QDateTime &now = QDateTime::currentDateTime());
+FileResult WriteDataFile(const RadioImage &all, const QString &path, const QDateTime &now = QDateTime::currentDateTime());
 
-// Reads a data file through DecodeDataFile; Modified is cleared on success.
+// Reads a data file through DecodeDataFile.
 // header, when given, receives the file's 16 header bytes.
-FileResult ReadDataFile(TALL &all, const QString &path, FileHeader *header = nullptr);
+FileResult ReadDataFile(RadioImage &all, const QString &path, FileHeader *header = nullptr);
 
 // True when two data files hold the same radio data: the header's save time aside.
 bool SameDataFileContent(const QByteArray &a, const QByteArray &b);
@@ -76,4 +75,4 @@ DataFileMerge MergeDataFiles(const QByteArray &base, const QByteArray &ours, con
 
 // One line for the user: what failed with which file and why. Unknown models
 // and bands use the ModError text of the current language.
-QString DescribeFileResult(const FileResult &result, const QString &path, const TLanguage &texts);
+QString DescribeFileResult(const FileResult &result, const QString &path, const LanguageTexts &texts);

@@ -1,12 +1,12 @@
 #include "core/image/Defaults.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 
 const uint8_t OptionDefaults[20] = { 1, 1, 0, 0, 4, 1, 1, 1, 0, 1, 0xFF, 0xFF, 0xFF, 1, 4, 0xFF, 1, 5, 1, 6 };
 
-void LoadDefaults(TALL &all, const QDateTime &now)
+void LoadDefaults(RadioImage &all, const QDateTime &now)
 {
-    auto &img = all.RadioImage;
+    auto &img = all.Bytes;
     std::fill(img.begin() + 16, img.begin() + 432, uint8_t(0xFF));
     std::fill(img.begin(), img.begin() + 16, uint8_t(0xFF));
     all.NewPasswordEnabled = false;
@@ -15,9 +15,9 @@ void LoadDefaults(TALL &all, const QDateTime &now)
     WriteTimeStamp(all, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void WriteIdentification(TALL &all)
+void WriteIdentification(RadioImage &all)
 {
-    auto &img = all.RadioImage;
+    auto &img = all.Bytes;
     const QByteArray code = all.ModelCode.toLatin1().leftJustified(4, ' ', true);
     img[343] = 0;
     img[342] = 0;
@@ -27,11 +27,11 @@ void WriteIdentification(TALL &all)
     img[336] = 'P';
 }
 
-void WriteTimeStamp(TALL &all, const QString &t)
+void WriteTimeStamp(RadioImage &all, const QString &t)
 {
     auto field = [&](int from, int len) { return t.mid(from - 1, len).toInt(); };
     const int year = field(1, 4);
-    auto &img = all.RadioImage;
+    auto &img = all.Bytes;
     img[368] = uint8_t(year & 0xFF);
     img[369] = uint8_t((year >> 8) & 0xFF);
     img[370] = uint8_t(field(6, 2));
@@ -54,9 +54,9 @@ uint8_t ClampByte(uint8_t value, uint8_t low, uint8_t high, uint8_t replacement)
     return (value >= low && value <= high) ? value : replacement;
 }
 
-void SanitiseImage(TALL &all)
+void SanitiseImage(RadioImage &all)
 {
-    auto &img = all.RadioImage;
+    auto &img = all.Bytes;
     for (int o : { 304, 305, 306, 307 })
         img[size_t(o)] &= 1;
     img[308] = ClampByte(img[308], 0, 8, 4);

@@ -2,7 +2,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/image/OptionTable.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "core/text/IniFile.h"
 #include "core/text/Language.h"
@@ -164,7 +164,7 @@ void diffOptions(Collector &c, const DiffNames &names)
     }
 }
 
-void diffInformation(Collector &c, const TFrqList &bands, const DiffNames &names, int options)
+void diffInformation(Collector &c, const BandList &bands, const DiffNames &names, int options)
 {
     c.field(IdentAddress + 1, 4, names.modelCode, [](const QByteArray &b) { return QString::fromLatin1(b); });
     c.field(IdentAddress + 5, 1, names.band, [&](const QByteArray &b) {
@@ -188,11 +188,11 @@ void diffInformation(Collector &c, const TFrqList &bands, const DiffNames &names
 } // namespace
 
 DiffNames::DiffNames()
-    : DiffNames(TLanguage())
+    : DiffNames(LanguageTexts())
 {
 }
 
-DiffNames::DiffNames(const TLanguage &texts)
+DiffNames::DiffNames(const LanguageTexts &texts)
 {
     columns = { QStringLiteral("RX Frequency"), QStringLiteral("TX Frequency"), QStringLiteral("QT/DQT Dec"),
         QStringLiteral("QT/DQT Enc"), QStringLiteral("TX Power"), QStringLiteral("W/N"), QStringLiteral("Scan Add"),
@@ -202,11 +202,10 @@ DiffNames::DiffNames(const TLanguage &texts)
     writeTime = QStringLiteral("Write Time");
     modelType = QStringLiteral("Model Type");
     frequency = QStringLiteral("Frequency[MHz]");
-    windowCaptions = { { QStringLiteral("fOptFun"), QStringLiteral("Optional Function") },
-        { QStringLiteral("fKeyFun"), QStringLiteral("Key Function") },
-        { QStringLiteral("fVoxFun"), QStringLiteral("Vox Function") } };
+    for (const OptionForm &f : OptionForms())
+        windowCaptions.insert(QLatin1String(f.form), QLatin1String(f.caption));
     for (const OptionControl &o : OptionControls()) {
-        optionLabels.insert(QLatin1String(o.control), TLanguage::WithoutAccessKey(QLatin1String(o.label)));
+        optionLabels.insert(QLatin1String(o.control), LanguageTexts::WithoutAccessKey(QLatin1String(o.label)));
         optionEntries.insert(QLatin1String(o.control), o.entries);
     }
     modelCode = texts.Text("DiffModelCode", "Model code");
@@ -222,7 +221,7 @@ DiffNames::DiffNames(const TLanguage &texts)
     sameText = texts.Text("DiffSame", "No differences: both hold the same data.");
 }
 
-DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName, const TLanguage &texts)
+DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName, const LanguageTexts &texts)
 {
     DiffNames n(texts);
     if (languageName.isEmpty())
@@ -256,7 +255,7 @@ DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName,
         const QString labelKey = QLatin1String(*o.labelName ? o.labelName : o.control) + QStringLiteral(".Caption");
         QString &label = n.optionLabels[control];
         read(o.form, labelKey, label);
-        label = TLanguage::WithoutAccessKey(label);
+        label = LanguageTexts::WithoutAccessKey(label);
         // Entries as the option windows translate them (tags -2 and -3).
         QStringList &entries = n.optionEntries[control];
         const int count = o.tag == -2 ? 0 : o.tag == -3 ? qMin(1, int(entries.size())) : int(entries.size());
@@ -272,7 +271,7 @@ QByteArray RadioMemoryOf(const uint8_t *image)
 }
 
 QList<ImageDifference> DiffMemories(
-    const QByteArray &expected, const QByteArray &found, const TFrqList &bands, const DiffNames &names, int options)
+    const QByteArray &expected, const QByteArray &found, const BandList &bands, const DiffNames &names, int options)
 {
     if (expected.size() < RadioBytes || found.size() < RadioBytes)
         return {};

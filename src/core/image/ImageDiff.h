@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-class TFrqList;
-class TLanguage;
+class BandList;
+class LanguageTexts;
 
 // One field that differs. Radio address A is image offset A + 16.
 struct ImageDifference {
@@ -48,9 +48,9 @@ struct DiffNames {
     // English throughout.
     DiffNames();
     // The texts of section Language (English where it has none), the windows' English captions.
-    explicit DiffNames(const TLanguage &texts);
+    explicit DiffNames(const LanguageTexts &texts);
     // languageName empty: English (the language the windows are made in).
-    static DiffNames Load(const QString &appFolder, const QString &languageName, const TLanguage &texts);
+    static DiffNames Load(const QString &appFolder, const QString &languageName, const LanguageTexts &texts);
 };
 
 namespace DiffOption
@@ -60,7 +60,7 @@ constexpr int IgnoreWriteTime = 1; // a write stamps the time anew, so it is no 
 
 // Compares radio addresses 0..367 of expected and found (368 bytes each),
 // field by field in address order.
-QList<ImageDifference> DiffMemories(const QByteArray &expected, const QByteArray &found, const TFrqList &bands,
+QList<ImageDifference> DiffMemories(const QByteArray &expected, const QByteArray &found, const BandList &bands,
     const DiffNames &names, int options = 0);
 
 // The radio memory of an image (offsets 16..383).

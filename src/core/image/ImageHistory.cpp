@@ -2,20 +2,20 @@
 #include "core/image/Defaults.h"
 #include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "core/text/Language.h"
 
 #include <set>
 
-ImageHistory::Data ImageHistory::snapshot(const TALL &all)
+ImageHistory::Data ImageHistory::snapshot(const RadioImage &all)
 {
     Data d;
-    std::copy(all.RadioImage.begin() + First, all.RadioImage.end(), d.begin());
+    std::copy(all.Bytes.begin() + First, all.Bytes.end(), d.begin());
     return d;
 }
 
-void ImageHistory::reset(const TALL &all, const QString &file)
+void ImageHistory::reset(const RadioImage &all, const QString &file)
 {
     m_steps.clear();
     m_index = 0;
@@ -25,12 +25,12 @@ void ImageHistory::reset(const TALL &all, const QString &file)
     m_shadow = snapshot(all);
 }
 
-bool ImageHistory::record(const TALL &all, const QString &name)
+bool ImageHistory::record(const RadioImage &all, const QString &name)
 {
     return record(all, [name](const Data &, const Data &) { return name; });
 }
 
-bool ImageHistory::record(const TALL &all, const Namer &name)
+bool ImageHistory::record(const RadioImage &all, const Namer &name)
 {
     const Data now = snapshot(all);
     if (now == m_shadow)
@@ -39,7 +39,7 @@ bool ImageHistory::record(const TALL &all, const Namer &name)
     return true;
 }
 
-void ImageHistory::recordDetached(const TALL &all, const Namer &name)
+void ImageHistory::recordDetached(const RadioImage &all, const Namer &name)
 {
     push({ m_shadow, snapshot(all), name, QString() });
 }
@@ -63,12 +63,12 @@ void ImageHistory::push(Step step)
     }
 }
 
-void ImageHistory::absorb(const TALL &all)
+void ImageHistory::absorb(const RadioImage &all)
 {
     m_shadow = snapshot(all);
 }
 
-void ImageHistory::markSaved(const TALL &all, const QString &file)
+void ImageHistory::markSaved(const RadioImage &all, const QString &file)
 {
     absorb(all);
     // The file is that of every state since the image last came from
@@ -92,21 +92,20 @@ QString ImageHistory::fileAt(int index) const
     return m_startFile;
 }
 
-bool ImageHistory::unsaved(const TALL &all) const
+bool ImageHistory::unsaved(const RadioImage &all) const
 {
     return m_saved.value(file(), -1) != m_index || snapshot(all) != m_shadow;
 }
 
-void ImageHistory::restore(TALL &all, const Data &data)
+void ImageHistory::restore(RadioImage &all, const Data &data)
 {
-    std::copy(data.begin(), data.end(), all.RadioImage.begin() + First);
+    std::copy(data.begin(), data.end(), all.Bytes.begin() + First);
     // A read may have brought another model; the image decides the binding.
-    BindModel(all, all.RadioImage[Image::BandCode], true);
+    BindModel(all, all.Bytes[Image::BandCode], true);
     m_shadow = data;
-    all.Modified = unsaved(all);
 }
 
-bool ImageHistory::undo(TALL &all)
+bool ImageHistory::undo(RadioImage &all)
 {
     if (!canUndo())
         return false;
@@ -115,7 +114,7 @@ bool ImageHistory::undo(TALL &all)
     return true;
 }
 
-bool ImageHistory::redo(TALL &all)
+bool ImageHistory::redo(RadioImage &all)
 {
     if (!canRedo())
         return false;
@@ -141,7 +140,7 @@ const FieldName FlagFields[8] = { { "FieldBusyLock", "Busy Lock" }, { "FieldBit1
 
 } // namespace
 
-QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data &after, const TLanguage &texts,
+QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data &after, const LanguageTexts &texts,
     const std::function<QString(const OptionControl &)> &label)
 {
     std::set<int> channels, options;

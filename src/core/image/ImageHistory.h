@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-class TALL;
-class TLanguage;
+class RadioImage;
+class LanguageTexts;
 struct OptionControl;
 
 class ImageHistory
@@ -33,39 +33,38 @@ public:
 
     // A new start (a new image, a file opened): no steps, and this image is
     // the saved one, of file (empty: of no file).
-    void reset(const TALL &all, const QString &file = QString());
+    void reset(const RadioImage &all, const QString &file = QString());
     // What changed since the last step becomes one step of the same file;
     // false when nothing did.
-    bool record(const TALL &all, const Namer &name);
-    bool record(const TALL &all, const QString &name);
+    bool record(const RadioImage &all, const Namer &name);
+    bool record(const RadioImage &all, const QString &name);
     // The image came from elsewhere (a read) and belongs to no file: always a
     // step, even when it equals the last one, so undo brings the file back.
-    void recordDetached(const TALL &all, const Namer &name);
+    void recordDetached(const RadioImage &all, const Namer &name);
     // Takes changes that are no edit (the write time a write stores) without a step.
-    void absorb(const TALL &all);
+    void absorb(const RadioImage &all);
     // The image was saved as it is now, as file.
-    void markSaved(const TALL &all, const QString &file = QString());
+    void markSaved(const RadioImage &all, const QString &file = QString());
     // The file the image as of the last step belongs to (empty: none). Undo
     // and redo bring it back with the image.
     QString file() const { return fileAt(m_index); }
     // The image differs from what its file holds (or, without a file, from
     // the new or read image it started as): a step away from it, or a change
     // not yet taken as a step.
-    bool unsaved(const TALL &all) const;
+    bool unsaved(const RadioImage &all) const;
 
     bool canUndo() const { return m_index > 0; }
     bool canRedo() const { return m_index < int(m_steps.size()); }
     QString undoName() const { return canUndo() ? nameOf(m_steps[size_t(m_index - 1)]) : QString(); }
     QString redoName() const { return canRedo() ? nameOf(m_steps[size_t(m_index)]) : QString(); }
-    // Restores the image before (after) the step, binds its band and sets
-    // Modified unless the image is back at its saved state.
-    bool undo(TALL &all);
-    bool redo(TALL &all);
+    // Restores the image before (after) the step and binds its band.
+    bool undo(RadioImage &all);
+    bool redo(RadioImage &all);
     int steps() const { return int(m_steps.size()); }
     // The image as of the last step: what the next step starts from.
     const Data &current() const { return m_shadow; }
 
-    static Data snapshot(const TALL &all);
+    static Data snapshot(const RadioImage &all);
 
 private:
     struct Step {
@@ -77,7 +76,7 @@ private:
         std::optional<QString> fileAfter;
     };
     static QString nameOf(const Step &s) { return s.name ? s.name(s.before, s.after) : QString(); }
-    void restore(TALL &all, const Data &data);
+    void restore(RadioImage &all, const Data &data);
     QString fileAt(int index) const;
     void push(Step step);
 
@@ -95,5 +94,5 @@ private:
 // and channel when one field of one channel changed, the option's label when
 // one option byte did. label gives an option control's caption in the current
 // language.
-QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data &after, const TLanguage &texts,
+QString NameOfChange(const ImageHistory::Data &before, const ImageHistory::Data &after, const LanguageTexts &texts,
     const std::function<QString(const OptionControl &)> &label);

@@ -1,14 +1,11 @@
 #include "core/image/ModelBinding.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 
 #include <algorithm>
 
-void BuildCatalogue(TALL &all, TMacList &models)
+void BuildCatalogue(ModelCatalogue &models)
 {
-    all.ProductName = QStringLiteral("TL-5960s");
-    all.SerialEditable = true;
-
-    auto uhf = std::make_unique<TMacType>(QStringLiteral("5960"), 16, all.ProductName + QStringLiteral("(UHF)"));
+    auto uhf = std::make_unique<RadioModel>(QStringLiteral("5960"), 16, Product::Name() + QStringLiteral("(UHF)"));
     uhf->SetRange(650.0, 300.0);
     for (const char *b : { "350 - 370MHz", "350 - 390MHz", "370 - 390MHz", "400 - 420MHz", "400 - 470MHz",
              "440 - 480MHz", "450 - 470MHz", "450 - 490MHz", "470 - 650MHz" })
@@ -16,7 +13,7 @@ void BuildCatalogue(TALL &all, TMacList &models)
     uhf->SetDefaultBand(QStringLiteral("450 - 470MHz"));
     models.Add(std::move(uhf));
 
-    auto vhf = std::make_unique<TMacType>(QStringLiteral("4960"), 16, all.ProductName + QStringLiteral("(VHF)"));
+    auto vhf = std::make_unique<RadioModel>(QStringLiteral("4960"), 16, Product::Name() + QStringLiteral("(VHF)"));
     vhf->SetRange(300.0, 67.0);
     for (const char *b : { "136 - 150MHz", "136 - 174MHz", "150 - 174MHz", "216 - 223MHz" })
         vhf->AddBand(QString::fromLatin1(b));
@@ -24,10 +21,10 @@ void BuildCatalogue(TALL &all, TMacList &models)
     models.Add(std::move(vhf));
 }
 
-bool BindModel(TALL &all, uint8_t bandCode, bool takeBand)
+bool BindModel(RadioImage &all, uint8_t bandCode, bool takeBand)
 {
     const QString band = all.Bands->TextOf(bandCode);
-    const TMacType *model = all.Models->FindByBand(band);
+    const RadioModel *model = all.Models->FindByBand(band);
     if (!model)
         return false;
     all.CurrentModel = model;
@@ -46,7 +43,7 @@ bool BindModel(TALL &all, uint8_t bandCode, bool takeBand)
     return true;
 }
 
-BandTextBinding BindBandText(TALL &all, const QString &bandText)
+BandTextBinding BindBandText(RadioImage &all, const QString &bandText)
 {
     const auto &entries = all.Bands->Entries();
     const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return e.text == bandText; });

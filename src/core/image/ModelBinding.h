@@ -6,16 +6,16 @@
 #include <QString>
 #include <cstdint>
 
-class TALL;
+class RadioImage;
 
-// The catalogue of the two models, with the product name in the working state.
-void BuildCatalogue(TALL &all, TMacList &models);
+// The catalogue of the two models.
+void BuildCatalogue(ModelCatalogue &models);
 
 // Binds the model that owns the band of the code. Returns false and keeps the
 // current binding when no model holds that band (code 0xFD), so the working
 // state never stays without a model.
-bool BindModel(TALL &all, uint8_t bandCode, bool takeBand);
+bool BindModel(RadioImage &all, uint8_t bandCode, bool takeBand);
 
 // Binds the model that owns a band given by its text, as a user types it.
 enum class BandTextBinding { Bound, UnknownBand, NoModel };
-BandTextBinding BindBandText(TALL &all, const QString &bandText);
+BandTextBinding BindBandText(RadioImage &all, const QString &bandText);

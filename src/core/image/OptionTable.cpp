@@ -1,4 +1,6 @@
 #include "core/image/OptionTable.h"
+#include "core/text/IniFile.h"
+#include "core/text/Language.h"
 
 #include <cstring>
 
@@ -69,4 +71,34 @@ QString OptionValueText(const OptionControl &c, uint8_t byte)
     if (c.kind != OptionControl::Combo)
         return OptionShownChecked(c, byte) ? QStringLiteral("checked") : QStringLiteral("unchecked");
     return c.entries.value(OptionShownIndex(c, byte, c.initialIndex));
+}
+
+const std::vector<OptionForm> &OptionForms()
+{
+    static const std::vector<OptionForm> forms = {
+        { "fOptFun", "Optional Function" },
+        { "fKeyFun", "Key Function" },
+        { "fVoxFun", "Vox Function" },
+    };
+    return forms;
+}
+
+const OptionForm *FindOptionForm(const char *form)
+{
+    for (const OptionForm &f : OptionForms())
+        if (qstrcmp(f.form, form) == 0)
+            return &f;
+    return nullptr;
+}
+
+QString OptionLabel(const OptionControl &c, const QString &languageFile)
+{
+    const QString name = QString::fromLatin1(*c.labelName ? c.labelName : c.control);
+    QString label = QString::fromLatin1(c.label);
+    if (!languageFile.isEmpty())
+        label = IniFile(languageFile).readString(QString::fromLatin1(c.form), name + QStringLiteral(".Caption"), label);
+    label = LanguageTexts::WithoutAccessKey(label);
+    while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(' ')))
+        label.chop(1);
+    return label;
 }

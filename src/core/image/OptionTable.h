@@ -24,6 +24,19 @@ struct OptionControl {
 // Every option control in the windows' load order, hidden and unbound ones included.
 const std::vector<OptionControl> &OptionControls();
 const OptionControl *FindOptionControl(const char *control);
+// The windows the table's controls stand in, with their English captions, in
+// the order of the table.
+struct OptionForm {
+    const char *form;
+    const char *caption;
+};
+const std::vector<OptionForm> &OptionForms();
+// The form's entry, or nullptr.
+const OptionForm *FindOptionForm(const char *form);
+// The control's caption as a name in a sentence ("Undo Scan Mode"): from the
+// window's section of languageFile (empty: the English label), without its
+// access key and closing colon.
+QString OptionLabel(const OptionControl &c, const QString &languageFile);
 
 // Index a combo box shows for a byte: the byte when it is in the list, else the
 // selection it already had (the initial entry for a new window).

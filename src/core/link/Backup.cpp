@@ -3,7 +3,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/image/ModelBinding.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 
 #include <QCryptographicHash>
@@ -156,10 +156,10 @@ Result saveUnique(const QByteArray &bytes, const QString &folder, const QString 
 // like with memory (radio addresses 0..367) in place of its radio memory,
 // its header naming the model of the band the memory holds (a band no model
 // holds leaves the header as like's).
-TALL withMemory(const TALL &like, const QByteArray &memory)
+RadioImage withMemory(const RadioImage &like, const QByteArray &memory)
 {
-    TALL copy = like;
-    auto &img = copy.RadioImage;
+    RadioImage copy = like;
+    auto &img = copy.Bytes;
     std::copy(memory.begin(), memory.begin() + Image::RadioBytes, img.begin() + Image::RadioOffset);
     BindModel(copy, img[Image::BandCode], true);
     return copy;
@@ -174,21 +174,21 @@ Result incomplete()
 
 } // namespace
 
-Result Save(const TALL &like, const QByteArray &memory, const QString &folder, const QDateTime &time)
+Result Save(const RadioImage &like, const QByteArray &memory, const QString &folder, const QDateTime &time)
 {
     if (memory.size() < Image::RadioBytes)
         return incomplete();
-    TALL copy = withMemory(like, memory);
-    std::fill(copy.RadioImage.begin() + Image::ReadZeroFirst, copy.RadioImage.end(), uint8_t(0));
+    RadioImage copy = withMemory(like, memory);
+    std::fill(copy.Bytes.begin() + Image::ReadZeroFirst, copy.Bytes.end(), uint8_t(0));
     return saveUnique(EncodeDataFile(copy, time), folder, FileName(time, memory, copy.ModelCode));
 }
 
-Result SaveSent(const TALL &like, const QByteArray &memorySent, const QString &folder, const QDateTime &time)
+Result SaveSent(const RadioImage &like, const QByteArray &memorySent, const QString &folder, const QDateTime &time)
 {
     if (memorySent.size() < Image::RadioBytes)
         return incomplete();
     // The rest of the image stays as sent from: the file is the one the radio was written from.
-    const TALL copy = withMemory(like, memorySent);
+    const RadioImage copy = withMemory(like, memorySent);
     return saveUnique(EncodeDataFile(copy, time), folder,
         FileName(time, memorySent, copy.ModelCode).chopped(4) + QStringLiteral("_sent.dat"));
 }

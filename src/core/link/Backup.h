@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-class TALL;
+class RadioImage;
 
 namespace Backup
 {
@@ -45,14 +45,14 @@ struct Result {
 // gets "_2", "_3", ... before ".dat": the name is claimed when the file is
 // made, so programs saving at the same second never replace each other's copy.
 // A failed save leaves no file behind.
-Result Save(const TALL &like, const QByteArray &memory, const QString &folder,
+Result Save(const RadioImage &like, const QByteArray &memory, const QString &folder,
     const QDateTime &time = QDateTime::currentDateTime());
 
 // Keeps what a radio received: the data file of like with memorySent (radio
 // addresses 0..367) in place of its radio memory, the rest of like's image
 // as it is, named <yyyy-MM-dd_HHmmss>_<model>_<serial>_sent.dat in folder,
 // made and named as Save does.
-Result SaveSent(const TALL &like, const QByteArray &memorySent, const QString &folder,
+Result SaveSent(const RadioImage &like, const QByteArray &memorySent, const QString &folder,
     const QDateTime &time = QDateTime::currentDateTime());
 
 } // namespace Backup

@@ -1,7 +1,7 @@
 #include "core/link/LinkMachine.h"
 #include "core/image/Defaults.h"
 #include "core/image/ModelBinding.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "core/text/Language.h"
 
@@ -34,7 +34,7 @@ QString lines(std::initializer_list<QString> parts)
 
 } // namespace
 
-QString WriteAgainText(const TLanguage &texts, const QString &backupPath)
+QString WriteAgainText(const LanguageTexts &texts, const QString &backupPath)
 {
     // Only a backup that was made can be offered, and only by where it is.
     if (backupPath.isEmpty())
@@ -194,7 +194,7 @@ void Machine::beginHandshake()
     sendProgramRequest();
 }
 
-const TMacType *Machine::radioModel() const
+const RadioModel *Machine::radioModel() const
 {
     const QString code = QString::fromLatin1(reinterpret_cast<const char *>(m_buffer.data()) + 1, 4);
     return m_all.Models->FindByCode(code);
@@ -392,10 +392,9 @@ void ReadMachine::finish()
         return;
     }
     message(m_texts.ReadOk);
-    std::copy(m_data.begin(), m_data.end(), m_all.RadioImage.begin() + Image::RadioOffset);
-    BindModel(m_all, m_all.RadioImage[Image::BandCode], true);
+    std::copy(m_data.begin(), m_data.end(), m_all.Bytes.begin() + Image::RadioOffset);
+    BindModel(m_all, m_all.Bytes[Image::BandCode], true);
     SanitiseImage(m_all);
-    m_all.Modified = true;
     m_success = true;
     act(Action::Finished, 1);
     act(Action::StartTimer, CloseTime);
@@ -446,7 +445,7 @@ void ReadMachine::lineError()
 
 // ---- write ------------------------------------------------------------------
 
-QByteArray WriteMachine::frame(const TALL &all, int address)
+QByteArray WriteMachine::frame(const RadioImage &all, int address)
 {
     QByteArray f(1, char(Protocol::WriteCommand));
     f += char(address / 256);
@@ -454,10 +453,10 @@ QByteArray WriteMachine::frame(const TALL &all, int address)
     f += char(BlockSize);
     constexpr int passwordBlock = Image::ScrambledPassword - Image::RadioOffset;
     if (address == passwordBlock && all.NewPasswordEnabled) {
-        const auto scrambled = ScramblePassword(all.RadioImage.data() + Image::NewPassword);
+        const auto scrambled = ScramblePassword(all.Bytes.data() + Image::NewPassword);
         f.append(reinterpret_cast<const char *>(scrambled.data()), BlockSize);
     } else {
-        f.append(reinterpret_cast<const char *>(all.RadioImage.data()) + Image::RadioOffset + address, BlockSize);
+        f.append(reinterpret_cast<const char *>(all.Bytes.data()) + Image::RadioOffset + address, BlockSize);
     }
     return f;
 }
@@ -486,7 +485,7 @@ void WriteMachine::ok()
     sendProgramRequest();
 }
 
-QByteArray WriteMachine::stampAndCollect(TALL &all, const QDateTime &time)
+QByteArray WriteMachine::stampAndCollect(RadioImage &all, const QDateTime &time)
 {
     WriteIdentification(all);
     WriteTimeStamp(all, time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -528,8 +527,8 @@ void WriteMachine::handleReply()
     case State::AwaitingProgramAck: handleProgramAck(OutputWaitWrite); break;
     case State::AwaitingIdentification: {
         act(Action::StopTimer, HeadTime);
-        const TMacType *radio = radioModel();
-        const TMacType *bound = m_all.CurrentModel;
+        const RadioModel *radio = radioModel();
+        const RadioModel *bound = m_all.CurrentModel;
         m_identified = radio;
         if (radio && bound && radio->Code == bound->Code) {
             go();

@@ -15,9 +15,9 @@
 #include <array>
 #include <functional>
 
-class TALL;
-class TLanguage;
-class TMacType;
+class RadioImage;
+class LanguageTexts;
+class RadioModel;
 
 namespace Link
 {
@@ -72,7 +72,7 @@ struct Action {
 
 // What to do about a radio left with part of the new data: write again, or
 // (when the write kept one) put the backup at backupPath back into it.
-QString WriteAgainText(const TLanguage &texts, const QString &backupPath);
+QString WriteAgainText(const LanguageTexts &texts, const QString &backupPath);
 
 // What a port carries out: a transfer takes the events of the line, the
 // timers and the user, and answers with actions.
@@ -101,7 +101,7 @@ public:
 class Machine : public Transfer
 {
 public:
-    Machine(TALL &all, const TLanguage &texts)
+    Machine(RadioImage &all, const LanguageTexts &texts)
         : m_all(all)
         , m_texts(texts)
     {
@@ -120,7 +120,7 @@ public:
     // failure means for the job the machine is part of).
     void setFailureNote(const QString &note) { m_failureNote = note; }
     // The catalogue model the radio named in its identification, once known.
-    const TMacType *identifiedModel() const { return m_identified; }
+    const RadioModel *identifiedModel() const { return m_identified; }
 
     // What ended the last attempt without success, for records that must
     // say why (the programming log); the first failure of the attempt counts.
@@ -187,7 +187,7 @@ protected:
     // then "PROGRAM" under the handshake guard.
     void beginHandshake();
     // The catalogue model of the code in the identification held, or none.
-    const TMacType *radioModel() const;
+    const RadioModel *radioModel() const;
     // Ends the transfer with "E" and ModError.
     void refuseModel(int outputWait);
     // Sends "E" and waits until it has left the port.
@@ -204,8 +204,8 @@ protected:
     void handleProgramAck(int outputWait);
     void headTimeExpired();
 
-    TALL &m_all;
-    const TLanguage &m_texts;
+    RadioImage &m_all;
+    const LanguageTexts &m_texts;
     QList<Action> m_actions;
     State m_state = State::Idle;
     int m_expected = 0;
@@ -216,7 +216,7 @@ protected:
     bool m_errorShown = false;
     bool m_inProgramMode = false; // "PROGRAM" went out and no "E" since
     QString m_failureNote;
-    const TMacType *m_identified = nullptr;
+    const RadioModel *m_identified = nullptr;
     Failure m_failure = Failure::None;
     int m_failureBlock = 0;
 };
@@ -232,7 +232,7 @@ public:
     // block, as learnt from the first blocks of a read.
     enum Echo { EchoUnknown, EchoTentativelyNot, Echoes, EchoesNot };
 
-    ReadMachine(TALL &all, const TLanguage &texts, Purpose purpose = Load)
+    ReadMachine(RadioImage &all, const LanguageTexts &texts, Purpose purpose = Load)
         : Machine(all, texts)
         , m_purpose(purpose)
     {
@@ -288,7 +288,7 @@ class WriteMachine : public Machine
 {
 public:
     // now gives the write time; the program passes the clock, tests a fixed time.
-    WriteMachine(TALL &all, const TLanguage &texts, std::function<QDateTime()> now = &QDateTime::currentDateTime)
+    WriteMachine(RadioImage &all, const LanguageTexts &texts, std::function<QDateTime()> now = &QDateTime::currentDateTime)
         : Machine(all, texts)
         , m_now(std::move(now))
     {
@@ -314,11 +314,11 @@ public:
 
     // The 12-byte write frame of a block, with the scrambled new password in
     // the block at address 328 when a new password is to be written.
-    static QByteArray frame(const TALL &all, int address);
+    static QByteArray frame(const RadioImage &all, int address);
     // What a write at time puts into the radio (radio addresses 0..367):
     // the identification and the write time stamped into all first. A job
     // that keeps a copy of what it sends computes it ahead with this.
-    static QByteArray stampAndCollect(TALL &all, const QDateTime &time);
+    static QByteArray stampAndCollect(RadioImage &all, const QDateTime &time);
 
 protected:
     void handleReply() override;

@@ -18,7 +18,7 @@
 namespace Link
 {
 
-Session::Session(Transfer &machine, TPrompter &prompter, const TLanguage &texts, QObject *parent)
+Session::Session(Transfer &machine, Prompter &prompter, const LanguageTexts &texts, QObject *parent)
     : QObject(parent)
     , m_machine(machine)
     , m_prompter(prompter)

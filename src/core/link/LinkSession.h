@@ -13,7 +13,7 @@
 #include <memory>
 #include <variant>
 
-class TPrompter;
+class Prompter;
 
 namespace Link
 {
@@ -23,7 +23,7 @@ class Session : public QObject
     Q_OBJECT
 
 public:
-    Session(Transfer &machine, TPrompter &prompter, const TLanguage &texts, QObject *parent = nullptr);
+    Session(Transfer &machine, Prompter &prompter, const LanguageTexts &texts, QObject *parent = nullptr);
     ~Session() override;
 
     // Opens the device with the radio's line settings; on failure the machine
@@ -76,8 +76,8 @@ private:
     bool busy() const { return m_busy || m_running || m_holds > 0; }
 
     Transfer &m_machine;
-    TPrompter &m_prompter;
-    const TLanguage &m_texts;
+    Prompter &m_prompter;
+    const LanguageTexts &m_texts;
     QSerialPort m_port;
     QString m_device;
     int m_openError = QSerialPort::NoError; // why the last open failed

@@ -1,5 +1,4 @@
 #include "core/link/Ports.h"
-#include "core/image/WorkingState.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
 
@@ -156,22 +155,22 @@ QStringList UsbSerialPorts(const QStringList &presentDevices)
     return out;
 }
 
-void SettlePort(TALL &all, const QStringList &presentPorts, const QStringList &usbPorts)
+void SettlePort(QString &portName, const QStringList &presentPorts, const QStringList &usbPorts)
 {
-    if (all.PortName.startsWith(QLatin1Char('/'))) {
+    if (portName.startsWith(QLatin1Char('/'))) {
         // The virtual radio's terminal of an earlier run is gone; a cable is not.
-        if (!QFileInfo::exists(all.PortName) && !usbPorts.isEmpty())
-            all.PortName = usbPorts.first();
+        if (!QFileInfo::exists(portName) && !usbPorts.isEmpty())
+            portName = usbPorts.first();
         return;
     }
-    all.PortName = all.PortName.toUpper();
-    if (presentPorts.contains(all.PortName) || usbPorts.contains(all.PortName))
+    portName = portName.toUpper();
+    if (presentPorts.contains(portName) || usbPorts.contains(portName))
         return;
     // A programming cable is a USB adapter far more often than a built-in port.
     if (!usbPorts.isEmpty())
-        all.PortName = usbPorts.first();
+        portName = usbPorts.first();
     else if (!presentPorts.isEmpty())
-        all.PortName = presentPorts.first();
+        portName = presentPorts.first();
 }
 
 QString PortDisplayName(const QString &portName)
@@ -494,7 +493,7 @@ bool LockPortExclusively(qintptr handle)
 }
 
 QString PortOpenFailureDetail(
-    const TLanguage &texts, const QString &device, int serialPortError, const QString &systemText)
+    const LanguageTexts &texts, const QString &device, int serialPortError, const QString &systemText)
 {
     if (!QFileInfo::exists(device) || serialPortError == QSerialPort::DeviceNotFoundError)
         return texts.Text("PortMissing", "%1 is not there: is the programming cable plugged in?").arg(device);

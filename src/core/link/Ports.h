@@ -5,8 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-class TALL;
-class TLanguage;
+class LanguageTexts;
 
 // On Linux COM1-COM8 are /dev/ttyUSB0-7, COM9-COM12 /dev/ttyACM0-3 and
 // COM13-COM20 /dev/ttyS0-7; elsewhere the name is the device. A name that
@@ -36,7 +35,7 @@ QStringList UsbSerialPorts(const QStringList &presentDevices);
 // The start-up port step: upper case, and when the stored port is not present
 // the first present USB adapter (usbPorts), else the first present port. A
 // stored device path is kept unless it is gone and a USB adapter is present.
-void SettlePort(TALL &all, const QStringList &presentPorts, const QStringList &usbPorts = {});
+void SettlePort(QString &portName, const QStringList &presentPorts, const QStringList &usbPorts = {});
 // The port as the status bar shows it: the name, and the device behind it
 // when that differs ("COM1 (/dev/ttyUSB0)").
 QString PortDisplayName(const QString &portName);
@@ -81,4 +80,4 @@ void setLockFolders(const QStringList &folders);
 // permitted (with the group that grants access); systemText is the port's own
 // error text for anything else. Texts from the language file.
 QString PortOpenFailureDetail(
-    const TLanguage &texts, const QString &device, int serialPortError, const QString &systemText = QString());
+    const LanguageTexts &texts, const QString &device, int serialPortError, const QString &systemText = QString());

@@ -12,7 +12,7 @@ namespace Link
 class PresenceProbe : public Machine
 {
 public:
-    PresenceProbe(TALL &all, const TLanguage &texts)
+    PresenceProbe(RadioImage &all, const LanguageTexts &texts)
         : Machine(all, texts)
     {
     }

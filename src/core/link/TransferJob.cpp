@@ -1,6 +1,6 @@
 #include "core/link/TransferJob.h"
 #include "core/files/SafeFile.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/PresenceProbe.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
@@ -23,7 +23,7 @@ Action messageAction(const QString &text, int kind)
 }
 
 // Why a copy could not be saved, in the user's language: the file or folder and the reason.
-QString saveError(const Backup::Result &r, const TLanguage &texts)
+QString saveError(const Backup::Result &r, const LanguageTexts &texts)
 {
     const QString reason = LocalFileReason(r.error, texts);
     return r.path.isEmpty() ? reason : texts.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(r.path), reason);
@@ -32,7 +32,7 @@ QString saveError(const Backup::Result &r, const TLanguage &texts)
 } // namespace
 
 Job::Job(
-    Kind kind, TALL &all, const TLanguage &texts, const DiffNames &names, Saver saver, std::function<QDateTime()> now)
+    Kind kind, RadioImage &all, const LanguageTexts &texts, const DiffNames &names, Saver saver, std::function<QDateTime()> now)
     : m_kind(kind)
     , m_all(all)
     , m_texts(texts)
@@ -61,7 +61,7 @@ Machine &Job::current()
     return m_read;
 }
 
-const TMacType *Job::radioModel() const
+const RadioModel *Job::radioModel() const
 {
     for (const Machine *m : { static_cast<const Machine *>(&m_write), static_cast<const Machine *>(&m_backup),
              static_cast<const Machine *>(&m_verify), static_cast<const Machine *>(&m_read) })

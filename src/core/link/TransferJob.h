@@ -43,7 +43,7 @@ public:
 
     // saver empty: no copies and no backup. names: the language the check's
     // differences are told in.
-    Job(Kind kind, TALL &all, const TLanguage &texts, const DiffNames &names, Saver saver = {},
+    Job(Kind kind, RadioImage &all, const LanguageTexts &texts, const DiffNames &names, Saver saver = {},
         std::function<QDateTime()> now = &QDateTime::currentDateTime);
 
     // For a write: back the radio up first; read it back and compare afterwards.
@@ -67,7 +67,7 @@ public:
     };
     // memoryBefore: what the radio held (empty when it was not read first);
     // radioModel: the model the radio named, or none yet.
-    using BeforeWrite = std::function<Veto(const QByteArray &memoryBefore, const TMacType *radioModel)>;
+    using BeforeWrite = std::function<Veto(const QByteArray &memoryBefore, const RadioModel *radioModel)>;
     void setBeforeWrite(BeforeWrite hook) { m_beforeWrite = std::move(hook); }
 
     QList<Action> takeActions() override;
@@ -100,7 +100,7 @@ public:
     // The check after the write: where the radio differs from what was sent.
     const QList<ImageDifference> &differences() const { return m_differences; }
     // The model the radio named, once it has answered.
-    const TMacType *radioModel() const;
+    const RadioModel *radioModel() const;
     // Write frames the radio took in the last write step.
     int blocksWritten() const { return m_write.blockCount(); }
     // The radio holds part of the new data: the write stopped after frames went out.
@@ -131,8 +131,8 @@ private:
     void startWrite(QList<Action> &out, QList<Action> &in);
 
     Kind m_kind;
-    TALL &m_all;
-    const TLanguage &m_texts;
+    RadioImage &m_all;
+    const LanguageTexts &m_texts;
     DiffNames m_names;
     Saver m_saver;
     ReadMachine m_read;

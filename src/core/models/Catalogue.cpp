@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-const TMacType *TMacList::Item(int index) const
+const RadioModel *ModelCatalogue::Item(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
     return m_models[size_t(index)].get();
 }
 
-const TMacType *TMacList::FindByName(const QString &text) const
+const RadioModel *ModelCatalogue::FindByName(const QString &text) const
 {
     for (const auto &m : m_models)
         if (m->Name == text)
@@ -17,7 +17,7 @@ const TMacType *TMacList::FindByName(const QString &text) const
     return nullptr;
 }
 
-const TMacType *TMacList::FindByCode(const QString &text) const
+const RadioModel *ModelCatalogue::FindByCode(const QString &text) const
 {
     for (const auto &m : m_models)
         if (m->Code == text)
@@ -25,7 +25,7 @@ const TMacType *TMacList::FindByCode(const QString &text) const
     return nullptr;
 }
 
-const TMacType *TMacList::FindByBand(const QString &text) const
+const RadioModel *ModelCatalogue::FindByBand(const QString &text) const
 {
     for (const auto &m : m_models)
         if (m->Bands.contains(text))
@@ -33,14 +33,14 @@ const TMacType *TMacList::FindByBand(const QString &text) const
     return nullptr;
 }
 
-void TMacList::FillNames(QStringList &list) const
+void ModelCatalogue::FillNames(QStringList &list) const
 {
     list.clear();
     for (const auto &m : m_models)
         list.append(m->Name);
 }
 
-uint8_t TFrqList::CodeOf(const QString &text) const
+uint8_t BandList::CodeOf(const QString &text) const
 {
     for (const auto &e : m_entries)
         if (e.text == text)
@@ -48,7 +48,7 @@ uint8_t TFrqList::CodeOf(const QString &text) const
     return m_entries.empty() ? 0xFD : m_entries.front().code;
 }
 
-QString TFrqList::TextOf(uint8_t code) const
+QString BandList::TextOf(uint8_t code) const
 {
     for (const auto &e : m_entries)
         if (e.code == code)
@@ -72,7 +72,7 @@ BandEdges ParseBand(const QString &bandText)
     return e;
 }
 
-void BuildBandList(TFrqList &bands)
+void BuildBandList(BandList &bands)
 {
     static const struct {
         const char *text;

@@ -8,11 +8,22 @@
 #include <memory>
 #include <vector>
 
+// What the product is, the same for both models.
+namespace Product
+{
+inline QString Name()
+{
+    return QStringLiteral("TL-5960s");
+}
+// A dealer may type the serial number in the radio information window.
+constexpr bool SerialEditable = true;
+} // namespace Product
+
 // One radio model: code, name, channel count, frequency range and bands.
-class TMacType
+class RadioModel
 {
 public:
-    TMacType(const QString &code, int channelCount, const QString &name)
+    RadioModel(const QString &code, int channelCount, const QString &name)
         : Code(code)
         , Name(name)
         , ChannelCount(channelCount)
@@ -37,23 +48,23 @@ public:
 };
 
 // The catalogue: models in the order added, looked up first match first.
-class TMacList
+class ModelCatalogue
 {
 public:
-    void Add(std::unique_ptr<TMacType> model) { m_models.push_back(std::move(model)); }
-    const TMacType *Item(int index) const;
-    const TMacType *FindByName(const QString &text) const;
-    const TMacType *FindByCode(const QString &text) const;
-    const TMacType *FindByBand(const QString &text) const;
+    void Add(std::unique_ptr<RadioModel> model) { m_models.push_back(std::move(model)); }
+    const RadioModel *Item(int index) const;
+    const RadioModel *FindByName(const QString &text) const;
+    const RadioModel *FindByCode(const QString &text) const;
+    const RadioModel *FindByBand(const QString &text) const;
     void FillNames(QStringList &list) const;
     int Count() const { return int(m_models.size()); }
 
 private:
-    std::vector<std::unique_ptr<TMacType>> m_models;
+    std::vector<std::unique_ptr<RadioModel>> m_models;
 };
 
 // The band list: every band text with the one-byte code the radio stores.
-class TFrqList
+class BandList
 {
 public:
     struct Entry {
@@ -76,4 +87,4 @@ struct BandEdges {
 };
 BandEdges ParseBand(const QString &bandText);
 
-void BuildBandList(TFrqList &bands);
+void BuildBandList(BandList &bands);

@@ -7,23 +7,22 @@
 #include <QDir>
 
 DataModule::DataModule(const QString &appFolder)
-    : All(Models, Bands)
 {
-    All.AppFolder = appFolder;
+    Session.AppFolder = appFolder;
     BuildBandList(Bands);
-    BuildCatalogue(All, Models);
+    BuildCatalogue(Models);
 }
 
 void DataModule::LoadSettingsAndTexts()
 {
-    SettingsProblem = LoadSettings(All);
-    LoadTexts(All.LanguageName);
+    SettingsProblem = LoadSettings(Session);
+    LoadTexts(Session.LanguageName);
 }
 
 void DataModule::LoadTexts(const QString &languageName)
 {
-    const QString path = All.AppFolder + languageName + QStringLiteral(".Ini");
-    const QString reason = Texts.LoadTexts(All.AppFolder, languageName);
+    const QString path = Session.AppFolder + languageName + QStringLiteral(".Ini");
+    const QString reason = Texts.LoadTexts(Session.AppFolder, languageName);
     LanguageProblem = reason.isEmpty() ? Settings::Problem() : Settings::Problem { path, reason };
     InstallQtTranslations(Texts.QtLocale());
 }
@@ -47,10 +46,22 @@ QString DataModule::LanguageWarning() const
         .arg(QDir::toNativeSeparators(LanguageProblem.path), LocalFileReason(LanguageProblem.reason, Texts));
 }
 
-void DataModule::BindStartModel()
+RadioImage DataModule::StartImage() const
 {
-    BindModel(All, 0, false);
-    const BandEdges e = ParseBand(All.BandText);
-    All.BandMinFreq = e.lower;
-    All.BandMaxFreq = e.upper;
+    RadioImage image(Models, Bands);
+    BindModel(image, 0, false);
+    const BandEdges e = ParseBand(image.BandText);
+    image.BandMinFreq = e.lower;
+    image.BandMaxFreq = e.upper;
+    return image;
+}
+
+QString DataModule::WindowLanguageFile() const
+{
+    return Session.LanguageIndex > 0 ? Session.AppFolder + Session.LanguageName + QStringLiteral(".Ini") : QString();
+}
+
+DiffNames DataModule::Names() const
+{
+    return DiffNames::Load(Session.AppFolder, Session.LanguageIndex > 0 ? Session.LanguageName : QString(), Texts);
 }

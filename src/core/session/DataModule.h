@@ -1,23 +1,26 @@
 #pragma once
-// The four objects the program lives on, created and filled in start-up order.
+// What the program lives on beside its images, created and filled in start-up order.
 
-#include "core/image/WorkingState.h"
+#include "core/image/ImageDiff.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "core/session/Settings.h"
 #include "core/text/Language.h"
 
-// Band list, catalogue, working state and message texts, one each for the
-// whole run. The GUI holds one; the command-line tool and tests make their own.
+// Band list, catalogue, settings and message texts, one each for the whole
+// run. The GUI holds one; the command-line tool and tests make their own. The
+// images are apart: the window's document owns its own, a tool verb or a
+// fleet port makes one with StartImage().
 class DataModule
 {
 public:
     // appFolder ends with a path delimiter; settings and texts come from there.
     explicit DataModule(const QString &appFolder);
 
-    TFrqList Bands;
-    TMacList Models;
-    TALL All;
-    TLanguage Texts;
+    BandList Bands;
+    ModelCatalogue Models;
+    SessionSettings Session;
+    LanguageTexts Texts;
 
     // Reads the settings and loads the texts of the chosen language.
     void LoadSettingsAndTexts();
@@ -29,6 +32,24 @@ public:
     // The warning for each of them, in the current language (empty: none).
     QString SettingsWarning() const;
     QString LanguageWarning() const;
-    // The start-up binding: the UHF model with its default band and its edges.
-    void BindStartModel();
+    // The language file whose window captions name controls and fields;
+    // empty for the built-in language (index 0), English whatever its name.
+    QString WindowLanguageFile() const;
+    // Field and control names in the language chosen now.
+    DiffNames Names() const;
+    // An image with the start-up binding: the UHF model with its default
+    // band and its edges (the bytes are all zero).
+    RadioImage StartImage() const;
+};
+
+// A data module with one image of its own, bound like the program's at
+// start-up: the tool's verbs, the virtual radio and the tests work on one
+// image at a time, with no window's document around it.
+struct ImageModule : DataModule {
+    explicit ImageModule(const QString &appFolder)
+        : DataModule(appFolder)
+        , Image(StartImage())
+    {
+    }
+    RadioImage Image;
 };

@@ -1,7 +1,7 @@
 #include "core/session/Settings.h"
 #include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/text/IniFile.h"
 
 #include <QDir>
@@ -106,43 +106,43 @@ QStringList SplitList(const QString &value)
     return out;
 }
 
-Settings::Problem LoadSettings(TALL &all)
+Settings::Problem LoadSettings(SessionSettings &session)
 {
     Settings::Problem problem;
-    const IniFile ini = Settings::Read(all.AppFolder, &problem);
+    const IniFile ini = Settings::Read(session.AppFolder, &problem);
     const QString section = QLatin1String(Settings::Section);
-    all.PortName = ini.readString(section, QStringLiteral("Com"), QStringLiteral("Com1"));
+    session.PortName = ini.readString(section, QStringLiteral("Com"), QStringLiteral("Com1"));
     const QString defaultLanguage = ini.readString(section, QStringLiteral("DefaultLanguage"), QStringLiteral("0"));
-    all.HelpPrefix = ini.readString(section, QStringLiteral("Help"), QLatin1String(Settings::DefaultHelpPrefix));
-    all.LanguageIndex = toIntOrZero(defaultLanguage);
+    session.HelpPrefix = ini.readString(section, QStringLiteral("Help"), QLatin1String(Settings::DefaultHelpPrefix));
+    session.LanguageIndex = toIntOrZero(defaultLanguage);
     // PictureId is PicID + 1, so the largest int counts as no number.
-    all.PictureId
+    session.PictureId
         = toIntOrZero(ini.readString(section, QStringLiteral("PicID"), QStringLiteral("0")), INT_MIN, INT_MAX - 1) + 1;
     const QStringList languages
         = SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
-    all.LanguageName
-        = (all.LanguageIndex >= 0 && all.LanguageIndex < languages.size()) ? languages[all.LanguageIndex] : QString();
-    all.RecentFiles.clear();
+    session.LanguageName
+        = (session.LanguageIndex >= 0 && session.LanguageIndex < languages.size()) ? languages[session.LanguageIndex] : QString();
+    session.RecentFiles.clear();
     for (int i = 1; i <= MaxRecentFiles; ++i) {
         const QString path = ini.readString(QStringLiteral("Recent"), QStringLiteral("File%1").arg(i), QString());
-        if (!path.isEmpty() && !all.RecentFiles.contains(path))
-            all.RecentFiles << path;
+        if (!path.isEmpty() && !session.RecentFiles.contains(path))
+            session.RecentFiles << path;
     }
     return problem;
 }
 
-void AddRecentFile(TALL &all, const QString &path)
+void AddRecentFile(SessionSettings &session, const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    all.RecentFiles.removeAll(absolute);
-    all.RecentFiles.prepend(absolute);
-    while (all.RecentFiles.size() > MaxRecentFiles)
-        all.RecentFiles.removeLast();
+    session.RecentFiles.removeAll(absolute);
+    session.RecentFiles.prepend(absolute);
+    while (session.RecentFiles.size() > MaxRecentFiles)
+        session.RecentFiles.removeLast();
 }
 
-void RemoveRecentFile(TALL &all, const QString &path)
+void RemoveRecentFile(SessionSettings &session, const QString &path)
 {
-    all.RecentFiles.removeAll(path);
+    session.RecentFiles.removeAll(path);
 }
 
 namespace
@@ -166,24 +166,24 @@ bool holdSettings(FileLock &hold, const QString &target, QString *error)
 
 } // namespace
 
-bool SaveSettings(const TALL &all, QString *error)
+bool SaveSettings(const SessionSettings &session, QString *error)
 {
-    const QString target = Settings::WritePath(all.AppFolder);
+    const QString target = Settings::WritePath(session.AppFolder);
     FileLock hold;
     if (!holdSettings(hold, target, error))
         return false;
     // A first save to the user's folder starts from the program folder's file,
     // so the language list and help prefix shipped with the program are kept.
-    IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(all.AppFolder));
+    IniFile ini(QFileInfo::exists(target) ? target : Settings::ReadPath(session.AppFolder));
     const QString section = QLatin1String(Settings::Section);
-    ini.writeString(section, QStringLiteral("Com"), all.PortName);
-    ini.writeString(section, QStringLiteral("DefaultLanguage"), QString::number(all.LanguageIndex));
-    ini.writeString(section, QStringLiteral("PicID"), QString::number(all.PictureId - 1));
+    ini.writeString(section, QStringLiteral("Com"), session.PortName);
+    ini.writeString(section, QStringLiteral("DefaultLanguage"), QString::number(session.LanguageIndex));
+    ini.writeString(section, QStringLiteral("PicID"), QString::number(session.PictureId - 1));
     // Keys of entries that went are emptied; a file without recent files gets none.
     for (int i = 1; i <= MaxRecentFiles; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);
-        if (i <= all.RecentFiles.size() || ini.value(QStringLiteral("Recent"), key))
-            ini.writeString(QStringLiteral("Recent"), key, all.RecentFiles.value(i - 1));
+        if (i <= session.RecentFiles.size() || ini.value(QStringLiteral("Recent"), key))
+            ini.writeString(QStringLiteral("Recent"), key, session.RecentFiles.value(i - 1));
     }
     QDir().mkpath(QFileInfo(target).absolutePath());
     QString reason;
@@ -195,13 +195,13 @@ bool SaveSettings(const TALL &all, QString *error)
     return false;
 }
 
-void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList)
+void ReadLanguageList(const SessionSettings &session, QStringList &displayList, QStringList &fileList)
 {
-    const IniFile ini = Settings::Read(all.AppFolder);
+    const IniFile ini = Settings::Read(session.AppFolder);
     const QString section = QLatin1String(Settings::Section);
     fileList
         += SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
-    displayList += SplitList(ini.readString(section, all.LanguageName, Settings::DefaultDisplayList(all.LanguageName)));
+    displayList += SplitList(ini.readString(section, session.LanguageName, Settings::DefaultDisplayList(session.LanguageName)));
 }
 
 TransferSettings LoadTransferSettings(const QString &appFolder)

@@ -6,7 +6,20 @@
 #include <QString>
 #include <QStringList>
 
-class TALL;
+
+// What the program keeps between runs, apart from any radio image: the
+// folder of its files, the language, the port, the help prefix and the
+// recent files.
+struct SessionSettings {
+    QString AppFolder; // ends with a path delimiter
+    QString LanguageName;
+    int LanguageIndex = 0;
+    QString PortName;
+    QString HelpPrefix;
+    QStringList RecentFiles; // data files last opened or saved, newest first
+    int PictureId = 0;
+    bool TestOnlineVisible = false;
+};
 
 namespace Settings
 {
@@ -85,13 +98,13 @@ bool SaveNextSerial(const QString &appFolder, const QString &next, QString *erro
 // Splits a "|" list: entries untrimmed, empty entries kept, a final "|" adds none.
 QStringList SplitList(const QString &value);
 
-// The settings into all; the unusable settings file, if one was met.
-Settings::Problem LoadSettings(TALL &all);
+// The settings into session; the unusable settings file, if one was met.
+Settings::Problem LoadSettings(SessionSettings &session);
 // The recent-files list: a path goes to the top, at most MaxRecentFiles kept.
 constexpr int MaxRecentFiles = 8;
-void AddRecentFile(TALL &all, const QString &path);
-void RemoveRecentFile(TALL &all, const QString &path);
+void AddRecentFile(SessionSettings &session, const QString &path);
+void RemoveRecentFile(SessionSettings &session, const QString &path);
 // Writes Com, DefaultLanguage, PicID and the recent files. Returns false on failure, with the file and
 // the reason in *error.
-bool SaveSettings(const TALL &all, QString *error = nullptr);
-void ReadLanguageList(const TALL &all, QStringList &displayList, QStringList &fileList);
+bool SaveSettings(const SessionSettings &session, QString *error = nullptr);
+void ReadLanguageList(const SessionSettings &session, QStringList &displayList, QStringList &fileList);

@@ -15,7 +15,7 @@ QString systemReason(int error)
 }
 
 // Why a file is refused for its size, in the given language, naming the limit.
-QString tooLargeText(FileKind kind, const TLanguage &texts)
+QString tooLargeText(FileKind kind, const LanguageTexts &texts)
 {
     const qint64 limit = FileSizeLimit(kind);
     switch (kind) {
@@ -29,7 +29,7 @@ QString tooLargeText(FileKind kind, const TLanguage &texts)
 
 } // namespace
 
-QString LocalFileReason(const QString &reason, const TLanguage &texts)
+QString LocalFileReason(const QString &reason, const LanguageTexts &texts)
 {
     const struct {
         const char *key, *english;

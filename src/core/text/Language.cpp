@@ -8,33 +8,33 @@ namespace
 
 struct TextKey {
     const char *key;
-    QString TLanguage::*member;
+    QString LanguageTexts::*member;
     const char *english;
 };
 
 const TextKey Keys[] = {
-    { "Confirmation", &TLanguage::Confirmation, "Confirmation" },
-    { "ExitProgram", &TLanguage::ExitProgram, "Do you wish to exit program?" },
-    { "SaveProgram", &TLanguage::SaveProgram, "Do you wish to save the changes?" },
-    { "Channel", &TLanguage::Channel, "Channel" },
-    { "Info", &TLanguage::Info, " Information" },
-    { "OutRange", &TLanguage::OutRange, "Frequency is Out of range." },
-    { "Caution", &TLanguage::Caution, "Caution" },
-    { "Close", &TLanguage::Close, "Closed" },
-    { "Open", &TLanguage::Open, "Opened" },
-    { "ComError", &TLanguage::ComError, "Please check all connections and communication port settings." },
-    { "ModError", &TLanguage::ModError, "Model Type Wrong." },
-    { "ClearData", &TLanguage::ClearData, "Do you wish to Clear Data?" },
-    { "Modforce", &TLanguage::Modforce, "Do you wish to Force write data?" },
-    { "ErrRange", &TLanguage::ErrRange, "The frequency number went wrong!" },
-    { "ReadOk", &TLanguage::ReadOk, "Reading Completed." },
-    { "WriteOk", &TLanguage::WriteOk, "Writing Completed." },
-    { "LPortError", &TLanguage::LPortError, "Cannot Open Communication Port." },
+    { "Confirmation", &LanguageTexts::Confirmation, "Confirmation" },
+    { "ExitProgram", &LanguageTexts::ExitProgram, "Do you wish to exit program?" },
+    { "SaveProgram", &LanguageTexts::SaveProgram, "Do you wish to save the changes?" },
+    { "Channel", &LanguageTexts::Channel, "Channel" },
+    { "Info", &LanguageTexts::Info, " Information" },
+    { "OutRange", &LanguageTexts::OutRange, "Frequency is Out of range." },
+    { "Caution", &LanguageTexts::Caution, "Caution" },
+    { "Close", &LanguageTexts::Close, "Closed" },
+    { "Open", &LanguageTexts::Open, "Opened" },
+    { "ComError", &LanguageTexts::ComError, "Please check all connections and communication port settings." },
+    { "ModError", &LanguageTexts::ModError, "Model Type Wrong." },
+    { "ClearData", &LanguageTexts::ClearData, "Do you wish to Clear Data?" },
+    { "Modforce", &LanguageTexts::Modforce, "Do you wish to Force write data?" },
+    { "ErrRange", &LanguageTexts::ErrRange, "The frequency number went wrong!" },
+    { "ReadOk", &LanguageTexts::ReadOk, "Reading Completed." },
+    { "WriteOk", &LanguageTexts::WriteOk, "Writing Completed." },
+    { "LPortError", &LanguageTexts::LPortError, "Cannot Open Communication Port." },
 };
 
 } // namespace
 
-QString TLanguage::WithoutAccessKey(QString caption)
+QString LanguageTexts::WithoutAccessKey(QString caption)
 {
     static const QRegularExpression chinese(QStringLiteral("\\(&[^&)]\\)"));
     caption.remove(chinese);
@@ -47,14 +47,14 @@ QString TLanguage::WithoutAccessKey(QString caption)
     return out;
 }
 
-QString TLanguage::LineBreaks(QString text)
+QString LanguageTexts::LineBreaks(QString text)
 {
     text.replace(QLatin1String("#13#10"), QLatin1String("\n"));
     text.replace(QLatin1String("#10#13"), QLatin1String("\n"));
     return text;
 }
 
-void TLanguage::SetDefaults()
+void LanguageTexts::SetDefaults()
 {
     for (const auto &k : Keys)
         this->*k.member = QString::fromLatin1(k.english);
@@ -79,14 +79,14 @@ QString withPlaceholdersOf(QString value, const QString &english)
 
 } // namespace
 
-QString TLanguage::Text(const char *key, const char *english) const
+QString LanguageTexts::Text(const char *key, const char *english) const
 {
     const QString value = m_texts.value(QString::fromLatin1(key).toLower());
     const QString source = QString::fromUtf8(english);
     return LineBreaks(value.isEmpty() ? source : withPlaceholdersOf(value, source));
 }
 
-QString TLanguage::LoadTexts(const QString &appFolder, const QString &languageName)
+QString LanguageTexts::LoadTexts(const QString &appFolder, const QString &languageName)
 {
     IniFile ini(appFolder + languageName + QStringLiteral(".Ini"));
     const QString problem = ini.problem();

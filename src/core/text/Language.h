@@ -6,13 +6,13 @@
 
 // The program's message and print texts, English by default, replaced from
 // section "Language" of the current language file.
-class TLanguage
+class LanguageTexts
 {
 public:
     QString Confirmation, ExitProgram, SaveProgram, Channel, Info, OutRange, Caution, Close, Open, ComError, ModError,
         ClearData, Modforce, ErrRange, ReadOk, WriteOk, LPortError;
 
-    TLanguage() { SetDefaults(); }
+    LanguageTexts() { SetDefaults(); }
     void SetDefaults();
     // Sets every text from <appFolder><languageName>.Ini, English where missing.
     // A file that is there but cannot be used (unreadable, too large, binary)
@@ -66,9 +66,9 @@ inline bool IsQuestion(int kind)
 // box; the command-line tool and the tests answer in their own way. The
 // caption goes with the kind (core/text/PromptCaption.h): never an error
 // or a warning under "Confirmation".
-class TPrompter
+class Prompter
 {
 public:
-    virtual ~TPrompter() = default;
+    virtual ~Prompter() = default;
     virtual int ShowPrompt(const QString &caption, const QString &text, int kind) = 0;
 };

@@ -1,7 +1,7 @@
 #include "core/text/PromptCaption.h"
 #include "core/text/Language.h"
 
-QString PromptCaption(const TLanguage &texts, int kind)
+QString PromptCaption(const LanguageTexts &texts, int kind)
 {
     if (Prompt::IsQuestion(kind))
         return texts.Confirmation;
@@ -12,7 +12,7 @@ QString PromptCaption(const TLanguage &texts, int kind)
     }
 }
 
-int ShowMessage(TPrompter &prompter, const TLanguage &texts, const QString &text, int kind)
+int ShowMessage(Prompter &prompter, const LanguageTexts &texts, const QString &text, int kind)
 {
     return prompter.ShowPrompt(PromptCaption(texts, kind), text, kind);
 }

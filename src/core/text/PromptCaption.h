@@ -3,12 +3,12 @@
 
 #include <QString>
 
-class TLanguage;
-class TPrompter;
+class LanguageTexts;
+class Prompter;
 
 // In the language of texts: "Error" (Prompt::Error), "Caution" (Prompt::Warning),
 // "Confirmation" (a question) or "Information" (Prompt::Info).
-QString PromptCaption(const TLanguage &texts, int kind);
+QString PromptCaption(const LanguageTexts &texts, int kind);
 
 // Shows text under the caption of its kind; the button pressed.
-int ShowMessage(TPrompter &prompter, const TLanguage &texts, const QString &text, int kind);
+int ShowMessage(Prompter &prompter, const LanguageTexts &texts, const QString &text, int kind);

@@ -9,7 +9,7 @@
 // Yes/No questions take their answers from `answers` in order; when the queue
 // is empty the question is counted in `unanswered` and answered No, so a test
 // can tell an unexpected question from an expected one.
-class ScriptedPrompter : public TPrompter
+class ScriptedPrompter : public Prompter
 {
 public:
     struct Shown {

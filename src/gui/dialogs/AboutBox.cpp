@@ -1,5 +1,6 @@
 #include "gui/dialogs/AboutBox.h"
-#include "core/image/WorkingState.h"
+#include "core/models/Catalogue.h"
+#include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_AboutBox.h"
 
@@ -8,9 +9,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-AboutBox::AboutBox(const TALL &all, QWidget *parent)
+AboutBox::AboutBox(const SessionSettings &session, QWidget *parent)
     : QDialog(parent)
-    , m_all(all)
+    , m_session(session)
     , ui(std::make_unique<Ui::AboutBox>())
 {
     ui->setupUi(this);
@@ -50,8 +51,8 @@ void AboutBox::showEvent(QShowEvent *event)
 void AboutBox::FormShow()
 {
     ImApp->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-    TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
-    setWindowTitle(m_all.ProductName);
+    TranslateForm(this, m_session.AppFolder, m_session.LanguageName, false);
+    setWindowTitle(Product::Name());
     Memo1->clear();
     Memo1->setPlainText(QStringList { Label5->text(), Label6->text(), QString(), Label7->text() }.join('\n'));
 }

@@ -6,7 +6,7 @@
 
 class QLabel;
 class QPlainTextEdit;
-class TALL;
+struct SessionSettings;
 
 namespace Ui
 {
@@ -19,7 +19,7 @@ class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutBox(const TALL &all, QWidget *parent = nullptr);
+    explicit AboutBox(const SessionSettings &session, QWidget *parent = nullptr);
     ~AboutBox() override;
 
     void FormShow();
@@ -36,6 +36,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const TALL &m_all;
+    const SessionSettings &m_session;
     std::unique_ptr<Ui::AboutBox> ui;
 };

@@ -11,7 +11,7 @@ CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs
     : QDialog(parent)
     , ui(std::make_unique<Ui::CompareDialog>())
 {
-    const TLanguage &t = dm.Texts;
+    const LanguageTexts &t = dm.Texts;
     ui->setupUi(this);
     lbSummary = ui->lbSummary;
     gvDiff = ui->gvDiff;
@@ -35,8 +35,7 @@ CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs
     }
     gvDiff->resizeColumnsToContents();
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    if (dm.All.LanguageIndex > 0)
-        TranslateForm(this, dm.All.AppFolder, dm.All.LanguageName, false);
+    TranslateToChosen(this, dm.Session, false);
 }
 
 CompareDialog::~CompareDialog() = default;

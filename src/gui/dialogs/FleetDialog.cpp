@@ -1,4 +1,5 @@
 #include "gui/dialogs/FleetDialog.h"
+#include "gui/support/EditorContext.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/FleetRun.h"
 #include "core/fleet/SerialNumber.h"
@@ -69,7 +70,7 @@ QColor endColour(const Fleet::Row &row)
 }
 
 // The state in words: the colour only repeats it.
-QString stateText(const Fleet::Row &row, const TLanguage &t)
+QString stateText(const Fleet::Row &row, const LanguageTexts &t)
 {
     QString text = Fleet::StateText(row.state, t);
     if (row.state == Fleet::State::Refused && !row.model.isEmpty())
@@ -90,7 +91,7 @@ QString stateText(const Fleet::Row &row, const TLanguage &t)
     return text;
 }
 
-QString timeText(const Fleet::Row &row, const TLanguage &t)
+QString timeText(const Fleet::Row &row, const LanguageTexts &t)
 {
     const qint64 ms = row.busy && row.clock.isValid() ? row.clock.elapsed() : row.elapsedMs;
     if (ms <= 0)
@@ -107,13 +108,13 @@ QString serialText(const Fleet::Row &row)
 }
 
 // What a start of the numbers must look like, and what the one typed lacks.
-QString startRule(const TLanguage &t)
+QString startRule(const LanguageTexts &t)
 {
     return t.Text(
         "FleetStartRule", "Up to 16 letters and digits, ending in the digits that count up: A0001, A0002, ...");
 }
 
-QString startProblemText(SerialNumber::StartProblem problem, const QString &start, const TLanguage &t)
+QString startProblemText(SerialNumber::StartProblem problem, const QString &start, const LanguageTexts &t)
 {
     using P = SerialNumber::StartProblem;
     switch (problem) {
@@ -142,16 +143,17 @@ QString plainCaption(const QString &text)
 
 } // namespace
 
-FleetDialog::FleetDialog(
-    DataModule &dm, TPrompter &prompter, const QString &dataFile, QWidget *parent, const QStringList *presentDevices)
+FleetDialog::FleetDialog(const EditorContext &context, QWidget *parent, const QStringList *presentDevices)
     : QDialog(parent)
-    , m_dm(dm)
-    , m_prompter(prompter)
-    , m_dataFile(dataFile)
-    , m_dataUnsaved(dm.All.Modified)
+    , m_dm(context.data)
+    , m_doc(context.document)
+    , m_prompter(context.prompter)
+    , m_dataFile(context.document.fileName())
+    , m_dataUnsaved(context.document.isModified())
     , ui(std::make_unique<Ui::FleetDialog>())
 {
-    const TLanguage &t = dm.Texts;
+    const DataModule &dm = m_dm;
+    const LanguageTexts &t = dm.Texts;
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
         | Qt::WindowCloseButtonHint);
@@ -188,30 +190,30 @@ FleetDialog::FleetDialog(
              lbFileName, lbFileSerial, edStart, lbStartRule, lbCounters, lbDetail, lbStatus })
         data->setProperty(Tag::Property, Tag::NoEntries);
 
-    lbFileName->setText(dataFile.isEmpty() ? t.Text("FleetUnsaved", "(unsaved image)")
-                                           : QDir::toNativeSeparators(QFileInfo(dataFile).fileName()));
-    lbFileName->setToolTip(QDir::toNativeSeparators(dataFile));
+    lbFileName->setText(m_dataFile.isEmpty() ? t.Text("FleetUnsaved", "(unsaved image)")
+                                             : QDir::toNativeSeparators(QFileInfo(m_dataFile).fileName()));
+    lbFileName->setToolTip(QDir::toNativeSeparators(m_dataFile));
     connect(btnAdd, &QPushButton::clicked, this, &FleetDialog::addTypedDevice);
 
     // What each radio gets as its serial number.
-    const QString fileSerial = SerialNumber::OfImage(dm.All);
+    const QString fileSerial = SerialNumber::OfImage(m_doc.image());
     lbFileSerial->setText(fileSerial.isEmpty() ? QString() : QStringLiteral("(%1)").arg(fileSerial));
     // One more character than a number holds, so a start too long is seen and said, not cut.
     edStart->setMaxLength(SerialNumber::Size + 1);
-    const FleetSettings fleet = LoadFleetSettings(dm.All.AppFolder);
+    const FleetSettings fleet = LoadFleetSettings(dm.Session.AppFolder);
     m_typedPorts = fleet.typedPorts;
     // The start as last typed, else the one earlier versions kept, else an
     // example to keep or type over; where its series has gone on to, so no
     // number is given twice.
     {
-        QString start = fleet.start.isEmpty() ? LoadNextSerial(dm.All.AppFolder) : fleet.start;
+        QString start = fleet.start.isEmpty() ? LoadNextSerial(dm.Session.AppFolder) : fleet.start;
         if (start.isEmpty())
             start = QStringLiteral("A0001");
         QString next, why;
         SerialSeries::Problem problem = SerialSeries::Problem::None;
         if (SerialNumber::CheckStart(start) == SerialNumber::StartProblem::None
-            && SerialSeries::Peek(SerialSeries::DefaultPath(dm.All.AppFolder), start, &next, &problem, &why,
-                LoadNextSerial(dm.All.AppFolder)))
+            && SerialSeries::Peek(SerialSeries::DefaultPath(dm.Session.AppFolder), start, &next, &problem, &why,
+                LoadNextSerial(dm.Session.AppFolder)))
             start = next;
         edStart->setText(start);
     }
@@ -317,8 +319,7 @@ void FleetDialog::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    if (m_dm.All.LanguageIndex > 0)
-        TranslateForm(this, m_dm.All.AppFolder, m_dm.All.LanguageName, false);
+    TranslateToChosen(this, m_dm.Session, false);
     showCounters();
     if (!chPorts.isEmpty())
         chPorts.first()->setFocus();
@@ -371,7 +372,7 @@ void FleetDialog::saveChoices()
     fleet.backup = chBackup->isChecked();
     fleet.verify = chVerify->isChecked();
     // Not being able to remember them stops nothing: the window works on as it is set.
-    SaveFleetSettings(m_dm.All.AppFolder, fleet);
+    SaveFleetSettings(m_dm.Session.AppFolder, fleet);
 }
 
 void FleetDialog::showStartRule()
@@ -388,7 +389,7 @@ bool FleetDialog::checkStart()
     if (problem == SerialNumber::StartProblem::None)
         return true;
     // Said at the field, which takes the focus: the user mends it there.
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     lbStartRule->setText(startProblemText(problem, start, t) + QLatin1Char(' ') + startRule(t));
     markProblem(edStart, lbStartRule, true);
     edStart->setAccessibleDescription(lbStartRule->text());
@@ -432,7 +433,7 @@ void FleetDialog::startRadios()
 {
     if (Running())
         return;
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     const QStringList ports = CheckedPorts();
     if (ports.isEmpty()) {
         const QString why = t.Text("FleetNoPort", "Tick the ports of the radios to write first.");
@@ -443,7 +444,7 @@ void FleetDialog::startRadios()
     if (rbNumbered->isChecked() && !checkStart())
         return;
     saveChoices();
-    const QString appFolder = m_dm.All.AppFolder;
+    const QString appFolder = m_dm.Session.AppFolder;
     Fleet::Plan plan;
     plan.mode = chLine->isChecked() ? Fleet::Mode::Line : Fleet::Mode::OneRound;
     plan.serial = rbNumbered->isChecked() ? Fleet::SerialChoice::Numbered
@@ -467,7 +468,7 @@ void FleetDialog::startRadios()
     // Nobody is asked in the middle of a fleet: a radio of the other model is refused on its row.
     plan.askOtherModel = false;
 
-    m_run = std::make_unique<Fleet::Run>(m_dm.All, t, WindowDiffNames(m_dm), plan);
+    m_run = std::make_unique<Fleet::Run>(m_doc.image(), t, m_dm.Names(), plan);
     connect(m_run.get(), &Fleet::Run::rowChanged, this, &FleetDialog::showRow);
     connect(m_run.get(), &Fleet::Run::radioEnded, this, [this](int row) { showRadioEnd(row); });
     connect(m_run.get(), &Fleet::Run::problemFound, this, &FleetDialog::showProblem);
@@ -537,7 +538,7 @@ bool FleetDialog::askStopNow()
 {
     if (!Running())
         return true;
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     if (m_run->busyCount() > 0) {
         // What each radio is going through now, never a block number that is
         // out of date by the time the question is answered.
@@ -610,7 +611,7 @@ void FleetDialog::showRow(int row)
     if (!m_run || row < 0 || row >= int(m_run->rows().size()) || row >= gvRadios->rowCount())
         return;
     const Fleet::Row &r = m_run->rows()[size_t(row)];
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     gvRadios->item(row, ColState)->setText(stateText(r, t));
     gvRadios->item(row, ColModel)->setText(r.model);
     gvRadios->item(row, ColSerial)->setText(serialText(r));
@@ -650,7 +651,7 @@ QString FleetDialog::detailText(int row) const
     if (!m_run || row < 0 || row >= int(m_run->rows().size()))
         return QString();
     const Fleet::Row &r = m_run->rows()[size_t(row)];
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     // The port first: several radios end at once, and a message must say whose it is.
     QStringList lines { t.Text("FleetDetailLine", "%1: %2").arg(PortDisplayName(r.port), stateText(r, t)) };
     const QString reason = ProgrammingLog::ReasonText(r.logReason, t);
@@ -748,9 +749,9 @@ void FleetDialog::showRunEnd()
 
 void FleetDialog::printReport()
 {
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     const QDateTime now = QDateTime::currentDateTime();
-    const DeliveryReport report = MakeDeliveryReport(m_delivered, m_opened, QDateTime(), {}, {}, m_dm.All, t, now);
+    const DeliveryReport report = MakeDeliveryReport(m_delivered, m_opened, QDateTime(), {}, {}, m_dm, now);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     PrintPreviewParts parts;

@@ -15,6 +15,8 @@
 #include <memory>
 
 class DataModule;
+class Document;
+struct EditorContext;
 class QCheckBox;
 class QGroupBox;
 class QKeyEvent;
@@ -24,7 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QTimer;
-class TPrompter;
+class Prompter;
 
 namespace Ui
 {
@@ -40,10 +42,11 @@ class FleetDialog : public QDialog, public EndsWithSystem
 {
     Q_OBJECT
 public:
-    // dataFile: the open document's file, empty when the image is unsaved.
-    // presentDevices: the serial devices to offer; the system's when left out.
-    FleetDialog(DataModule &dm, TPrompter &prompter, const QString &dataFile, QWidget *parent = nullptr,
-        const QStringList *presentDevices = nullptr);
+    // Programs the document's image as it stands when Start is pressed; the
+    // document itself is never changed. presentDevices: the serial devices
+    // to offer; the system's when left out.
+    explicit FleetDialog(
+        const EditorContext &context, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
     ~FleetDialog() override;
     // The program ends: every radio is stopped now, let go and recorded, unasked.
     void endBySystem() override;
@@ -114,7 +117,8 @@ private:
     void say(const QString &text);
 
     DataModule &m_dm;
-    TPrompter &m_prompter;
+    const Document &m_doc;
+    Prompter &m_prompter;
     QString m_dataFile;
     bool m_dataUnsaved = false; // the open data holds changes its file does not
     std::unique_ptr<Ui::FleetDialog> ui;

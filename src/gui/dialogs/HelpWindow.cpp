@@ -1,5 +1,5 @@
 #include "gui/dialogs/HelpWindow.h"
-#include "core/image/WorkingState.h"
+#include "core/session/Settings.h"
 #include "core/session/Settings.h"
 
 #include "gui/support/TranslateForm.h"
@@ -21,22 +21,22 @@
 namespace
 {
 
-QString helpBase(const TALL &all)
+QString helpBase(const SessionSettings &session)
 {
-    const QString prefix = all.HelpPrefix.isEmpty() ? QString::fromLatin1(Settings::DefaultHelpPrefix) : all.HelpPrefix;
-    return all.AppFolder + prefix + QLatin1Char('_') + all.LanguageName;
+    const QString prefix = session.HelpPrefix.isEmpty() ? QString::fromLatin1(Settings::DefaultHelpPrefix) : session.HelpPrefix;
+    return session.AppFolder + prefix + QLatin1Char('_') + session.LanguageName;
 }
 
 } // namespace
 
-QString CompiledHelpPath(const TALL &all)
+QString CompiledHelpPath(const SessionSettings &session)
 {
-    return helpBase(all) + QStringLiteral(".chm");
+    return helpBase(session) + QStringLiteral(".chm");
 }
 
-QString HtmlHelpPath(const TALL &all)
+QString HtmlHelpPath(const SessionSettings &session)
 {
-    return helpBase(all) + QStringLiteral(".html");
+    return helpBase(session) + QStringLiteral(".html");
 }
 
 bool HasDesktopApplication(const QStringList &mimeTypes)
@@ -66,15 +66,15 @@ bool HasCompiledHelpViewer()
 #endif
 }
 
-bool OpenCompiledHelp(const TALL &all, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl)
+bool OpenCompiledHelp(const SessionSettings &session, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl)
 {
-    const QString chm = CompiledHelpPath(all);
+    const QString chm = CompiledHelpPath(session);
     return compiledViewer && QFileInfo::exists(chm) && openUrl(QUrl::fromLocalFile(chm));
 }
 
-HelpWindow::HelpWindow(const TALL &all, QWidget *parent)
+HelpWindow::HelpWindow(const SessionSettings &session, QWidget *parent)
     : QDialog(parent)
-    , m_all(all)
+    , m_session(session)
     , ui(std::make_unique<Ui::HelpWindow>())
 {
     ui->setupUi(this);
@@ -102,7 +102,7 @@ HelpWindow::~HelpWindow() = default;
 
 bool HelpWindow::LoadManual(const QString &path)
 {
-    TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
+    TranslateForm(this, m_session.AppFolder, m_session.LanguageName, false);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -13,12 +13,12 @@ class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
-class TALL;
+struct SessionSettings;
 
 // The compiled help file of the language: <AppFolder><HelpPrefix>_<LanguageName>.chm.
-QString CompiledHelpPath(const TALL &all);
+QString CompiledHelpPath(const SessionSettings &session);
 // The HTML manual of the same base name, shown in the help window.
-QString HtmlHelpPath(const TALL &all);
+QString HtmlHelpPath(const SessionSettings &session);
 
 // True when the desktop has an application registered for one of the types
 // (where the desktop tells; elsewhere true, and opening a file is the test).
@@ -28,7 +28,7 @@ bool HasCompiledHelpViewer();
 
 // Hands the compiled help to openUrl when it exists and a viewer is
 // registered; true when the desktop took it.
-bool OpenCompiledHelp(const TALL &all, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl);
+bool OpenCompiledHelp(const SessionSettings &session, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl);
 
 namespace Ui
 {
@@ -41,7 +41,7 @@ class HelpWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit HelpWindow(const TALL &all, QWidget *parent = nullptr);
+    explicit HelpWindow(const SessionSettings &session, QWidget *parent = nullptr);
     ~HelpWindow() override;
 
     // Shows the manual of path; false when it cannot be read.
@@ -56,6 +56,6 @@ public:
 
 private:
     void contentsClicked(QTreeWidgetItem *item);
-    const TALL &m_all;
+    const SessionSettings &m_session;
     std::unique_ptr<Ui::HelpWindow> ui;
 };

@@ -1,5 +1,5 @@
 #include "gui/dialogs/LanguageDialog.h"
-#include "core/image/WorkingState.h"
+#include "core/session/Settings.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_LanguageDialog.h"
@@ -9,9 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-LanguageDialog::LanguageDialog(TALL &all, QWidget *parent)
+LanguageDialog::LanguageDialog(SessionSettings &session, QWidget *parent)
     : QDialog(parent)
-    , m_all(all)
+    , m_session(session)
     , ui(std::make_unique<Ui::LanguageDialog>())
 {
     ui->setupUi(this);
@@ -42,12 +42,11 @@ void LanguageDialog::FormShow()
     cbLanguage->clear();
     Language->clear();
     QStringList display, files;
-    ReadLanguageList(m_all, display, files);
+    ReadLanguageList(m_session, display, files);
     cbLanguage->addItems(display);
     Language->addItems(files);
-    if (m_all.LanguageIndex > 0)
-        TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
-    cbLanguage->setCurrentIndex(m_all.LanguageIndex < cbLanguage->count() ? m_all.LanguageIndex : -1);
+    TranslateToChosen(this, m_session, false);
+    cbLanguage->setCurrentIndex(m_session.LanguageIndex < cbLanguage->count() ? m_session.LanguageIndex : -1);
     LanguageChanged = false;
 }
 
@@ -55,10 +54,10 @@ void LanguageDialog::btnOkClick()
 {
     const int index = cbLanguage->currentIndex();
     // A display entry without a file name behind it cannot be chosen.
-    if (index >= 0 && index < Language->count() && index != m_all.LanguageIndex) {
+    if (index >= 0 && index < Language->count() && index != m_session.LanguageIndex) {
         LanguageChanged = true;
-        m_all.LanguageName = Language->item(index)->text();
-        m_all.LanguageIndex = index;
+        m_session.LanguageName = Language->item(index)->text();
+        m_session.LanguageIndex = index;
     }
     accept();
 }

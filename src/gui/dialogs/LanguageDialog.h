@@ -8,7 +8,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TALL;
+struct SessionSettings;
 
 namespace Ui
 {
@@ -21,7 +21,7 @@ class LanguageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit LanguageDialog(TALL &all, QWidget *parent = nullptr);
+    explicit LanguageDialog(SessionSettings &session, QWidget *parent = nullptr);
     ~LanguageDialog() override;
 
     bool LanguageChanged = false;
@@ -38,6 +38,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TALL &m_all;
+    SessionSettings &m_session;
     std::unique_ptr<Ui::LanguageDialog> ui;
 };

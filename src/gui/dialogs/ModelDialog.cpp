@@ -1,5 +1,5 @@
 #include "gui/dialogs/ModelDialog.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_ModelDialog.h"
@@ -21,9 +21,10 @@ void selectText(QComboBox *box, const QString &text)
 
 } // namespace
 
-ModelDialog::ModelDialog(const TALL &all, QWidget *parent)
+ModelDialog::ModelDialog(const RadioImage &image, const SessionSettings &session, QWidget *parent)
     : QDialog(parent)
-    , m_all(all)
+    , m_image(image)
+    , m_session(session)
     , ui(std::make_unique<Ui::ModelDialog>())
 {
     ui->setupUi(this);
@@ -66,22 +67,21 @@ void ModelDialog::showEvent(QShowEvent *event)
 
 void ModelDialog::FormShow()
 {
-    if (m_all.LanguageIndex > 0)
-        TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
+    TranslateToChosen(this, m_session, false);
     QStringList names;
-    m_all.Models->FillNames(names);
+    m_image.Models->FillNames(names);
     cbCopmut->clear();
     cbCopmut->addItems(names);
-    selectText(cbCopmut, m_all.ModelName);
+    selectText(cbCopmut, m_image.ModelName);
     cbCopmutChange();
-    selectText(cbPd, m_all.BandText);
+    selectText(cbPd, m_image.BandText);
     Confirmed = false;
 }
 
 void ModelDialog::cbCopmutChange()
 {
     cbPd->clear();
-    const TMacType *model = m_all.Models->FindByName(cbCopmut->currentText());
+    const RadioModel *model = m_image.Models->FindByName(cbCopmut->currentText());
     if (!model)
         return;
     cbPd->addItems(model->Bands);

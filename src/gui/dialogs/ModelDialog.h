@@ -7,7 +7,8 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class TALL;
+class RadioImage;
+struct SessionSettings;
 
 namespace Ui
 {
@@ -20,7 +21,7 @@ class ModelDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ModelDialog(const TALL &all, QWidget *parent = nullptr);
+    ModelDialog(const RadioImage &image, const SessionSettings &session, QWidget *parent = nullptr);
     ~ModelDialog() override;
 
     bool Confirmed = false;
@@ -39,6 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    const TALL &m_all;
+    const RadioImage &m_image;
+    const SessionSettings &m_session;
     std::unique_ptr<Ui::ModelDialog> ui;
 };

@@ -1,5 +1,5 @@
 #include "gui/dialogs/PortDialog.h"
-#include "core/image/WorkingState.h"
+#include "core/session/Settings.h"
 #include "core/link/Ports.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_PortDialog.h"
@@ -22,9 +22,9 @@ QStringList PortDetails(const QString &portName)
     return lines;
 }
 
-PortDialog::PortDialog(TALL &all, QWidget *parent, const QStringList *presentDevices)
+PortDialog::PortDialog(SessionSettings &session, QWidget *parent, const QStringList *presentDevices)
     : QDialog(parent)
-    , m_all(all)
+    , m_session(session)
     , m_devices(presentDevices ? *presentDevices : PresentSerialDevices())
     , ui(std::make_unique<Ui::PortDialog>())
 {
@@ -72,8 +72,8 @@ void PortDialog::showEvent(QShowEvent *event)
 
 void PortDialog::FormShow()
 {
-    if (m_all.LanguageIndex > 0) {
-        TranslateForm(this, m_all.AppFolder, m_all.LanguageName, true);
+    if (m_session.LanguageIndex > 0) {
+        TranslateForm(this, m_session.AppFolder, m_session.LanguageName, true);
         for (int n = 1; n <= 20; ++n)
             cxPorts[n - 1]->setText(lbName->text() + QString::number(n));
     }
@@ -93,11 +93,11 @@ void PortDialog::FormShow()
         b->setToolTip(lines.join(QLatin1Char('\n')));
     }
     // A name without a button (a device path, COM21 and up) is the other device.
-    const int n = PortNumber(m_all.PortName);
+    const int n = PortNumber(m_session.PortName);
     if (n >= 1 && n <= 20) {
         cxPorts[n - 1]->setChecked(true);
-    } else if (!m_all.PortName.isEmpty()) {
-        edDevice->setText(m_all.PortName);
+    } else if (!m_session.PortName.isEmpty()) {
+        edDevice->setText(m_session.PortName);
         cxPortOther->setChecked(true);
     }
 }
@@ -106,9 +106,9 @@ void PortDialog::btnOKClick()
 {
     for (int n = 1; n <= 20; ++n)
         if (cxPorts[n - 1]->isChecked())
-            m_all.PortName = QStringLiteral("COM%1").arg(n);
+            m_session.PortName = QStringLiteral("COM%1").arg(n);
     const QString other = edDevice->text().trimmed();
     if (cxPortOther->isChecked() && !other.isEmpty())
-        m_all.PortName = other.startsWith(QLatin1Char('/')) ? other : other.toUpper();
+        m_session.PortName = other.startsWith(QLatin1Char('/')) ? other : other.toUpper();
     accept();
 }

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TALL;
+struct SessionSettings;
 
 namespace Ui
 {
@@ -28,7 +28,7 @@ class PortDialog : public QDialog
     Q_OBJECT
 public:
     // presentDevices: the serial devices to offer; the system's when left out.
-    explicit PortDialog(TALL &all, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
+    explicit PortDialog(SessionSettings &session, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
     ~PortDialog() override;
 
     void FormShow();
@@ -47,7 +47,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TALL &m_all;
+    SessionSettings &m_session;
     QStringList m_devices;
     bool m_shown = false;
     std::unique_ptr<Ui::PortDialog> ui;

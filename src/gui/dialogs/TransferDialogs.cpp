@@ -1,7 +1,8 @@
 #include "gui/dialogs/TransferDialogs.h"
+#include "gui/support/EditorContext.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
@@ -22,23 +23,20 @@
 #include <QVBoxLayout>
 #include <utility>
 
-DiffNames WindowDiffNames(const DataModule &dm)
-{
-    return DiffNames::Load(dm.All.AppFolder, dm.All.LanguageIndex > 0 ? dm.All.LanguageName : QString(), dm.Texts);
-}
-
-TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
+TransferDialog::TransferDialog(const EditorContext &context, Link::Job::Kind kind, const QString &name,
     const QString &caption, QWidget *parent)
     : QDialog(parent)
-    , m_dm(dm)
+    , m_dm(context.data)
+    , m_doc(context.document)
     , ui(std::make_unique<Ui::TransferDialog>())
-    , m_prompter(prompter)
+    , m_prompter(context.prompter)
 {
+    DataModule &dm = m_dm;
     ui->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    m_backupFolder = LoadTransferSettings(dm.All.AppFolder).backupFolder;
+    m_backupFolder = LoadTransferSettings(dm.Session.AppFolder).backupFolder;
     pBar = ui->pBar;
     lbStep = ui->lbStep;
     btnOk = ui->btnOk;
@@ -48,8 +46,8 @@ TransferDialog::TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::K
 
     Link::Job::Saver saver;
     if (kind != Link::Job::Capture)
-        saver = [this](const QByteArray &memory) { return Backup::Save(m_dm.All, memory, BackupFolder()); };
-    m_job = std::make_unique<Link::Job>(kind, dm.All, dm.Texts, WindowDiffNames(dm), saver);
+        saver = [this](const QByteArray &memory) { return Backup::Save(m_doc.image(), memory, BackupFolder()); };
+    m_job = std::make_unique<Link::Job>(kind, m_doc.image(), dm.Texts, dm.Names(), saver);
     m_session = std::make_unique<Link::Session>(*m_job, m_prompter, dm.Texts);
     connect(m_session.get(), &Link::Session::progressChanged, pBar, &QProgressBar::setValue);
     connect(m_session.get(), &Link::Session::okEnabled, btnOk, &QWidget::setEnabled);
@@ -144,10 +142,9 @@ void TransferDialog::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    if (m_dm.All.LanguageIndex > 0)
-        TranslateForm(this, m_dm.All.AppFolder, m_dm.All.LanguageName, false);
+    TranslateToChosen(this, m_dm.Session, false);
     pBar->setMaximum(Link::ProgressMaximum);
-    m_session->open(PortDevice(m_dm.All.PortName));
+    m_session->open(PortDevice(m_dm.Session.PortName));
 }
 
 void TransferDialog::setRunning(bool running)
@@ -223,7 +220,7 @@ QVBoxLayout *TransferDialog::body() const
 
 void TransferDialog::stepChanged(int step)
 {
-    const TLanguage &t = m_dm.Texts;
+    const LanguageTexts &t = m_dm.Texts;
     switch (step) {
     case Link::Job::BackupStep: lbStep->setText(t.Text("StepBackup", "Backing up the radio...")); break;
     case Link::Job::WriteStep: lbStep->setText(t.Text("StepWrite", "Writing to the radio...")); break;
@@ -239,8 +236,8 @@ QString TransferDialog::endText() const
     return m_dm.Texts.Text("CopySaved", "Copy: %1").arg(QFileInfo(m_job->backupPath()).fileName());
 }
 
-ReadDialog::ReadDialog(DataModule &dm, TPrompter &prompter, QWidget *parent, Purpose purpose)
-    : TransferDialog(dm, prompter, purpose == Capture ? Link::Job::Capture : Link::Job::Read,
+ReadDialog::ReadDialog(const EditorContext &context, QWidget *parent, Purpose purpose)
+    : TransferDialog(context, purpose == Capture ? Link::Job::Capture : Link::Job::Read,
         QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio"), parent)
 {
     setFixedSize(380, 120);
@@ -251,9 +248,9 @@ bool ReadDialog::Succeeded() const
     return m_job->outcome() == Link::Job::Done;
 }
 
-WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
+WriteDialog::WriteDialog(const EditorContext &context, QWidget *parent)
     : TransferDialog(
-        dm, prompter, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
+        context, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
     , checks(std::make_unique<Ui::WriteChecks>())
 {
     auto *panel = new QWidget(this);
@@ -261,12 +258,12 @@ WriteDialog::WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
     body()->addWidget(panel);
     chBackup = checks->chBackup;
     chVerify = checks->chVerify;
-    const TransferSettings settings = LoadTransferSettings(dm.All.AppFolder);
+    const TransferSettings settings = LoadTransferSettings(m_dm.Session.AppFolder);
     chBackup->setChecked(settings.backupBeforeWrite);
     chVerify->setChecked(settings.verifyAfterWrite);
     for (QCheckBox *box : { chBackup, chVerify })
         connect(box, &QCheckBox::toggled, this,
-            [this] { SaveTransferChecks(m_dm.All.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
+            [this] { SaveTransferChecks(m_dm.Session.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
     // Room for two lines under the bar: the backup, and the serial number the radio holds.
     setFixedSize(420, 190);
 }
@@ -290,13 +287,13 @@ void WriteDialog::prepare()
     m_fileSerial.clear();
     // A file without a serial number leaves the radio its own: the few
     // blocks that hold it are read first (a backup reads them anyway).
-    const bool fileBlank = SerialNumber::OfImage(m_dm.All).isEmpty();
+    const bool fileBlank = SerialNumber::OfImage(m_doc.image()).isEmpty();
     m_job->setReadFirst(fileBlank ? Link::Job::FirstRead::SerialNumber : Link::Job::FirstRead::Nothing);
-    m_job->setBeforeWrite([this, fileBlank](const QByteArray &before, const TMacType *) {
+    m_job->setBeforeWrite([this, fileBlank](const QByteArray &before, const RadioModel *) {
         if (fileBlank && !before.isEmpty()) {
-            const auto *at = reinterpret_cast<const char *>(m_dm.All.RadioImage.data()) + Image::Serial;
+            const auto *at = reinterpret_cast<const char *>(m_doc.image().Bytes.data()) + Image::Serial;
             m_fileSerial = QByteArray(at, Image::SerialSize);
-            SerialNumber::CopyFromMemory(m_dm.All, before);
+            SerialNumber::CopyFromMemory(m_doc.image(), before);
         }
         return Link::Job::Veto {};
     });
@@ -306,14 +303,14 @@ QString WriteDialog::jobOver(int &kind)
 {
     // The open data keeps its own serial number: the radio's was only lent to the write.
     if (!m_fileSerial.isEmpty()) {
-        std::copy(m_fileSerial.begin(), m_fileSerial.end(), m_dm.All.RadioImage.begin() + Image::Serial);
+        std::copy(m_fileSerial.begin(), m_fileSerial.end(), m_doc.image().Bytes.begin() + Image::Serial);
         m_fileSerial.clear();
     }
     if (!std::exchange(m_begun, false))
         return QString();
     const QString path = ProgrammingLog::DefaultPath();
-    ProgrammingLog::Entry entry = ProgrammingLog::EntryOf(*m_job, m_dm.All.PortName, m_dataFile, m_verify);
-    entry.dataFile = ProgrammingLog::DataFileText(m_dataFile, m_dm.All.Modified);
+    ProgrammingLog::Entry entry = ProgrammingLog::EntryOf(*m_job, m_dm.Session.PortName, m_doc.fileName(), m_verify);
+    entry.dataFile = ProgrammingLog::DataFileText(m_doc.fileName(), m_doc.isModified());
     if (m_endingBySystem || m_stoppedMidway) {
         const QString by = QLatin1String(
             m_endingBySystem ? ProgrammingLog::Reason::StoppedBySystem : ProgrammingLog::Reason::StoppedByUser);
@@ -323,7 +320,7 @@ QString WriteDialog::jobOver(int &kind)
     if (m_job->blocksWritten() > 0) {
         const QByteArray sent = m_job->imageSent();
         const Backup::Result kept
-            = Backup::SaveSent(m_dm.All, sent, Backup::SentFolder(m_backupFolder), QDateTime::currentDateTime());
+            = Backup::SaveSent(m_doc.image(), sent, Backup::SentFolder(m_backupFolder), QDateTime::currentDateTime());
         if (kept.ok) {
             entry.keptCopy = QDir::toNativeSeparators(kept.path);
             entry.imageSha256 = kept.sha256;

@@ -15,7 +15,9 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class DataModule;
-class TPrompter;
+class Document;
+struct EditorContext;
+class Prompter;
 
 namespace Link
 {
@@ -29,7 +31,6 @@ class WriteChecks;
 } // namespace Ui
 
 // Field names and values as the windows show them, in the user's language.
-DiffNames WindowDiffNames(const DataModule &dm);
 
 // Shared by both dialogs: opens the port when shown, runs the job on Ok,
 // closes the port when it closes. While a transfer runs no key ends it: Enter,
@@ -55,7 +56,7 @@ public:
     void endBySystem() override;
 
 protected:
-    TransferDialog(DataModule &dm, TPrompter &prompter, Link::Job::Kind kind, const QString &name,
+    TransferDialog(const EditorContext &context, Link::Job::Kind kind, const QString &name,
         const QString &caption, QWidget *parent);
     ~TransferDialog() override;
     void showEvent(QShowEvent *event) override;
@@ -78,6 +79,7 @@ protected:
     QVBoxLayout *body() const;
 
     DataModule &m_dm;
+    Document &m_doc;
     std::unique_ptr<Ui::TransferDialog> ui;
     std::unique_ptr<Link::Job> m_job;
     std::unique_ptr<Link::Session> m_session;
@@ -89,15 +91,15 @@ protected:
 private:
     // Passes questions on at once and keeps the messages of a running job
     // for its end; notes a question the user answered No.
-    class JobPrompter : public TPrompter
+    class JobPrompter : public Prompter
     {
     public:
-        explicit JobPrompter(TPrompter &shown)
+        explicit JobPrompter(Prompter &shown)
             : boxes(shown)
         {
         }
         int ShowPrompt(const QString &caption, const QString &text, int kind) override;
-        TPrompter &boxes; // the message boxes the user sees
+        Prompter &boxes; // the message boxes the user sees
         bool gathering = false;
         bool declined = false;
         bool ownQuestion = false; // the dialog's own question, not the job's
@@ -120,7 +122,7 @@ class ReadDialog : public TransferDialog
     Q_OBJECT
 public:
     enum Purpose { Load, Capture };
-    ReadDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr, Purpose purpose = Load);
+    explicit ReadDialog(const EditorContext &context, QWidget *parent = nullptr, Purpose purpose = Load);
     bool Succeeded() const;
     QByteArray Memory() const { return m_job->memory(); }
 };
@@ -132,11 +134,9 @@ class WriteDialog : public TransferDialog
 {
     Q_OBJECT
 public:
-    WriteDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    explicit WriteDialog(const EditorContext &context, QWidget *parent = nullptr);
     ~WriteDialog() override;
     QCheckBox *chBackup, *chVerify;
-    // The open document's file, as the programming log names it; empty when unsaved.
-    void SetDataFile(const QString &path) { m_dataFile = path; }
 
 protected:
     void prepare() override;
@@ -148,7 +148,6 @@ protected:
 
 private:
     std::unique_ptr<Ui::WriteChecks> checks;
-    QString m_dataFile;
     bool m_attempted = false; // Ok was pressed once: a failure from then on is the user's to close
     bool m_begun = false; // Ok was pressed and the write's line is not logged yet
     bool m_verify = false; // as the box was at Ok

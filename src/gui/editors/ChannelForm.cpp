@@ -2,7 +2,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/support/EditorContext.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
@@ -20,9 +20,11 @@
 #include <QSpinBox>
 #include <QTimer>
 
-ChannelForm::ChannelForm(EditorHost &host, QWidget *parent)
+ChannelForm::ChannelForm(const EditorContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_host(host)
+    , m_doc(context.document)
+    , m_data(context.data)
+    , m_prompter(context.prompter)
     , ui(std::make_unique<Ui::ChannelForm>())
 {
     ui->setupUi(this);
@@ -76,22 +78,30 @@ ChannelForm::ChannelForm(EditorHost &host, QWidget *parent)
         else
             close();
     });
+    // Another window's change of the selected channel, undo and redo, and
+    // another channel chosen elsewhere: shown here at once.
+    connect(&m_doc, &Document::changed, this, [this](Document::Change what, const QObject *source) {
+        if (source != this && !Detached()
+            && (what == Document::Change::ChannelGrid || what == Document::Change::Restored))
+            LoadFromImage();
+    });
+    connect(&m_doc, &Document::currentChannelChanged, this, [this](int, const QObject *source) {
+        if (source != this && !Detached())
+            LoadFromImage();
+    });
 }
 
 ChannelForm::~ChannelForm()
 {
     // Controls lose the focus while they are destroyed; no handler may run then.
     Detach();
-    m_host.EditorDestroyed(this);
 }
 
 void ChannelForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Loading = true;
-    const TALL &all = m_host.Data().All;
-    if (all.LanguageIndex > 0)
-        TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateToChosen(this, m_data.Session, true);
     Loading = false;
     // Placed when it opens; showing it again after minimising keeps where the user put it.
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
@@ -133,9 +143,9 @@ void ChannelForm::ClearChannelControls()
 void ChannelForm::LoadFromImage()
 {
     Loading = true;
-    const TALL &all = m_host.Data().All;
-    sexd->setValue(all.CurrentChannel);
-    const DecodedChannel d = DecodeChannel(all.channelRecord(all.CurrentChannel));
+    const RadioImage &all = m_doc.image();
+    sexd->setValue(m_doc.currentChannel());
+    const DecodedChannel d = DecodeChannel(all.channelRecord(m_doc.currentChannel()));
     if (!d.valid) {
         eRx->clear();
         EnableChannelControls(false);
@@ -177,8 +187,8 @@ void ChannelForm::StoreToImage()
 {
     if (Loading)
         return;
-    TALL &all = m_host.Data().All;
-    const int n = all.CurrentChannel;
+    RadioImage &all = m_doc.image();
+    const int n = m_doc.currentChannel();
     auto tone = [](QComboBox *box) { return box->currentText() == box->itemText(0) ? QString() : box->currentText(); };
     auto onBit = [](QCheckBox *c) { return c->isChecked() ? QStringLiteral("0") : QStringLiteral("1"); };
     // A frequency text that is no number was refused with a message and stays
@@ -199,13 +209,12 @@ void ChannelForm::StoreToImage()
     EncodeChannelField(all, n, Field::Compander, onBit(chCp));
     EncodeChannelField(all, n, Field::Scrambler, onBit(chSr));
     EncodeChannelField(all, n, Field::Whisper, onBit(chWp));
-    all.Modified = true;
-    m_host.NotifyImageChanged(Document::Change::ChannelForm, this);
+    m_doc.edited(Document::Change::ChannelForm, this);
 }
 
 QString ChannelForm::checkedFrequency(double v)
 {
-    v = CheckFrequency(m_host.Data().All, m_host.Data().Texts, m_host.Prompter(), v);
+    v = CheckFrequency(m_doc.image(), m_data.Texts, m_prompter, v);
     return FormatFrequency(SnapToStep(v));
 }
 
@@ -225,8 +234,8 @@ void ChannelForm::eReceivePropertiesEditValueChanged()
     }
     double v = 0;
     if (!ParseDecimal(text, &v)) {
-        const TLanguage &t = m_host.Data().Texts;
-        ShowMessage(m_host.Prompter(), t, t.ErrRange, Prompt::Warning);
+        const LanguageTexts &t = m_data.Texts;
+        ShowMessage(m_prompter, t, t.ErrRange, Prompt::Warning);
         return;
     }
     // The form writes the checked value back; that write is no new entry.
@@ -255,8 +264,8 @@ void ChannelForm::eSendPropertiesEditValueChanged()
     } else {
         double v = 0;
         if (!ParseDecimal(text, &v)) {
-            const TLanguage &t = m_host.Data().Texts;
-            ShowMessage(m_host.Prompter(), t, t.ErrRange, Prompt::Warning);
+            const LanguageTexts &t = m_data.Texts;
+            ShowMessage(m_prompter, t, t.ErrRange, Prompt::Warning);
         } else {
             m_txGuard = true;
             eTX->setText(checkedFrequency(v));
@@ -299,7 +308,7 @@ void ChannelForm::EndEditing()
 
 void ChannelForm::toneBoxDblClick(QComboBox *box)
 {
-    TonePicker picker(m_host.Data().All, this);
+    TonePicker picker(m_data.Session, this);
     picker.exec();
     if (picker.Result.isEmpty())
         return;
@@ -334,7 +343,6 @@ void ChannelForm::sexdChange(int value)
 {
     if (Loading)
         return; // the load itself set the selector
-    m_host.Data().All.CurrentChannel = value;
-    m_host.SelectChannelNode(EditorHost::TreeOnly);
+    m_doc.setCurrentChannel(value, this);
     LoadFromImage();
 }

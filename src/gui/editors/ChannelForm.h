@@ -6,7 +6,10 @@
 #include <QWidget>
 #include <memory>
 
-class EditorHost;
+struct EditorContext;
+class DataModule;
+class Document;
+class Prompter;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,7 +27,7 @@ class ChannelForm : public QWidget, public EditorWindow
 {
     Q_OBJECT
 public:
-    explicit ChannelForm(EditorHost &host, QWidget *parent = nullptr);
+    explicit ChannelForm(const EditorContext &context, QWidget *parent = nullptr);
     ~ChannelForm() override;
 
     // EditorWindow
@@ -61,7 +64,9 @@ private:
     // The value a frequency field takes, after the range rule and the raster.
     QString checkedFrequency(double v);
 
-    EditorHost &m_host;
+    Document &m_doc;
+    DataModule &m_data;
+    Prompter &m_prompter;
     bool m_txGuard = false;
     bool m_rxGuard = false;
     bool m_placed = false;

@@ -4,7 +4,7 @@
 #include "core/image/ChannelRows.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/support/EditorContext.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
@@ -93,9 +93,11 @@ QComboBox *makeBox(QWidget *parent, const char *name, const QStringList &entries
 
 } // namespace
 
-ChannelGrid::ChannelGrid(EditorHost &host, QWidget *parent)
+ChannelGrid::ChannelGrid(const EditorContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_host(host)
+    , m_doc(context.document)
+    , m_data(context.data)
+    , m_prompter(context.prompter)
 {
     setObjectName(QStringLiteral("fChInfo"));
     setWindowTitle(QStringLiteral("Channel Information"));
@@ -187,27 +189,30 @@ ChannelGrid::ChannelGrid(EditorHost &host, QWidget *parent)
             gvData->editItem(gvData->item(row, column));
         else
             ShowCellBox();
-        if (m_row != m_host.Data().All.CurrentChannel) {
-            m_host.Data().All.CurrentChannel = m_row;
-            m_host.SelectChannelNode(EditorHost::AndReloadForm);
-        }
+        m_doc.setCurrentChannel(m_row, this);
     });
     BuildColumns();
+    // The form's change of a channel, undo and redo: shown here at once.
+    connect(&m_doc, &Document::changed, this, [this](Document::Change what, const QObject *source) {
+        if (source == this || Detached())
+            return;
+        if (what == Document::Change::ChannelForm)
+            FillRow(m_doc.currentChannel());
+        else if (what == Document::Change::Restored)
+            RefreshFromImage();
+    });
 }
 
 ChannelGrid::~ChannelGrid()
 {
     // Controls lose the focus while they are destroyed; no handler may run then.
     Detach();
-    m_host.EditorDestroyed(this);
 }
 
 void ChannelGrid::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const TALL &all = m_host.Data().All;
-    if (all.LanguageIndex > 0)
-        TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateToChosen(this, m_data.Session, true);
     lNone->setText(cbQT->itemText(0));
     BuildColumns();
     // Placed when it opens; showing it again after minimising keeps where the user put it.
@@ -351,7 +356,7 @@ void ChannelGrid::FillRow(int channel)
     // Inside FillAllRows the grid repaints once, at its end.
     const bool repaint = gvData->updatesEnabled();
     gvData->setUpdatesEnabled(false);
-    const TALL &all = m_host.Data().All;
+    const RadioImage &all = m_doc.image();
     const DecodedChannel d = DecodeChannel(all.channelRecord(channel));
     if (d.valid) {
         const QStringList texts = ChannelRowTexts(all, channel, entryTexts());
@@ -382,7 +387,7 @@ void ChannelGrid::FillAllRows()
 
 void ChannelGrid::StoreCell(int channel, int column)
 {
-    TALL &all = m_host.Data().All;
+    RadioImage &all = m_doc.image();
     QString text;
     switch (column) {
     case ColRx:
@@ -396,7 +401,7 @@ void ChannelGrid::StoreCell(int channel, int column)
     default: text = ValueText(channel, column); break;
     }
     EncodeChannelField(all, channel, GridColumn::fieldKind(column), text);
-    m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
+    m_doc.edited(Document::Change::ChannelGrid, this);
 }
 
 void ChannelGrid::NewChannel(int channel)
@@ -428,8 +433,7 @@ void ChannelGrid::DeleteChannel(int channel)
 
 void ChannelGrid::gvDataSetForeText(int channel, int column, const QString &text)
 {
-    TALL &all = m_host.Data().All;
-    all.Modified = true;
+    RadioImage &all = m_doc.image();
     if (column != ColRx && column != ColTx)
         return;
     if (text.trimmed().isEmpty()) {
@@ -438,18 +442,18 @@ void ChannelGrid::gvDataSetForeText(int channel, int column, const QString &text
         } else {
             Cell(channel, ColTx)->setText(QString());
             EncodeChannelField(all, channel, Field::TxFreq, QString());
-            m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
+            m_doc.edited(Document::Change::ChannelGrid, this);
             Cell(channel, ColEnc)->setText(cbDQT->itemText(0));
         }
         return;
     }
-    const QString value = FrequencyEntryText(all, m_host.Data().Texts, m_host.Prompter(), text);
+    const QString value = FrequencyEntryText(all, m_data.Texts, m_prompter, text);
     Cell(channel, column)->setText(value);
     if (column == ColRx && !isChannel(channel)) {
         NewChannel(channel);
     } else {
         EncodeChannelField(all, channel, column == ColRx ? Field::RxFreq : Field::TxFreq, value);
-        m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
+        m_doc.edited(Document::Change::ChannelGrid, this);
     }
 }
 
@@ -461,11 +465,7 @@ void ChannelGrid::gvDataSelectCell(int channel, int column)
     m_row = channel;
     m_column = column;
     ShowCellBox();
-    TALL &all = m_host.Data().All;
-    if (channel != all.CurrentChannel) {
-        all.CurrentChannel = channel;
-        m_host.SelectChannelNode(EditorHost::AndReloadForm);
-    }
+    m_doc.setCurrentChannel(channel, this);
 }
 
 void ChannelGrid::SelectCell(int channel, int column)
@@ -538,12 +538,11 @@ void ChannelGrid::ComBoxSetData(QComboBox *box)
         setTexts(r, c, box->currentText(), QString::number(box->currentIndex()));
     }
     StoreCell(r, c);
-    m_host.Data().All.Modified = true;
 }
 
 void ChannelGrid::ComBoxDblClick(QComboBox *box)
 {
-    TonePicker picker(m_host.Data().All, this);
+    TonePicker picker(m_data.Session, this);
     picker.exec();
     const QString t = picker.Result;
     if (t.isEmpty())
@@ -614,16 +613,15 @@ QStringList ChannelGrid::titles() const
 void ChannelGrid::channelsChanged(int current)
 {
     FillAllRows();
-    m_host.Data().All.CurrentChannel = current;
-    m_host.NotifyImageChanged(Document::Change::ChannelGrid, this);
-    m_host.SelectChannelNode(EditorHost::AndReloadForm);
+    m_doc.setCurrentChannel(current, this);
+    m_doc.edited(Document::Change::ChannelGrid, this);
 }
 
 void ChannelGrid::CopyRows()
 {
     EndEditing();
     QGuiApplication::clipboard()->setText(
-        CopyChannelRows(m_host.Data().All, selectedChannels(), titles(), entryTexts()));
+        CopyChannelRows(m_doc.image(), selectedChannels(), titles(), entryTexts()));
 }
 
 void ChannelGrid::PasteRows()
@@ -633,8 +631,8 @@ void ChannelGrid::PasteRows()
     if (text.trimmed().isEmpty())
         return;
     const int first = selectedChannels().first();
-    const TLanguage &t = m_host.Data().Texts;
-    const PasteReport report = PasteChannelRows(m_host.Data().All, t, text, first, titles(), entryTexts());
+    const LanguageTexts &t = m_data.Texts;
+    const PasteReport report = PasteChannelRows(m_doc.image(), t, text, first, titles(), entryTexts());
     if (report.pasted > 0)
         channelsChanged(first);
     if (report.refused.isEmpty() && report.changed.isEmpty())
@@ -646,7 +644,7 @@ void ChannelGrid::PasteRows()
     if (!report.changed.isEmpty())
         lines << t.Text("PasteChanged", "Pasted with a change:") << report.changed;
     // Rows left out or changed are a warning; a paste as it came, a note.
-    ShowMessage(m_host.Prompter(), t, lines.join(QLatin1Char('\n')),
+    ShowMessage(m_prompter, t, lines.join(QLatin1Char('\n')),
         report.refused.isEmpty() && report.changed.isEmpty() ? Prompt::Info : Prompt::Warning);
 }
 
@@ -668,7 +666,6 @@ void ChannelGrid::ClearCells()
         } else if ((column == ColDec || column == ColEnc) && DisplayText(channel, column) != lNone->text()) {
             Cell(channel, column)->setText(lNone->text());
             StoreCell(channel, column);
-            m_host.Data().All.Modified = true;
         }
     }
 }
@@ -676,11 +673,11 @@ void ChannelGrid::ClearCells()
 void ChannelGrid::InsertChannelHere()
 {
     EndEditing();
-    TALL &all = m_host.Data().All;
+    RadioImage &all = m_doc.image();
     const int n = m_row;
-    const TLanguage &t = m_host.Data().Texts;
+    const LanguageTexts &t = m_data.Texts;
     if (isChannel(Image::ChannelCount)
-        && m_host.Prompter().ShowPrompt(t.Confirmation,
+        && m_prompter.ShowPrompt(t.Confirmation,
                t.Text("InsertDropsLast", "Channel %1 moves out of the radio and is lost. Insert a channel anyway?")
                    .arg(Image::ChannelCount),
                Prompt::YesNoDefaultNo)
@@ -694,7 +691,7 @@ void ChannelGrid::MoveChannelBy(int delta)
 {
     EndEditing();
     const int n = m_row;
-    if (!MoveChannel(m_host.Data().All, n, delta))
+    if (!MoveChannel(m_doc.image(), n, delta))
         return;
     channelsChanged(n + delta);
     gvData->setCurrentCell(n + delta - 1, m_column - 1);

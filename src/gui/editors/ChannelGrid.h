@@ -6,7 +6,10 @@
 
 #include <QWidget>
 
-class EditorHost;
+struct EditorContext;
+class DataModule;
+class Document;
+class Prompter;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -36,7 +39,7 @@ public:
         ColBusy
     };
 
-    explicit ChannelGrid(EditorHost &host, QWidget *parent = nullptr);
+    explicit ChannelGrid(const EditorContext &context, QWidget *parent = nullptr);
     ~ChannelGrid() override;
 
     QTableWidget *gvData;
@@ -106,7 +109,9 @@ private:
     void updateCommandStates();
     QComboBox *boxFor(int column) const;
 
-    EditorHost &m_host;
+    Document &m_doc;
+    DataModule &m_data;
+    Prompter &m_prompter;
     FrequencyDelegate *m_delegate;
     int m_row = 1; // current channel
     int m_column = 1; // current window column

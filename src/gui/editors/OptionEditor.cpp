@@ -1,6 +1,6 @@
 #include "gui/editors/OptionEditor.h"
 #include "core/session/DataModule.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/support/EditorContext.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QCheckBox>
@@ -11,9 +11,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-OptionEditor::OptionEditor(EditorHost &host, const char *formName, const QString &caption, QWidget *parent)
+OptionEditor::OptionEditor(const EditorContext &context, const char *formName, const QString &caption, QWidget *parent)
     : QWidget(parent)
-    , m_host(host)
+    , m_doc(context.document)
+    , m_data(context.data)
+    , m_prompter(context.prompter)
 {
     setObjectName(QLatin1String(formName));
     setWindowTitle(caption);
@@ -21,13 +23,17 @@ OptionEditor::OptionEditor(EditorHost &host, const char *formName, const QString
     btnCancel = new QPushButton(QStringLiteral("&Close"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &OptionEditor::closeWindow);
+    // Undo and redo: shown here at once.
+    connect(&m_doc, &Document::changed, this, [this](Document::Change what, const QObject *) {
+        if (what == Document::Change::Restored && !Detached())
+            RefreshFromImage();
+    });
 }
 
 OptionEditor::~OptionEditor()
 {
     // Controls lose the focus while they are destroyed; no handler may run then.
     Detach();
-    m_host.EditorDestroyed(this);
 }
 
 void OptionEditor::closeWindow()
@@ -114,16 +120,14 @@ QWidget *OptionEditor::Control(const char *name) const
 void OptionEditor::RefreshFromImage()
 {
     Loading = true;
-    const TALL &all = m_host.Data().All;
-    if (all.LanguageIndex > 0)
-        TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateToChosen(this, m_data.Session, true);
     LoadFromImage();
     Loading = false;
 }
 
 void OptionEditor::LoadFromImage()
 {
-    const auto &img = m_host.Data().All.RadioImage;
+    const auto &img = m_doc.image().Bytes;
     for (const auto &[c, w] : m_controls) {
         if (c->offset < 0)
             continue;
@@ -137,11 +141,11 @@ void OptionEditor::LoadFromImage()
 
 void OptionEditor::StoreToImage()
 {
-    auto &all = m_host.Data().All;
+    auto &all = m_doc.image();
     for (const auto &[c, w] : m_controls) {
         if (c->offset < 0)
             continue;
-        uint8_t &byte = all.RadioImage[size_t(c->offset)];
+        uint8_t &byte = all.Bytes[size_t(c->offset)];
         if (auto *box = qobject_cast<QComboBox *>(w)) {
             byte = box->currentIndex() < 0 ? 0xFF : uint8_t(box->currentIndex());
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
@@ -151,8 +155,7 @@ void OptionEditor::StoreToImage()
                 byte = check->isChecked() ? 1 : 0;
         }
     }
-    all.Modified = true;
-    m_host.NotifyImageChanged(Document::Change::Options, this);
+    m_doc.edited(Document::Change::Options, this);
 }
 
 void OptionEditor::ComborPropertiesChange()

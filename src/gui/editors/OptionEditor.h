@@ -9,7 +9,10 @@
 #include <QWidget>
 #include <vector>
 
-class EditorHost;
+struct EditorContext;
+class DataModule;
+class Document;
+class Prompter;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -35,7 +38,7 @@ public:
     QWidget *Control(const char *name) const;
 
 protected:
-    OptionEditor(EditorHost &host, const char *formName, const QString &caption, QWidget *parent);
+    OptionEditor(const EditorContext &context, const char *formName, const QString &caption, QWidget *parent);
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -46,7 +49,9 @@ protected:
     std::vector<const OptionControl *> tableControls() const;
     void closeWindow();
 
-    EditorHost &m_host;
+    Document &m_doc;
+    DataModule &m_data;
+    Prompter &m_prompter;
     bool m_placed = false;
     std::vector<std::pair<const OptionControl *, QWidget *>> m_controls;
 };

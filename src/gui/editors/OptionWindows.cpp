@@ -44,8 +44,8 @@ bool isChecked(const OptionEditor *w, const char *name)
 
 } // namespace
 
-OptionalFunctionWindow::OptionalFunctionWindow(EditorHost &host, QWidget *parent)
-    : OptionEditor(host, "fOptFun", QStringLiteral("Optional Function"), parent)
+OptionalFunctionWindow::OptionalFunctionWindow(const EditorContext &context, QWidget *parent)
+    : OptionEditor(context, "fOptFun", QStringLiteral("Optional Function"), parent)
 {
     QGridLayout *grid = framedLayout(this, btnCancel);
     // Where each control sits: row, column (0 left pair, 2 right pair).
@@ -93,19 +93,26 @@ OptionalFunctionWindow::OptionalFunctionWindow(EditorHost &host, QWidget *parent
     setFixedSize(513, 264);
 }
 
-KeyFunctionWindow::KeyFunctionWindow(EditorHost &host, QWidget *parent)
-    : OptionEditor(host, "fKeyFun", QStringLiteral("Key Function"), parent)
+OptionListWindow::OptionListWindow(const EditorContext &context, const char *formName, QWidget *parent)
+    : OptionEditor(context, formName,
+        QLatin1String(FindOptionForm(formName) ? FindOptionForm(formName)->caption : formName), parent)
 {
-    QGridLayout *grid = titledLayout(this, btnCancel, QStringLiteral("Key Function"));
+    QGridLayout *grid = titledLayout(this, btnCancel, windowTitle());
     int r = 1;
     for (const OptionControl *c : tableControls())
         addControl(*c, grid, r++, 0);
     grid->setRowStretch(r, 1);
+    setFixedSize(sizeHint().expandedTo(QSize(313, 0)));
+}
+
+KeyFunctionWindow::KeyFunctionWindow(const EditorContext &context, QWidget *parent)
+    : OptionListWindow(context, "fKeyFun", parent)
+{
     setFixedSize(313, 159);
 }
 
-VoxFunctionWindow::VoxFunctionWindow(EditorHost &host, QWidget *parent)
-    : OptionEditor(host, "fVoxFun", QStringLiteral("Vox Function"), parent)
+VoxFunctionWindow::VoxFunctionWindow(const EditorContext &context, QWidget *parent)
+    : OptionEditor(context, "fVoxFun", QStringLiteral("Vox Function"), parent)
 {
     QGridLayout *grid = titledLayout(this, btnCancel, QStringLiteral("Vox Function"));
     int r = 1;

@@ -9,15 +9,25 @@ class OptionalFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    OptionalFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
+    OptionalFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
 };
 
-// "Key Function": what the side key does.
-class KeyFunctionWindow : public OptionEditor
+// A window of its form's table controls, one under the other below its
+// title: the side key's, and any window that the option table and the
+// command table alone add.
+class OptionListWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    KeyFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
+    OptionListWindow(const EditorContext &context, const char *formName, QWidget *parent = nullptr);
+};
+
+// "Key Function": what the side key does.
+class KeyFunctionWindow : public OptionListWindow
+{
+    Q_OBJECT
+public:
+    KeyFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
 };
 
 // "Vox Function": VOX on/off, gain level and inhibit on receive.
@@ -25,7 +35,7 @@ class VoxFunctionWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    VoxFunctionWindow(EditorHost &host, QWidget *parent = nullptr);
+    VoxFunctionWindow(const EditorContext &context, QWidget *parent = nullptr);
     void LoadFromImage() override;
 
 private:

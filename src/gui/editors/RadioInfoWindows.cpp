@@ -2,7 +2,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/support/EditorContext.h"
 #include "ui_PasswordWindow.h"
 #include "ui_RadioInfoWindow.h"
 
@@ -78,8 +78,8 @@ void placeButtons(QHBoxLayout *buttons, QPushButton *ok, QPushButton *close)
 
 } // namespace
 
-RadioInfoWindow::RadioInfoWindow(EditorHost &host, QWidget *parent)
-    : OptionEditor(host, "fInfoMsg", QStringLiteral("Radio Information"), parent)
+RadioInfoWindow::RadioInfoWindow(const EditorContext &context, QWidget *parent)
+    : OptionEditor(context, "fInfoMsg", QStringLiteral("Radio Information"), parent)
     , ui(std::make_unique<Ui::RadioInfoWindow>())
 {
     ui->setupUi(this);
@@ -107,28 +107,27 @@ RadioInfoWindow::~RadioInfoWindow() = default;
 
 void RadioInfoWindow::LoadFromImage()
 {
-    const TALL &all = m_host.Data().All;
+    const RadioImage &all = m_doc.image();
     cxModel->setText(all.ModelName);
     cxFreq->setText(all.BandText);
-    if (all.SerialEditable)
+    if (Product::SerialEditable)
         setEditable(cxSerial, true);
     // The box shows letters as capitals, as it takes them; the bytes stay as they are until an edit.
-    cxSerial->setText(filtered(all.RadioImage, Image::Serial, Image::SerialSize).toUpper());
-    cxRadioTime->setText(FormatWriteTime(all.RadioImage.data() + Image::WriteTime));
+    cxSerial->setText(filtered(all.Bytes, Image::Serial, Image::SerialSize).toUpper());
+    cxRadioTime->setText(FormatWriteTime(all.Bytes.data() + Image::WriteTime));
 }
 
 void RadioInfoWindow::StoreToImage()
 {
-    TALL &all = m_host.Data().All;
-    if (!all.SerialEditable)
+    RadioImage &all = m_doc.image();
+    if (!Product::SerialEditable)
         return;
-    writePadded(all.RadioImage, Image::Serial, Image::SerialSize, cxSerial->text());
-    all.Modified = true;
-    m_host.NotifyImageChanged(Document::Change::Options, this);
+    writePadded(all.Bytes, Image::Serial, Image::SerialSize, cxSerial->text());
+    m_doc.edited(Document::Change::Options, this);
 }
 
-PasswordWindow::PasswordWindow(EditorHost &host, QWidget *parent)
-    : OptionEditor(host, "fPassWord", QStringLiteral("PassWord"), parent)
+PasswordWindow::PasswordWindow(const EditorContext &context, QWidget *parent)
+    : OptionEditor(context, "fPassWord", QStringLiteral("PassWord"), parent)
     , ui(std::make_unique<Ui::PasswordWindow>())
 {
     ui->setupUi(this);
@@ -157,23 +156,23 @@ PasswordWindow::~PasswordWindow() = default;
 void PasswordWindow::cbNpsPropertiesEditValueChanged(bool checked)
 {
     cxnPasd->setEnabled(checked);
-    m_host.Data().All.NewPasswordEnabled = checked;
+    m_doc.image().NewPasswordEnabled = checked;
 }
 
 void PasswordWindow::LoadFromImage()
 {
-    const TALL &all = m_host.Data().All;
-    cxoPasd->setText(filtered(all.RadioImage, Image::Password, 8).trimmed());
+    const RadioImage &all = m_doc.image();
+    cxoPasd->setText(filtered(all.Bytes, Image::Password, 8).trimmed());
     if (all.NewPasswordEnabled) {
         cbNps->setChecked(true);
-        cxnPasd->setText(filtered(all.RadioImage, Image::NewPassword, 8).trimmed());
+        cxnPasd->setText(filtered(all.Bytes, Image::NewPassword, 8).trimmed());
     }
 }
 
 void PasswordWindow::StoreToImage()
 {
-    TALL &all = m_host.Data().All;
-    writePadded(all.RadioImage, Image::Password, 8, cxoPasd->text().trimmed());
+    RadioImage &all = m_doc.image();
+    writePadded(all.Bytes, Image::Password, 8, cxoPasd->text().trimmed());
     if (all.NewPasswordEnabled)
-        writePadded(all.RadioImage, Image::NewPassword, 8, cxnPasd->text().trimmed());
+        writePadded(all.Bytes, Image::NewPassword, 8, cxnPasd->text().trimmed());
 }

@@ -19,7 +19,7 @@ class RadioInfoWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    RadioInfoWindow(EditorHost &host, QWidget *parent = nullptr);
+    RadioInfoWindow(const EditorContext &context, QWidget *parent = nullptr);
     ~RadioInfoWindow() override;
     void LoadFromImage() override;
     void StoreToImage() override;
@@ -37,7 +37,7 @@ class PasswordWindow : public OptionEditor
 {
     Q_OBJECT
 public:
-    PasswordWindow(EditorHost &host, QWidget *parent = nullptr);
+    PasswordWindow(const EditorContext &context, QWidget *parent = nullptr);
     ~PasswordWindow() override;
     void LoadFromImage() override;
     // Writes the trimmed passwords; a password is no radio setting, so Modified stays.

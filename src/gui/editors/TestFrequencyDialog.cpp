@@ -1,4 +1,5 @@
 #include "gui/editors/TestFrequencyDialog.h"
+#include "gui/support/EditorContext.h"
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
@@ -43,10 +44,11 @@ public:
 
 } // namespace
 
-TestFrequencyDialog::TestFrequencyDialog(DataModule &dm, TPrompter &prompter, QWidget *parent)
+TestFrequencyDialog::TestFrequencyDialog(const EditorContext &context, QWidget *parent)
     : QDialog(parent)
-    , m_dm(dm)
-    , m_prompter(prompter)
+    , m_dm(context.data)
+    , m_image(context.document.image())
+    , m_prompter(context.prompter)
     , ui(std::make_unique<Ui::TestFrequencyDialog>())
 {
     ui->setupUi(this);
@@ -98,8 +100,7 @@ void TestFrequencyDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // Always from the language file, also the first language's: the titles
     // were designed in Chinese and must not show in another language.
-    const TALL &all = m_dm.All;
-    TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateForm(this, m_dm.Session.AppFolder, m_dm.Session.LanguageName, true);
     fitGrid();
     Edited = false;
 }
@@ -120,7 +121,7 @@ void TestFrequencyDialog::gvDataSetForeText(QTableWidgetItem *item)
         item->setText(item->data(Qt::UserRole).toString());
         return;
     }
-    v = CheckFrequency(m_dm.All, m_dm.Texts, m_prompter, v);
+    v = CheckFrequency(m_image, m_dm.Texts, m_prompter, v);
     item->setText(FormatFrequency(v));
     item->setData(Qt::UserRole, item->text());
     Edited = true;
@@ -129,7 +130,7 @@ void TestFrequencyDialog::gvDataSetForeText(QTableWidgetItem *item)
 void TestFrequencyDialog::done(int r)
 {
     if (Edited)
-        ShowMessage(m_prompter, m_dm.Texts, TLanguage::LineBreaks(Label1->text()), Prompt::Info);
+        ShowMessage(m_prompter, m_dm.Texts, LanguageTexts::LineBreaks(Label1->text()), Prompt::Info);
     Edited = false;
     QDialog::done(r);
 }
@@ -156,6 +157,5 @@ EmbeddedMessageDialog::~EmbeddedMessageDialog() = default;
 void EmbeddedMessageDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_dm.All.LanguageIndex > 0)
-        TranslateForm(this, m_dm.All.AppFolder, m_dm.All.LanguageName, true);
+    TranslateToChosen(this, m_dm.Session, true);
 }

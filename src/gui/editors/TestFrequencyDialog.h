@@ -5,7 +5,9 @@
 #include <memory>
 
 class DataModule;
-class TPrompter;
+class RadioImage;
+struct EditorContext;
+class Prompter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +26,7 @@ class TestFrequencyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TestFrequencyDialog(DataModule &dm, TPrompter &prompter, QWidget *parent = nullptr);
+    explicit TestFrequencyDialog(const EditorContext &context, QWidget *parent = nullptr);
     ~TestFrequencyDialog() override;
 
     QTableWidget *gvData;
@@ -40,7 +42,8 @@ private:
     void gvDataSetForeText(QTableWidgetItem *item);
 
     DataModule &m_dm;
-    TPrompter &m_prompter;
+    const RadioImage &m_image;
+    Prompter &m_prompter;
     void fitGrid();
     bool m_setting = false;
     std::unique_ptr<Ui::TestFrequencyDialog> ui;

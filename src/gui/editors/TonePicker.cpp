@@ -1,6 +1,6 @@
 #include "gui/editors/TonePicker.h"
 #include "core/image/ChannelCodec.h"
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QGroupBox>
@@ -85,9 +85,9 @@ QStringList TonePicker::SplitItem(const QString &item)
     return { item.left(first), rest.left(second), rest.mid(second + 1) };
 }
 
-TonePicker::TonePicker(const TALL &all, QWidget *parent)
+TonePicker::TonePicker(const SessionSettings &session, QWidget *parent)
     : QDialog(parent)
-    , m_all(all)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("fToneOption"));
     setWindowTitle(QStringLiteral("Channel Tone Option"));
@@ -143,8 +143,7 @@ void TonePicker::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     BuildTables();
     Result.clear();
-    if (m_all.LanguageIndex > 0)
-        TranslateForm(this, m_all.AppFolder, m_all.LanguageName, false);
+    TranslateToChosen(this, m_session, false);
     rCTCSSClick(0);
 }
 

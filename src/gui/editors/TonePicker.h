@@ -8,13 +8,13 @@ class QGroupBox;
 class QListWidget;
 class QRadioButton;
 class QTableWidget;
-class TALL;
+struct SessionSettings;
 
 class TonePicker : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TonePicker(const TALL &all, QWidget *parent = nullptr);
+    explicit TonePicker(const SessionSettings &session, QWidget *parent = nullptr);
 
     // The chosen tone; empty when none was chosen.
     QString Result;
@@ -37,5 +37,5 @@ private:
     void BuildTables();
     void rCTCSSClick(int tag);
 
-    const TALL &m_all;
+    const SessionSettings &m_session;
 };

@@ -26,7 +26,7 @@ bool MainWindow::showOnDesktop(const QString &path, const QString &mimeType)
 
 void MainWindow::OpenBackupFolder()
 {
-    const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.All.AppFolder).backupFolder);
+    const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.Session.AppFolder).backupFolder);
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QDir().mkpath(folder)) {
         showFileError(m_data.Texts.Text("BackupFolderNotMade", "The backup folder %1 cannot be made.").arg(shown));
@@ -43,7 +43,7 @@ void MainWindow::OpenProgrammingLog()
 {
     const QString path = ProgrammingLog::DefaultPath();
     const QString shown = QDir::toNativeSeparators(path);
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     if (!QFileInfo::exists(path)) {
         showFileError(t.Text("LogMissing", "There is no programming log yet: the first write to a radio makes it (%1).")
                           .arg(shown));
@@ -61,17 +61,17 @@ void MainWindow::CompareWithFile()
     if (path.isEmpty())
         return;
     // The file goes into a copy of the working state: what is open stays as it is.
-    TALL other = m_data.All;
+    RadioImage other = m_document.image();
     const FileResult result = ReadDataFile(other, path);
     if (!result.ok()) {
         showFileError(DescribeFileResult(result, path, m_data.Texts));
         return;
     }
-    const TALL &all = m_data.All;
-    const TLanguage &t = m_data.Texts;
-    const DiffNames names = WindowDiffNames(m_data);
+    const RadioImage &all = m_document.image();
+    const LanguageTexts &t = m_data.Texts;
+    const DiffNames names = m_data.Names();
     const auto diffs
-        = DiffMemories(RadioMemoryOf(all.RadioImage.data()), RadioMemoryOf(other.RadioImage.data()), *all.Bands, names);
+        = DiffMemories(RadioMemoryOf(all.Bytes.data()), RadioMemoryOf(other.Bytes.data()), *all.Bands, names);
     const QString summary = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path),
         diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));
     CompareDialog window(

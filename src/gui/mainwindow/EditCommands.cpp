@@ -17,7 +17,7 @@
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "gui/mainwindow/Print.h"
@@ -64,7 +64,7 @@ void MainWindow::RecordHistory()
 
 void MainWindow::refreshUndoActions()
 {
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     QAction *undo = action("nUndo");
     QAction *redo = action("nRedo");
     if (!undo || !redo)
@@ -89,25 +89,14 @@ void MainWindow::undoRedo(bool undo)
         m_document.redo();
 }
 
-void MainWindow::NotifyImageChanged(Document::Change what, const QObject *source)
+void MainWindow::documentChanged(Document::Change what)
 {
-    m_document.edited(what, source);
-}
-
-void MainWindow::documentChanged(Document::Change what, const QObject *source)
-{
+    // The editor windows follow the document themselves; this is the main window's part.
     switch (what) {
     case Document::Change::ChannelForm:
-        if (EditorWindow *grid = asEditor(FindEditor(Cmd::ChannelInfo)); grid && FindEditor(Cmd::ChannelInfo) != source)
-            grid->FillRow(m_data.All.CurrentChannel);
-        break;
     case Document::Change::ChannelGrid:
-        if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)); edit && FindEditor(Cmd::ChannelEdit) != source)
-            edit->ShowCurrentChannel();
-        break;
     case Document::Change::Options: break;
     case Document::Change::Restored:
-        refreshOpenWindows();
         RefreshStatus(); // an undo may bring another band back
         break;
     case Document::Change::Replaced:
@@ -118,15 +107,6 @@ void MainWindow::documentChanged(Document::Change what, const QObject *source)
     }
 }
 
-void MainWindow::SelectChannelNode(NodeSelection how)
-{
-    if (QTreeWidgetItem *item = ChannelItem(m_data.All.CurrentChannel))
-        cxTL5960->setCurrentItem(item);
-    if (how == AndReloadForm)
-        if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)))
-            edit->ShowCurrentChannel();
-}
-
 void MainWindow::ImageLoadedFromRadio()
 {
     m_document.readFromRadio();
@@ -134,7 +114,7 @@ void MainWindow::ImageLoadedFromRadio()
 
 void MainWindow::ChangeModel()
 {
-    ModelDialog dialog(m_data.All, this);
+    ModelDialog dialog(m_document.image(), m_data.Session, this);
     execDialog(dialog);
     if (dialog.Confirmed)
         ApplyModelChoice(dialog.BandText());
@@ -142,9 +122,9 @@ void MainWindow::ChangeModel()
 
 void MainWindow::ApplyModelChoice(const QString &bandText)
 {
-    TALL &all = m_data.All;
-    const TLanguage &t = m_data.Texts;
-    if (all.Modified && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNoDefaultNo) != Prompt::Yes)
+    RadioImage &all = m_document.image();
+    const LanguageTexts &t = m_data.Texts;
+    if (m_document.isModified() && m_prompter->ShowPrompt(t.Confirmation, t.ClearData, Prompt::YesNoDefaultNo) != Prompt::Yes)
         return;
     // The old image is saved under its own model before the new one is bound.
     if (!querySave())

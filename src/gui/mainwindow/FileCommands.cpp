@@ -1,6 +1,5 @@
 // The main window's file commands: new, open, save, recent files, channel import and export.
 
-#include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
@@ -19,7 +18,7 @@
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "gui/mainwindow/Print.h"
@@ -62,10 +61,9 @@
 
 bool MainWindow::querySave()
 {
-    TALL &all = m_data.All;
-    if (!all.Modified)
+    if (!m_document.isModified())
         return true;
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     switch (m_prompter->ShowPrompt(t.Confirmation, t.SaveProgram, Prompt::YesNoCancel)) {
     case Prompt::Yes: return FileSave();
     case Prompt::No: return true;
@@ -75,7 +73,7 @@ bool MainWindow::querySave()
 
 void MainWindow::loadNewImage()
 {
-    LoadDefaults(m_data.All);
+    LoadDefaults(m_document.image());
     m_document.replaced(QString());
 }
 
@@ -136,13 +134,10 @@ bool MainWindow::OpenDataFile(const QString &path, bool askSave)
 
 bool MainWindow::loadDataFile(const QString &path)
 {
-    const FileResult result = ReadDataFile(m_data.All, path);
+    const FileResult result = m_document.load(path);
     if (result.ok()) {
-        m_fileBytes = result.bytes;
-        m_fileBytesOf = path;
-        AddRecentFile(m_data.All, path);
+        AddRecentFile(m_data.Session, path);
         refreshRecentFiles();
-        m_document.replaced(path);
     } else {
         // Nothing was read: the image stays, and so does the file it belongs to.
         showFileError(DescribeFileResult(result, path, m_data.Texts));
@@ -153,7 +148,7 @@ bool MainWindow::loadDataFile(const QString &path)
 
 void MainWindow::refreshRecentFiles()
 {
-    const QStringList &files = m_data.All.RecentFiles;
+    const QStringList &files = m_data.Session.RecentFiles;
     for (int i = 0; i < m_recent.size(); ++i) {
         QAction *a = m_recent[i];
         a->setVisible(i < files.size());
@@ -173,14 +168,14 @@ void MainWindow::openRecent(int index)
 {
     EndAllEditing();
     RecordHistory();
-    const QString path = m_data.All.RecentFiles.value(index);
+    const QString path = m_data.Session.RecentFiles.value(index);
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
         showFileError(
             m_data.Texts.Text("RecentMissing", "%1 is no longer there; it is taken off the list of recent files.")
                 .arg(QDir::toNativeSeparators(path)));
-        RemoveRecentFile(m_data.All, path);
+        RemoveRecentFile(m_data.Session, path);
         refreshRecentFiles();
         return;
     }
@@ -197,7 +192,7 @@ QString MainWindow::chooseCsvFile(bool forSave)
 
 void MainWindow::ImportChannels()
 {
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     const QString path = chooseCsvFile(false);
     if (path.isEmpty())
         return;
@@ -207,7 +202,7 @@ void MainWindow::ImportChannels()
         showFileError(t.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), LocalFileReason(reason, t)));
         return;
     }
-    const CsvImportResult result = ImportChannelsCsv(bytes, m_data.All, t);
+    const CsvImportResult result = ImportChannelsCsv(bytes, m_document.image(), t);
     const QString failure = t.Text("FileError", "%1: %2").arg(QDir::toNativeSeparators(path), result.error);
     if (!result.ok && result.report.isEmpty()) {
         showFileError(failure);
@@ -245,17 +240,17 @@ void MainWindow::ImportChannels()
     dialog.resize(560, result.report.isEmpty() ? 140 : 380);
     if (execDialog(dialog) != QDialog::Accepted || !result.ok)
         return;
-    ApplyChannelsCsv(m_data.All, result);
+    ApplyChannelsCsv(m_document.image(), result);
     m_document.recorded(QStringLiteral("ChangeImport"), "import of channels");
 }
 
 void MainWindow::ExportChannels()
 {
     const QString path = chooseCsvFile(true);
-    if (path.isEmpty() || RefuseDataFileAsOutput(*this, path))
+    if (path.isEmpty() || RefuseDataFileAsOutput(context(), path))
         return;
     QString reason;
-    if (!WriteFileAtomically(path, ExportChannelsCsv(m_data.All), &reason))
+    if (!WriteFileAtomically(path, ExportChannelsCsv(m_document.image()), &reason))
         showFileError(m_data.Texts.Text("FileError", "%1: %2")
                           .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, m_data.Texts)));
 }
@@ -280,51 +275,32 @@ bool MainWindow::FileSaveAs()
 
 bool MainWindow::writeDataFileTo(const QString &path)
 {
-    // Held from the check below to the save: another program's save cannot
-    // slip in between and be lost.
-    FileLock lock;
-    QString reason;
-    if (!lock.lock(path, &reason)) {
-        showFileError(DescribeFileResult({ FileResult::IoError, reason }, path, m_data.Texts));
-        return false;
-    }
-    if (!keepChangesMadeElsewhere(path))
-        return false;
-    const FileResult result = WriteDataFile(m_data.All, path);
+    const FileResult result = m_document.save(
+        path, [this](const QString &file, bool mergeable) { return askAboutChangesElsewhere(file, mergeable); });
     if (!result.ok()) {
-        showFileError(DescribeFileResult(result, path, m_data.Texts));
+        if (result.status != FileResult::Cancelled)
+            showFileError(DescribeFileResult(result, path, m_data.Texts));
         return false;
     }
-    m_fileBytes = result.bytes;
-    m_fileBytesOf = path;
-    m_document.saved(path);
-    AddRecentFile(m_data.All, path);
+    AddRecentFile(m_data.Session, path);
     refreshRecentFiles();
     return true;
 }
 
-bool MainWindow::keepChangesMadeElsewhere(const QString &path)
+Document::Conflict MainWindow::askAboutChangesElsewhere(const QString &path, bool mergeable)
 {
-    // Only the file this window read or saved last has a content to compare with.
-    if (m_fileBytes.isEmpty() || m_document.fileName().isEmpty() || !SameFile(path, m_document.fileName())
-        || !SameFile(path, m_fileBytesOf))
-        return true;
-    QByteArray now;
-    QString reason;
-    if (!ReadRegularFile(path, FileKind::Data, &now, &reason) || SameDataFileContent(now, m_fileBytes))
-        return true; // unchanged, or unreadable: the save says why
-    const TLanguage &t = m_data.Texts;
+    const LanguageTexts &t = m_data.Texts;
     const QString name = QDir::toNativeSeparators(path);
-    const QByteArray ours = EncodeDataFile(m_data.All, QDateTime::currentDateTime());
-    const DataFileMerge merge = MergeDataFiles(m_fileBytes, ours, now);
-    if (merge.merged.isEmpty())
+    if (!mergeable)
         return ShowMessage(*m_prompter, t,
                    t.Text("FileChangedModel",
                         "%1 was changed by another program and now holds data of another model or band. Replace it "
                         "with what this window holds?")
                        .arg(name),
                    Prompt::YesNoDefaultNo)
-            == Prompt::Yes;
+                == Prompt::Yes
+            ? Document::Conflict::Replace
+            : Document::Conflict::Cancel;
     switch (ShowMessage(*m_prompter, t,
         t.Text("FileChangedElsewhere",
              "%1 was changed by another program after it was opened or saved here.\n\nYes: keep its changes and add "
@@ -332,15 +308,10 @@ bool MainWindow::keepChangesMadeElsewhere(const QString &path)
              "what this window holds; its changes are lost.\nCancel: save nothing now.")
             .arg(name),
         Prompt::YesNoCancel)) {
-    case Prompt::Yes: break;
-    case Prompt::No: return true;
-    default: return false;
+    case Prompt::Yes: return Document::Conflict::Merge;
+    case Prompt::No: return Document::Conflict::Replace;
+    default: return Document::Conflict::Cancel;
     }
-    // Their changes join the image as one step the user can undo.
-    if (!DecodeDataFile(m_data.All, merge.merged).ok())
-        return false;
-    m_document.recorded(QStringLiteral("ChangeMerge"), "changes of another program");
-    return true;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -17,7 +17,7 @@
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
@@ -63,17 +63,23 @@ static void initShellResources()
     Q_INIT_RESOURCE(tl5960s);
 }
 
-MainWindow::MainWindow(DataModule &data, TPrompter *prompter, QWidget *parent)
+MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
     : QMainWindow(parent)
     , m_data(data)
     , m_prompter(prompter)
-    , m_document(data.All, data.Texts)
+    , m_document(data.StartImage(), data.Texts)
 {
+    // Undo names an option by its caption in the language chosen at that moment.
+    m_document.setOptionLabeler([this](const OptionControl &c) { return OptionLabel(c, m_data.WindowLanguageFile()); });
     // The title's unsaved mark, the undo actions and the windows follow the document.
     connect(&m_document, &Document::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&m_document, &Document::historyChanged, this, &MainWindow::refreshUndoActions);
     connect(&m_document, &Document::fileNameChanged, this, &MainWindow::RefreshStatus);
     connect(&m_document, &Document::changed, this, &MainWindow::documentChanged);
+    connect(&m_document, &Document::currentChannelChanged, this, [this](int n) {
+        if (QTreeWidgetItem *item = ChannelItem(n))
+            cxTL5960->setCurrentItem(item);
+    });
     initShellResources();
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<MessageBoxPrompter>(this);
@@ -163,7 +169,7 @@ QAction *MainWindow::action(const QString &name) const
 
 QTreeWidgetItem *MainWindow::ChannelItem(int n) const
 {
-    return n >= 1 && n <= m_items[1]->childCount() ? m_items[1]->child(n - 1) : nullptr;
+    return m_channels && n >= 1 && n <= m_channels->childCount() ? m_channels->child(n - 1) : nullptr;
 }
 
 bool MainWindow::event(QEvent *event)
@@ -173,8 +179,8 @@ bool MainWindow::event(QEvent *event)
         return true;
     // An editor window that closes clears the main window's mark (Qt's own
     // title handling): the mark shows the image's state and nothing else.
-    if (event->type() == QEvent::ModifiedChange && isWindowModified() != m_data.All.Modified)
-        setWindowModified(m_data.All.Modified);
+    if (event->type() == QEvent::ModifiedChange && isWindowModified() != m_document.isModified())
+        setWindowModified(m_document.isModified());
     return QMainWindow::event(event);
 }
 
@@ -189,19 +195,18 @@ void MainWindow::FormShow()
     if (m_shown)
         return;
     m_shown = true;
-    TALL &all = m_data.All;
+    SessionSettings &session = m_data.Session;
     m_imBack = QPixmap(QStringLiteral(":/images/pic.svg"));
     if (!m_imBack.isNull())
         Mdi->setBackground(QBrush(m_imBack));
-    action("T1")->setVisible(all.TestOnlineVisible);
-    m_data.BindStartModel();
-    LoadDefaults(all);
-    SettlePortAtStartup(all, *cbCom);
+    action("T1")->setVisible(session.TestOnlineVisible);
+    m_document.image() = m_data.StartImage();
+    LoadDefaults(m_document.image());
+    SettlePortAtStartup(session, *cbCom);
     m_document.replaced(QString());
-    if (all.LanguageIndex > 0)
-        TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    TranslateToChosen(this, session, true);
     RefreshTreeTexts();
-    setWindowTitle(all.ProductName);
+    setWindowTitle(Product::Name());
     RefreshStatus();
     ShowChannelInformation();
     refreshUndoActions();
@@ -211,17 +216,17 @@ void MainWindow::FormShow()
 
 void MainWindow::RefreshStatus()
 {
-    const TALL &all = m_data.All;
+    const RadioImage &all = m_document.image();
     m_panels[0]->clear();
     m_panels[1]->setText(dateText(QDate::currentDate()));
     timerTick();
     // The device behind a "COM" name tells which cable the panel means.
-    m_panels[3]->setText(lCom->text() + PortDisplayName(all.PortName));
+    m_panels[3]->setText(lCom->text() + PortDisplayName(m_data.Session.PortName));
     m_panels[3]->setFixedWidth(qMax(120, m_panels[3]->sizeHint().width()));
     m_panels[4]->setText(all.ModelName);
     m_panels[5]->setText(all.BandText);
     const QString file = m_document.fileName();
-    setWindowTitle((file.isEmpty() ? all.ProductName : all.ProductName + QStringLiteral(" [") + file + QLatin1Char(']'))
+    setWindowTitle((file.isEmpty() ? Product::Name() : Product::Name() + QStringLiteral(" [") + file + QLatin1Char(']'))
         + QStringLiteral("[*]"));
     m_document.sync();
     setWindowModified(m_document.isModified());
@@ -234,11 +239,10 @@ void MainWindow::timerTick()
 
 void MainWindow::RefreshTreeTexts()
 {
-    m_root->setText(0, m_data.All.ProductName);
-    const char *const sources[5] = { "nInfo", "nChInfo", "nKey", "nVox", "nOpt" };
-    for (int i = 0; i < 5; ++i)
-        m_items[i]->setText(0, action(QString::fromLatin1(sources[i]))->statusTip());
-    for (int n = 1; n <= m_items[1]->childCount(); ++n)
+    m_root->setText(0, Product::Name());
+    for (const TreeItem &t : std::as_const(m_items))
+        t.item->setText(0, action(QString::fromLatin1(t.action))->statusTip());
+    for (int n = 1; m_channels && n <= m_channels->childCount(); ++n)
         ChannelItem(n)->setText(0, Label5->text() + QLatin1Char(' ') + QString::number(n));
 }
 
@@ -248,7 +252,7 @@ void MainWindow::TreeDoubleClicked(QTreeWidgetItem *item)
         return;
     const int state = item->data(0, StateRole).toInt();
     if (state == Cmd::ChannelEdit && item->parent())
-        m_data.All.CurrentChannel = item->parent()->indexOfChild(item) + 1;
+        m_document.setCurrentChannel(item->parent()->indexOfChild(item) + 1);
     RunCommand(state);
 }
 
@@ -305,119 +309,51 @@ void MainWindow::RunCommand(int tag)
 {
     EndAllEditing();
     RecordHistory();
+    const Commands::Row *row = Commands::Find(tag);
+    if (!row)
+        return;
+    if (row->step)
+        row->step(*this);
+    else if (row->editor)
+        bringUp(tag);
+    else if (row->modal)
+        runModal(tag);
+}
 
-    switch (tag) {
-    case Cmd::New: FileNew(); break;
-    case Cmd::Open: FileOpen(); break;
-    case Cmd::Save: FileSave(); break;
-    case Cmd::SaveAs: FileSaveAs(); break;
-    case Cmd::Print: PrintConfiguration(*this, this, PrintMode::Print); break;
-    case Cmd::Preview: PrintConfiguration(*this, this, PrintMode::Preview); break;
-    case Cmd::Exit: close(); break;
-    case Cmd::ChannelInfo: ShowChannelInformation(); break;
-    case Cmd::ChannelEdit:
-        if (EditorWindow *edit = asEditor(bringUp(tag)))
-            edit->ShowCurrentChannel();
-        break;
-    case Cmd::KeyFunction:
-    case Cmd::VoxFunction:
-    case Cmd::OptionalFunction:
-    case Cmd::RadioInfo:
-    case Cmd::PassWord: bringUp(tag); break;
-    case Cmd::TestFrequency:
-    case Cmd::EmbeddedMessage: runModal(tag); break;
-    case Cmd::Write:
-        runModal(tag);
-        // The identification and write time a write stores are no edit.
-        m_document.absorb();
-        break;
-    case Cmd::ImportCsv: ImportChannels(); break;
-    case Cmd::ExportCsv: ExportChannels(); break;
-    case Cmd::Undo: undoRedo(true); break;
-    case Cmd::Redo: undoRedo(false); break;
-    case Cmd::GridCopy:
-    case Cmd::GridPaste:
-    case Cmd::GridClear:
-    case Cmd::GridInsert:
-    case Cmd::GridUp:
-    case Cmd::GridDown: runGridCommand(tag); break;
-    case Cmd::Read:
-        if (runModal(tag))
-            ImageLoadedFromRadio();
-        break;
-    case Cmd::TestOnline: break;
-    // Each radio gets a copy of the open image: nothing of it changes.
-    case Cmd::Fleet: runModal(tag); break;
-    case Cmd::Model: ChangeModel(); break;
-    case Cmd::Port:
-        runModal(tag);
-        RefreshStatus();
-        break;
-    case Cmd::Language: ChangeLanguage(); break;
-    case Cmd::TreeView: pTree->setVisible(!pTree->isVisible()); break;
-    case Cmd::ToolBar: {
-        QAction *a = action("nCool");
-        a->setChecked(!a->isChecked());
-        pBar->setVisible(a->isChecked());
-        topBar->setVisible(a->isChecked());
-        break;
+void MainWindow::tileWindows(bool horizontally)
+{
+    QList<QMdiSubWindow *> open;
+    for (QMdiSubWindow *sub : Mdi->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            open << sub;
+    if (open.isEmpty())
+        return;
+    const QRect area = Mdi->viewport()->rect();
+    const int n = int(open.size());
+    for (int i = 0; i < n; ++i) {
+        if (horizontally)
+            open[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            open[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
     }
-    case Cmd::StatusBar: {
-        QAction *a = action("nBar");
-        a->setChecked(!a->isChecked());
-        MainBar->setVisible(a->isChecked());
-        break;
-    }
-    case Cmd::Cascade: Mdi->cascadeSubWindows(); break;
-    case Cmd::TileHorizontally:
-    case Cmd::TileVertically: {
-        QList<QMdiSubWindow *> open;
-        for (QMdiSubWindow *sub : Mdi->subWindowList())
-            if (sub->isVisible() && !sub->isMinimized())
-                open << sub;
-        if (open.isEmpty())
-            break;
-        const QRect area = Mdi->viewport()->rect();
-        const int n = int(open.size());
-        for (int i = 0; i < n; ++i) {
-            if (tag == Cmd::TileHorizontally)
-                open[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
-            else
-                open[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+}
+
+void MainWindow::arrangeIcons()
+{
+    int x = 0;
+    const int bottom = Mdi->viewport()->height();
+    for (QMdiSubWindow *sub : Mdi->subWindowList())
+        if (sub->isMinimized()) {
+            sub->move(x, bottom - sub->height());
+            x += sub->width();
         }
-        break;
-    }
-    case Cmd::ArrangeIcons: {
-        int x = 0;
-        const int bottom = Mdi->viewport()->height();
-        for (QMdiSubWindow *sub : Mdi->subWindowList())
-            if (sub->isMinimized()) {
-                sub->move(x, bottom - sub->height());
-                x += sub->width();
-            }
-        break;
-    }
-    case Cmd::CloseAll: {
-        const auto subs = Mdi->subWindowList(QMdiArea::CreationOrder);
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-            (*it)->close();
-        break;
-    }
-    case Cmd::OpenBackupFolder: OpenBackupFolder(); break;
-    case Cmd::OpenProgrammingLog: OpenProgrammingLog(); break;
-    case Cmd::CompareWithFile: CompareWithFile(); break;
-    case Cmd::CompareWithRadio: runModal(tag); break;
-    case Cmd::HelpTopics: OpenHelp(); break;
-    case Cmd::About: showAbout(); break;
-    default: break;
-    }
 }
 
 // ---- files ----
 
 bool MainWindow::runModal(int tag)
 {
-    return RunModal ? RunModal(tag, *this, this) : RunModalCommand(tag, *this, this);
+    return RunModal ? RunModal(tag, context(), this) : RunModalCommand(tag, context(), this);
 }
 
 int MainWindow::execDialog(QDialog &dialog)
@@ -433,8 +369,8 @@ int MainWindow::execDialog(QDialog &dialog)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    TALL &all = m_data.All;
-    const TLanguage &t = m_data.Texts;
+    const SessionSettings &session = m_data.Session;
+    const LanguageTexts &t = m_data.Texts;
     EndAllEditing();
     RecordHistory(); // what was typed counts, and only a real change asks to be saved
     if (m_prompter->ShowPrompt(t.Confirmation, t.ExitProgram, Prompt::YesNo) != Prompt::Yes) {
@@ -447,10 +383,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     QString error;
-    if (!SaveSettings(all, &error))
+    if (!SaveSettings(session, &error))
         ShowMessage(*m_prompter, t,
             t.Text("SettingsNotSaved", "The settings could not be saved in %1: %2")
-                .arg(QDir::toNativeSeparators(Settings::WritePath(all.AppFolder)), LocalFileReason(error, t)),
+                .arg(QDir::toNativeSeparators(Settings::WritePath(session.AppFolder)), LocalFileReason(error, t)),
             Prompt::Error);
     event->accept();
 }

@@ -3,7 +3,8 @@
 // for the editor windows, and the one command dispatcher.
 
 #include "core/document/Document.h"
-#include "gui/editors/EditorHost.h"
+#include "gui/mainwindow/Commands.h"
+#include "gui/support/EditorContext.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -29,78 +30,20 @@ class QUrl;
 class ModelDialog;
 class LanguageDialog;
 
-// Command tags of the menu items, tool buttons and tree items (and the
-// numbers stored language files and tests know them by).
-namespace Cmd
-{
-enum Command : int {
-    New = 1,
-    Open = 2,
-    Save = 3,
-    SaveAs = 4,
-    Print = 5,
-    Preview = 6,
-    Exit = 7,
-    ChannelInfo = 10,
-    ChannelEdit = 11,
-    KeyFunction = 12,
-    VoxFunction = 13,
-    OptionalFunction = 14,
-    RadioInfo = 15,
-    PassWord = 16,
-    TestFrequency = 17,
-    EmbeddedMessage = 18,
-    Read = 20,
-    Write = 21,
-    TestOnline = 22,
-    Fleet = 23, // Program Several Radios
-    Model = 30,
-    Port = 31,
-    Language = 32,
-    TreeView = 40,
-    ToolBar = 41,
-    StatusBar = 42,
-    Cascade = 50,
-    TileHorizontally = 51,
-    TileVertically = 52,
-    ArrangeIcons = 53,
-    CloseAll = 54,
-    Undo = 80,
-    Redo = 81,
-    ImportCsv = 82,
-    ExportCsv = 83,
-    // The grid's editing commands, in the order of its EditCommands.
-    GridCopy = 84,
-    GridPaste = 85,
-    GridClear = 86,
-    GridInsert = 87,
-    GridUp = 88,
-    GridDown = 89,
-    HelpTopics = 60,
-    About = 61,
-    OpenBackupFolder = 70,
-    CompareWithFile = 71,
-    CompareWithRadio = 72,
-    OpenProgrammingLog = 73
-};
-}
-
-class MainWindow : public QMainWindow, public EditorHost
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // Without a prompter the window shows message boxes.
-    explicit MainWindow(DataModule &data, TPrompter *prompter = nullptr, QWidget *parent = nullptr);
+    explicit MainWindow(DataModule &data, Prompter *prompter = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // EditorHost
-    DataModule &Data() override { return m_data; }
-    TPrompter &Prompter() override { return *m_prompter; }
-    void NotifyImageChanged(Document::Change what, const QObject *source) override;
-    void SelectChannelNode(NodeSelection how) override;
-    void EditorDestroyed(QWidget *editor) override;
-    QWidget *FindEditor(int tag) override;
-    QString DataFileName() const override { return m_document.fileName(); }
+    DataModule &Data() { return m_data; }
+    Prompter &prompter() { return *m_prompter; }
+    // What the windows it opens work with: its document, data and prompter.
+    EditorContext context() { return { m_document, m_data, *m_prompter }; }
+    // The open editor window of a command tag, or nullptr.
+    QWidget *FindEditor(int tag);
 
     void RunCommand(int tag);
     // Takes what the editors changed since the last step as one undo step.
@@ -162,8 +105,8 @@ public:
     std::function<int(QDialog &)> ExecDialog;
     // The editor windows and modal commands by tag; CreateEditor and
     // RunModalCommand unless a test puts its own in.
-    std::function<QWidget *(int tag, EditorHost &host, QWidget *parent)> MakeEditor;
-    std::function<bool(int tag, EditorHost &host, QWidget *parent)> RunModal;
+    std::function<QWidget *(int tag, const EditorContext &context, QWidget *parent)> MakeEditor;
+    std::function<bool(int tag, const EditorContext &context, QWidget *parent)> RunModal;
 
     // Widgets by their component names.
     QMdiArea *Mdi;
@@ -189,6 +132,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The command table's steps run the window's own commands.
+    friend const Commands::Row *Commands::Table(int *count);
+
     void buildMenus();
     void buildToolBar();
     void buildTree();
@@ -209,14 +155,16 @@ private:
     // none or it did not take the path.
     bool showOnDesktop(const QString &path, const QString &mimeType);
     bool writeDataFileTo(const QString &path);
-    // Before a save over the file this window read or saved: when another
-    // program has changed it since, asks whether to add its changes to this
-    // image, to replace them, or not to save. False: no save.
-    bool keepChangesMadeElsewhere(const QString &path);
-    // Modified and the title's mark as the history knows the image now.
-    // What the windows show anew after a change of the document.
-    void documentChanged(Document::Change what, const QObject *source);
+    // Asked by the document before a save over a file another program has
+    // changed since: add its changes to this image, replace them, or not save.
+    Document::Conflict askAboutChangesElsewhere(const QString &path, bool mergeable);
+    void editorDestroyed(QWidget *editor);
+    // What the main window shows anew after a change of the document.
+    void documentChanged(Document::Change what);
     void runGridCommand(int tag);
+    // Side by side, each over the whole height (false), or one above the other (true).
+    void tileWindows(bool horizontally);
+    void arrangeIcons();
     void refreshGridCommands();
     int execDialog(QDialog &dialog);
     bool runModal(int tag);
@@ -227,23 +175,23 @@ private:
     // Reads a data file into the image; the caller has asked to save.
     bool loadDataFile(const QString &path);
     void refreshUndoActions();
-    // The open windows show the image as it is now, each where it was.
-    void refreshOpenWindows();
 
     DataModule &m_data;
-    TPrompter *m_prompter;
-    // The bytes of a file as this window last read or wrote them, and that
-    // file (an undo past a read or a Save As can bring back another one).
-    QByteArray m_fileBytes;
-    QString m_fileBytesOf;
-    std::unique_ptr<TPrompter> m_ownPrompter;
+    Prompter *m_prompter;
+    std::unique_ptr<Prompter> m_ownPrompter;
     std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};
     QPixmap m_imBack;
     QPointer<HelpWindow> m_help; // the help window, once opened
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
-    QTreeWidgetItem *m_items[5] {}; // Radio Information, Channel Information, Key, Vox, Optional
+    // The tree's items under the root, each with the menu item whose hint names it.
+    struct TreeItem {
+        QTreeWidgetItem *item;
+        const char *action;
+    };
+    QList<TreeItem> m_items;
+    QTreeWidgetItem *m_channels = nullptr; // the channel list, an item per channel
     Document m_document;
     QList<QAction *> m_recent;
     QList<QAction *> m_gridCommands; // the Edit menu's items of the grid's commands

@@ -9,6 +9,7 @@
 #include "core/image/OptionTable.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
+#include "core/image/RadioImage.h"
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
@@ -18,7 +19,7 @@
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "gui/mainwindow/Print.h"
@@ -26,6 +27,7 @@
 #include "gui/support/MessagePrompter.h"
 #include "gui/support/TranslateForm.h"
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -60,97 +62,19 @@
 
 namespace
 {
-struct MenuEntry {
-    const char *name; // nullptr: separator
-    const char *caption;
-    const char *shortcut;
-    int tag;
-    bool visible;
-    const char *hint;
-};
 
-struct MenuDef {
-    const char *name;
-    const char *caption;
-    bool visible;
-    std::initializer_list<MenuEntry> items;
-};
-
-const MenuEntry Sep { nullptr, nullptr, nullptr, 0, true, nullptr };
-
-const MenuDef Menus[] = {
-    { "nFile", "&File", true,
-        { { "N1", "&New", "Ctrl+N", Cmd::New, true, nullptr }, { "O1", "&Open", "Ctrl+O", Cmd::Open, true, nullptr },
-            { "S2", "&Save", "Ctrl+S", Cmd::Save, true, nullptr },
-            { "A1", "Save &As", "Ctrl+A", Cmd::SaveAs, true, nullptr }, Sep,
-            { "nImport", "&Import Channels...", nullptr, Cmd::ImportCsv, true, nullptr },
-            { "nExport", "E&xport Channels...", nullptr, Cmd::ExportCsv, true, nullptr }, Sep,
-            { "nBackupFolder", "Open &Backup Folder", nullptr, Cmd::OpenBackupFolder, true, nullptr },
-            { "nProgrammingLog", "Open Programming &Log", nullptr, Cmd::OpenProgrammingLog, true, nullptr },
-            { "nCompareFile", "Compare With &File...", nullptr, Cmd::CompareWithFile, true, nullptr },
-            { "nCompareRadio", "Compare With &Radio", nullptr, Cmd::CompareWithRadio, true, nullptr }, Sep,
-            { "P2", "&Print", "Ctrl+P", Cmd::Print, true, nullptr },
-            { "V2", "Print Pre&view", "Ctrl+V", Cmd::Preview, true, nullptr }, Sep,
-            { "nExit", "&Exit", "Ctrl+X", Cmd::Exit, true, nullptr } } },
-    { "nEdit", "&Edit", true,
-        { { "nUndo", "&Undo", "Ctrl+Z", Cmd::Undo, true, nullptr },
-            { "nRedo", "&Redo", "Ctrl+Y", Cmd::Redo, true, nullptr }, Sep,
-            { "nGridCopy", "Cop&y", nullptr, Cmd::GridCopy, true, nullptr },
-            { "nGridPaste", "&Paste", nullptr, Cmd::GridPaste, true, nullptr },
-            { "nGridClear", "C&lear", nullptr, Cmd::GridClear, true, nullptr }, Sep,
-            { "nGridInsert", "I&nsert Channel", nullptr, Cmd::GridInsert, true, nullptr },
-            { "nGridUp", "&Move Up", nullptr, Cmd::GridUp, true, nullptr },
-            { "nGridDown", "Move &Down", nullptr, Cmd::GridDown, true, nullptr }, Sep,
-            { "nChInfo", "C&hannel Information", nullptr, Cmd::ChannelInfo, true, "Channel Information" },
-            { "nChEdit", "&Channel Edit", nullptr, Cmd::ChannelEdit, true, nullptr }, Sep,
-            { "nKey", "&Key Function", nullptr, Cmd::KeyFunction, true, "Key Function" },
-            { "nVox", "&Vox Function", nullptr, Cmd::VoxFunction, true, "Vox Function" },
-            { "nOpt", "&Optional Function", nullptr, Cmd::OptionalFunction, true, "Optional Function" },
-            { "nInfo", "Radio &Information", nullptr, Cmd::RadioInfo, true, "Radio Information" },
-            { "D5", nullptr, nullptr, 0, false, nullptr },
-            { "P0", "&Pass Word", nullptr, Cmd::PassWord, false, nullptr },
-            { "E10", "&Test Frequency", nullptr, Cmd::TestFrequency, false, nullptr },
-            { "E11", "Embedded &Message", nullptr, Cmd::EmbeddedMessage, false, nullptr } } },
-    { "nProgram", "&Program", true,
-        { { "R1", "&Read From Radio", "Ctrl+R", Cmd::Read, true, nullptr },
-            { "W2", "&Write To Radio", "Ctrl+W", Cmd::Write, true, nullptr },
-            { "nFleet", "Program &Several Radios...", nullptr, Cmd::Fleet, true, nullptr }, Sep,
-            { "T1", "&Test Online", nullptr, Cmd::TestOnline, false, nullptr } } },
-    { "nSetup", "&Setup", true,
-        { { "N4", "&Model Information", nullptr, Cmd::Model, true, nullptr }, Sep,
-            { "C2", "&Communication Port", nullptr, Cmd::Port, true, nullptr },
-            { "nLanguage", "&Language File Setup", nullptr, Cmd::Language, true, nullptr } } },
-    { "nView", "&View", true,
-        { { "T4", "Tree &View", nullptr, Cmd::TreeView, true, nullptr }, Sep,
-            { "nCool", "&Toolbar", nullptr, Cmd::ToolBar, true, nullptr },
-            { "nBar", "&Status bar", nullptr, Cmd::StatusBar, true, nullptr } } },
-    { "nWindow", "&Window", false,
-        { { "nC", "&Cascade", nullptr, Cmd::Cascade, true, nullptr },
-            { "nH", "Tile Windows &Horizontally", nullptr, Cmd::TileHorizontally, true, nullptr },
-            { "nV", "Tile Windows &Vertically", nullptr, Cmd::TileVertically, true, nullptr },
-            { "npl", "&Arrange Icons", nullptr, Cmd::ArrangeIcons, true, nullptr },
-            { "nCloseAll", "Close All &Windows", nullptr, Cmd::CloseAll, true, nullptr } } },
-    { "nHelp", "&Help", true,
-        { { "nHelpTopics", "&Help Topics", "F1", Cmd::HelpTopics, true, nullptr }, Sep,
-            { "nAbout", "&About...", nullptr, Cmd::About, true, nullptr } } },
-};
-
-// The 16 by 16 pictures of the tool bar and tree, by image index.
-QIcon imageList(int index)
+// A 16 by 16 picture of the tool bar and tree.
+QIcon picture(const char *name)
 {
-    static const char *const files[]
-        = { "new", "open", "print", "save", nullptr, "write", "help", "read", "chedit", "root", "item", "itemsel" };
-    if (index < 0 || index >= int(std::size(files)) || !files[index])
-        return QIcon();
-    return QIcon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(files[index])));
+    return QIcon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name)));
 }
 
-// The tree shows picture 11 for the selected item and 10 otherwise.
+// The tree shows one picture for the selected item and another otherwise.
 QIcon itemIcon()
 {
     QIcon icon;
-    icon.addPixmap(imageList(10).pixmap(16, 16), QIcon::Normal);
-    icon.addPixmap(imageList(11).pixmap(16, 16), QIcon::Selected);
+    icon.addPixmap(picture("item").pixmap(16, 16), QIcon::Normal);
+    icon.addPixmap(picture("itemsel").pixmap(16, 16), QIcon::Selected);
     return icon;
 }
 
@@ -160,12 +84,19 @@ void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName("MainMenu");
-    for (const MenuDef &def : Menus) {
+    int menuCount = 0, rowCount = 0;
+    const Commands::MenuDef *menus = Commands::Menus(&menuCount);
+    const Commands::Row *rows = Commands::Table(&rowCount);
+    for (int m = 0; m < menuCount; ++m) {
+        const Commands::MenuDef &def = menus[m];
         QMenu *menu = bar->addMenu(QString::fromLatin1(def.caption));
         menu->setObjectName(QString::fromLatin1(def.name));
         menu->menuAction()->setObjectName(QString::fromLatin1(def.name));
         menu->menuAction()->setVisible(def.visible);
-        for (const MenuEntry &e : def.items) {
+        for (int r = 0; r < rowCount; ++r) {
+            const Commands::Row &e = rows[r];
+            if (e.menu != def.menu)
+                continue;
             if (!e.caption) {
                 QAction *sep = menu->addSeparator();
                 if (e.name)
@@ -175,7 +106,7 @@ void MainWindow::buildMenus()
             }
             QAction *a = menu->addAction(QString::fromLatin1(e.caption));
             a->setObjectName(QString::fromLatin1(e.name));
-            a->setProperty(Tag::Property, e.tag);
+            a->setProperty(Tag::Property, int(e.tag));
             a->setVisible(e.visible);
             if (e.shortcut)
                 a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
@@ -240,43 +171,33 @@ void MainWindow::buildToolBar()
     tbar->setFloatable(false);
     barLayout->addWidget(tbar);
 
-    struct Button {
-        const char *name; // nullptr: divider
-        int image;
-        const char *hint;
-        int tag;
-        bool visible;
-    };
-    const Button buttons[] = {
-        { "tbNew", 0, "New", Cmd::New, true },
-        { "tbOpen", 1, "Open", Cmd::Open, true },
-        { "tbSave", 3, "Save", Cmd::Save, true },
-        { nullptr, 0, nullptr, 0, true },
-        { "ToolButton3", 8, "Channel Edit", Cmd::ChannelEdit, false },
-        { nullptr, 0, nullptr, 0, false },
-        { "tbPrint", 2, "Print", Cmd::Print, true },
-        { nullptr, 0, nullptr, 0, true },
-        { "tbRead", 7, "Read", Cmd::Read, true },
-        { nullptr, 0, nullptr, 0, true },
-        { "tbWrite", 5, "Write", Cmd::Write, true },
-        { nullptr, 0, nullptr, 0, true },
-        { "tbHelp", 6, "Help", Cmd::HelpTopics, true },
-    };
-    for (const Button &b : buttons) {
-        if (!b.name) {
-            tbar->addSeparator()->setVisible(b.visible);
-            continue;
+    // The commands with a button, in their places; a divider between groups,
+    // shown when the group before it shows a button.
+    int rowCount = 0;
+    const Commands::Row *rows = Commands::Table(&rowCount);
+    std::vector<const Commands::Row *> buttons;
+    for (int r = 0; r < rowCount; ++r)
+        if (rows[r].button.name)
+            buttons.push_back(&rows[r]);
+    std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->button.place < b->button.place; });
+    bool groupShown = false;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const Commands::Button &b = buttons[i]->button;
+        if (i > 0 && b.group != buttons[i - 1]->button.group) {
+            tbar->addSeparator()->setVisible(groupShown);
+            groupShown = false;
         }
+        groupShown = groupShown || b.visible;
         auto *button = new QToolButton(tbar);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setProperty(Tag::Property, b.tag);
-        button->setIcon(imageList(b.image));
+        button->setProperty(Tag::Property, int(buttons[i]->tag));
+        button->setIcon(picture(b.picture));
         button->setText(QString::fromLatin1(b.hint));
         button->setToolTip(QString::fromLatin1(b.hint));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);
         button->setFixedWidth(25);
-        const int tag = b.tag;
+        const int tag = buttons[i]->tag;
         connect(button, &QToolButton::clicked, this, [this, tag] { RunCommand(tag); });
         // A widget in a tool bar is hidden through its tool bar action.
         tbar->addWidget(button)->setVisible(b.visible);
@@ -328,15 +249,26 @@ void MainWindow::buildTree()
     };
     m_root = new QTreeWidgetItem(cxTL5960, { QStringLiteral("TL5960") });
     m_root->setData(0, StateRole, -1);
-    m_root->setIcon(0, imageList(9));
+    m_root->setIcon(0, picture("root"));
     const QIcon icon = itemIcon();
-    m_items[0] = makeItem(m_root, "Radio Information", Cmd::RadioInfo, icon);
-    m_items[1] = makeItem(m_root, "Channel Information", Cmd::ChannelInfo, icon);
-    for (int n = 1; n <= 16; ++n)
-        makeItem(m_items[1], QStringLiteral("No. - %1").arg(n), Cmd::ChannelEdit, icon);
-    m_items[2] = makeItem(m_root, "Key Function", Cmd::KeyFunction, icon);
-    m_items[3] = makeItem(m_root, "Vox Function", Cmd::VoxFunction, icon);
-    m_items[4] = makeItem(m_root, "Optional Function", Cmd::OptionalFunction, icon);
+    // The commands with a tree item, in their places; the channel list holds
+    // an item per channel, each opening Channel Edit.
+    int rowCount = 0;
+    const Commands::Row *rows = Commands::Table(&rowCount);
+    std::vector<const Commands::Row *> items;
+    for (int r = 0; r < rowCount; ++r)
+        if (rows[r].treePlace > 0)
+            items.push_back(&rows[r]);
+    std::sort(items.begin(), items.end(), [](auto *a, auto *b) { return a->treePlace < b->treePlace; });
+    for (const Commands::Row *row : items) {
+        QTreeWidgetItem *item = makeItem(m_root, QString::fromLatin1(row->hint ? row->hint : row->caption), row->tag, icon);
+        m_items.append({ item, row->name });
+        if (row->tag == Cmd::ChannelInfo) {
+            m_channels = item;
+            for (int n = 1; n <= Image::ChannelCount; ++n)
+                makeItem(item, QStringLiteral("No. - %1").arg(n), Cmd::ChannelEdit, icon);
+        }
+    }
 
     connect(cxTL5960, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem *item, int) { TreeDoubleClicked(item); });

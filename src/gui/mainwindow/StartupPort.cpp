@@ -1,15 +1,15 @@
 #include "gui/mainwindow/StartupPort.h"
-#include "core/image/WorkingState.h"
+#include "core/session/Settings.h"
 #include "core/link/Ports.h"
 
 #include <QComboBox>
 
-void SettlePortAtStartup(TALL &all, QComboBox &cbCom)
+void SettlePortAtStartup(SessionSettings &session, QComboBox &cbCom)
 {
     const QStringList devices = PresentSerialDevices();
     const QStringList present = ListSerialPorts(devices);
     cbCom.clear();
     cbCom.addItems(present);
-    SettlePort(all, present, UsbSerialPorts(devices));
-    cbCom.setCurrentText(all.PortName);
+    SettlePort(session.PortName, present, UsbSerialPorts(devices));
+    cbCom.setCurrentText(session.PortName);
 }

@@ -18,7 +18,7 @@
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/EditorFactories.h"
+#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
 #include "gui/mainwindow/Print.h"
@@ -65,7 +65,7 @@ QWidget *MainWindow::FindEditor(int tag)
     return it != m_editors.end() ? it->second.data() : nullptr;
 }
 
-void MainWindow::EditorDestroyed(QWidget *editor)
+void MainWindow::editorDestroyed(QWidget *editor)
 {
     for (auto it = m_editors.begin(); it != m_editors.end();) {
         if (it->second.isNull() || it->second.data() == editor)
@@ -87,7 +87,7 @@ QWidget *MainWindow::bringUp(int tag)
 {
     QWidget *editor = FindEditor(tag);
     if (!editor) {
-        editor = MakeEditor ? MakeEditor(tag, *this, Mdi) : CreateEditor(tag, *this, Mdi);
+        editor = MakeEditor ? MakeEditor(tag, context(), Mdi) : CreateEditor(tag, context(), Mdi);
         if (!editor)
             return nullptr;
         auto *sub = qobject_cast<QMdiSubWindow *>(editor);
@@ -100,7 +100,7 @@ QWidget *MainWindow::bringUp(int tag)
             if (a->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+W"))))
                 a->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
         m_editors[tag] = editor;
-        connect(editor, &QObject::destroyed, this, [this, editor] { EditorDestroyed(editor); });
+        connect(editor, &QObject::destroyed, this, [this, editor] { editorDestroyed(editor); });
     }
     if (QMdiSubWindow *sub = subWindowOf(editor)) {
         sub->show();
@@ -153,31 +153,22 @@ void MainWindow::CloseEditorWindows()
     }
 }
 
-void MainWindow::refreshOpenWindows()
-{
-    for (const auto &[tag, editor] : m_editors)
-        if (EditorWindow *e = asEditor(editor.data()))
-            e->RefreshFromImage();
-    if (EditorWindow *edit = asEditor(FindEditor(Cmd::ChannelEdit)))
-        edit->ShowCurrentChannel();
-}
-
 void MainWindow::ChangeLanguage()
 {
-    TALL &all = m_data.All;
-    LanguageDialog dialog(all, this);
+    SessionSettings &session = m_data.Session;
+    LanguageDialog dialog(session, this);
     execDialog(dialog);
     if (!dialog.LanguageChanged)
         return;
-    m_data.LoadTexts(all.LanguageName);
-    TranslateForm(this, all.AppFolder, all.LanguageName, true);
+    m_data.LoadTexts(session.LanguageName);
+    TranslateForm(this, session.AppFolder, session.LanguageName, true);
     RefreshStatus();
     CloseEditorWindows();
     RefreshTreeTexts();
     ShowChannelInformation();
     refreshUndoActions();
     if (m_help && m_help->isVisible())
-        m_help->LoadManual(HtmlHelpPath(all));
+        m_help->LoadManual(HtmlHelpPath(session));
     // The image is unchanged, so unsaved changes stay unsaved.
     if (const QString warning = m_data.LanguageWarning(); !warning.isEmpty())
         ShowMessage(*m_prompter, m_data.Texts, warning, Prompt::Warning);
@@ -193,21 +184,21 @@ void MainWindow::ShowStartWarnings()
 
 void MainWindow::showAbout()
 {
-    AboutBox about(m_data.All, this);
+    AboutBox about(m_data.Session, this);
     execDialog(about);
 }
 
 void MainWindow::OpenHelp(const QString &section, QWidget *over)
 {
-    const TALL &all = m_data.All;
+    const SessionSettings &session = m_data.Session;
     const bool viewer = CompiledHelpViewer ? CompiledHelpViewer() : HasCompiledHelpViewer();
     const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    if (OpenCompiledHelp(all, viewer, opener))
+    if (OpenCompiledHelp(session, viewer, opener))
         return;
     // No browser needed: the manual shows in the program's own window, one for the run.
-    const QString manual = HtmlHelpPath(all);
+    const QString manual = HtmlHelpPath(session);
     if (!m_help)
-        m_help = new HelpWindow(all, this);
+        m_help = new HelpWindow(session, this);
     // A modal dialog blocks every window but its own: the help window belongs
     // to the dialog while it is open, and comes back to the main window after.
     QWidget *owner = over ? over : this;

@@ -9,7 +9,7 @@ class QWidget;
 // information icon, kind 2 with Yes and No and the question icon (kind 3:
 // the same with No as the default button; kind 4: with Cancel as well, which
 // Escape answers). The text can be selected.
-class MessageBoxPrompter : public TPrompter
+class MessageBoxPrompter : public Prompter
 {
 public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr)

@@ -10,7 +10,7 @@
 #include <QToolBar>
 
 void ShowPrintPreview(QWidget *parent, const char *objectName, QPrinter &printer, const PrintPreviewParts &parts,
-    TPrompter &prompter, const TLanguage &texts)
+    Prompter &prompter, const LanguageTexts &texts)
 {
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QLatin1String(objectName));

@@ -6,8 +6,8 @@
 class QPrinter;
 class QString;
 class QWidget;
-class TLanguage;
-class TPrompter;
+class LanguageTexts;
+class Prompter;
 
 struct PrintPreviewParts {
     // Paints the printout on the printer (the pages its dialog chose); says
@@ -21,4 +21,4 @@ struct PrintPreviewParts {
 
 // Shows the preview, modal; objectName names its window.
 void ShowPrintPreview(QWidget *parent, const char *objectName, QPrinter &printer, const PrintPreviewParts &parts,
-    TPrompter &prompter, const TLanguage &texts);
+    Prompter &prompter, const LanguageTexts &texts);

@@ -1,4 +1,5 @@
 #include "gui/support/TranslateForm.h"
+#include "core/session/Settings.h"
 #include "core/text/IniFile.h"
 
 #include <QAbstractItemModel>
@@ -191,4 +192,10 @@ QStringList TranslationKeys(QWidget *form, bool includeCombos)
     keys << section + QStringLiteral(".Caption");
     Translator(none, section, includeCombos, &keys).walk(form);
     return keys;
+}
+
+void TranslateToChosen(QWidget *form, const SessionSettings &session, bool includeCombos)
+{
+    if (session.LanguageIndex > 0)
+        TranslateForm(form, session.AppFolder, session.LanguageName, includeCombos);
 }

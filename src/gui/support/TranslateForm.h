@@ -31,6 +31,10 @@ constexpr int FirstEntryOnly = -3;
 //     (tag -3: entry 0 only), the selected index kept
 //   QListWidget, tag != -2: name.i -> entry i
 void TranslateForm(QWidget *form, const QString &appFolder, const QString &languageName, bool includeCombos);
+// TranslateForm in the language chosen in settings; nothing for the built-in
+// language (index 0), which the windows are made in.
+struct SessionSettings;
+void TranslateToChosen(QWidget *form, const SessionSettings &session, bool includeCombos);
 
 // The keys TranslateForm reads for the texts of a window that hold a letter
 // (numbers and codes need none), the window caption first. Controls tagged

@@ -1,4 +1,4 @@
-#include "core/image/WorkingState.h"
+#include "core/image/RadioImage.h"
 
 std::array<uint8_t, 8> ScramblePassword(const uint8_t *p)
 {

@@ -1,14 +1,14 @@
 #pragma once
-// The working state: the one radio image and what the program needs beside it.
+// The radio image: its byte layout, and the image bound to a model and band.
 
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 
-class TMacType;
-class TMacList;
-class TFrqList;
+class RadioModel;
+class ModelCatalogue;
+class BandList;
 
 // Byte layout of the 448-byte radio image.
 namespace Image
@@ -48,23 +48,20 @@ constexpr uint8_t PasswordScrambleKey = 0x5A;
 // Scrambles a new password the way the radio expects it at addresses 328..335.
 std::array<uint8_t, 8> ScramblePassword(const uint8_t *newPassword);
 
-// Working state of the program: current model and band, port, language,
-// unsaved-changes flag and the radio image. One exists for the whole run.
-class TALL
+// The radio image with the model and band it is bound to: the bytes, and the
+// catalogue facts that give them meaning (channel count, frequency edges,
+// what the model lets a user edit). Nothing about the program's settings or
+// the user's selection lives here, so a fleet port or a tool verb copies only
+// what a radio holds.
+class RadioImage
 {
 public:
-    TALL(const TMacList &models, const TFrqList &bands)
+    RadioImage(const ModelCatalogue &models, const BandList &bands)
         : Models(&models)
         , Bands(&bands)
     {
     }
 
-    QString LanguageName;
-    int LanguageIndex = 0;
-    int CurrentChannel = 1;
-    QString PortName;
-    QString AppFolder;
-    QString ProductName;
     int ChannelCount = 0;
     QString ModelName;
     QString BandText;
@@ -73,20 +70,15 @@ public:
     double BandMaxFreq = 0;
     double BandMinFreq = 0;
     QString ModelCode;
-    int PictureId = 0;
-    bool Modified = false;
-    QString HelpPrefix;
-    QStringList RecentFiles; // data files last opened or saved, newest first
-    bool TestOnlineVisible = false;
-    bool SerialEditable = false;
     bool NewPasswordEnabled = false;
-    const TMacType *CurrentModel = nullptr;
-    RadioImageBytes RadioImage {};
+    const RadioModel *CurrentModel = nullptr;
+    RadioImageBytes Bytes {};
 
-    // The catalogue and band list this state binds against (not owned).
-    const TMacList *Models;
-    const TFrqList *Bands;
+    // The catalogue and band list this image binds against (not owned).
+    const ModelCatalogue *Models;
+    const BandList *Bands;
 
-    uint8_t *channelRecord(int n) { return RadioImage.data() + Image::channelOffset(n); }
-    const uint8_t *channelRecord(int n) const { return RadioImage.data() + Image::channelOffset(n); }
+    uint8_t *channelRecord(int n) { return Bytes.data() + Image::channelOffset(n); }
+    const uint8_t *channelRecord(int n) const { return Bytes.data() + Image::channelOffset(n); }
 };
+
