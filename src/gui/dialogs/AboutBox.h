@@ -2,10 +2,16 @@
 // The about box: every text line comes from the language file.
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 struct SessionSettings;
+
+namespace Ui
+{
+class AboutBox;
+}
 
 // Modal about box with the application icon and six text lines, and a memo
 // assembled from three hidden labels. Any mouse press on it closes it.
@@ -14,6 +20,7 @@ class AboutBox : public QDialog
     Q_OBJECT
 public:
     explicit AboutBox(const SessionSettings &session, QWidget *parent = nullptr);
+    ~AboutBox() override;
 
     void FormShow();
 
@@ -30,4 +37,5 @@ protected:
 
 private:
     const SessionSettings &m_session;
+    std::unique_ptr<Ui::AboutBox> ui;
 };

@@ -1,32 +1,27 @@
 #include "gui/dialogs/CompareDialog.h"
 #include "core/session/DataModule.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_CompareDialog.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs, const QString &expectedTitle,
     const QString &foundTitle, const QString &summary, QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::CompareDialog>())
 {
     const LanguageTexts &t = dm.Texts;
-    setObjectName(QStringLiteral("fCompare"));
-    setWindowTitle(QStringLiteral("Compare"));
-    lbSummary = new QLabel(summary, this);
-    lbSummary->setObjectName(QStringLiteral("lbSummary"));
-    lbSummary->setWordWrap(true);
-    gvDiff = new QTableWidget(int(diffs.size()), 5, this);
-    gvDiff->setObjectName(QStringLiteral("gvDiff"));
+    ui->setupUi(this);
+    lbSummary = ui->lbSummary;
+    gvDiff = ui->gvDiff;
+    btnClose = ui->btnClose;
+    lbSummary->setText(summary);
     gvDiff->setProperty(Tag::Property, Tag::NoEntries); // titles from the texts, two of them per use
+    gvDiff->setRowCount(int(diffs.size()));
+    gvDiff->setColumnCount(5);
     gvDiff->setHorizontalHeaderLabels({ t.Text("DiffColumnChannel", "Channel"), t.Text("DiffColumnField", "Field"),
         expectedTitle, foundTitle, t.Text("DiffColumnAddress", "Radio address") });
-    gvDiff->verticalHeader()->hide();
-    gvDiff->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gvDiff->setSelectionBehavior(QAbstractItemView::SelectRows);
     const QString noField = t.Text("DiffNoField", "(shown in no window)");
     for (int r = 0; r < diffs.size(); ++r) {
         const ImageDifference &d = diffs[r];
@@ -39,17 +34,8 @@ CompareDialog::CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs
             gvDiff->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     gvDiff->resizeColumnsToContents();
-    gvDiff->horizontalHeader()->setStretchLastSection(true);
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lbSummary);
-    layout->addWidget(gvDiff, 1);
-    layout->addLayout(buttons);
-    resize(680, 380);
     TranslateToChosen(this, dm.Session, false);
 }
+
+CompareDialog::~CompareDialog() = default;

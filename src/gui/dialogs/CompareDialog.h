@@ -4,11 +4,17 @@
 #include "core/image/ImageDiff.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QTableWidget;
 class DataModule;
+
+namespace Ui
+{
+class CompareDialog;
+}
 
 // "Compare": channel, field, the two values and the radio address of every
 // difference; the two value columns are titled after what was compared.
@@ -18,8 +24,12 @@ class CompareDialog : public QDialog
 public:
     CompareDialog(DataModule &dm, const QList<ImageDifference> &diffs, const QString &expectedTitle,
         const QString &foundTitle, const QString &summary, QWidget *parent = nullptr);
+    ~CompareDialog() override;
 
     QLabel *lbSummary;
     QTableWidget *gvDiff;
     QPushButton *btnClose;
+
+private:
+    std::unique_ptr<Ui::CompareDialog> ui;
 };

@@ -13,6 +13,7 @@
 #include "gui/support/PrintPreview.h"
 #include "gui/support/TranslateForm.h"
 #include "report/DeliveryReport.h"
+#include "ui_FleetDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,19 +135,6 @@ void markProblem(QLineEdit *field, QLabel *label, bool on)
     label->setStyleSheet(on ? QStringLiteral("QLabel { color: #c00000; }") : QString());
 }
 
-// The ports' list: as tall as its ports when the window has room (a
-// QScrollArea keeps the size its contents first had).
-class PortScroll : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        const QSize hint = QScrollArea::sizeHint();
-        return widget() ? QSize(hint.width(), widget()->sizeHint().height() + 2 * frameWidth()) : hint;
-    }
-};
-
 // A device path as a button text: "&" is a character, not an accelerator.
 QString plainCaption(const QString &text)
 {
@@ -162,83 +150,54 @@ FleetDialog::FleetDialog(const EditorContext &context, QWidget *parent, const QS
     , m_prompter(context.prompter)
     , m_dataFile(context.document.fileName())
     , m_dataUnsaved(context.document.isModified())
+    , ui(std::make_unique<Ui::FleetDialog>())
 {
     const DataModule &dm = m_dm;
     const LanguageTexts &t = dm.Texts;
-    setObjectName(QStringLiteral("fFleet"));
-    setWindowTitle(QStringLiteral("Program Several Radios"));
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
         | Qt::WindowCloseButtonHint);
+    lbFile = ui->lbFile;
+    lbFileName = ui->lbFileName;
+    gbPorts = ui->gbPorts;
+    lbNoPorts = ui->lbNoPorts;
+    lbOther = ui->lbOther;
+    edDevice = ui->edDevice;
+    btnAdd = ui->btnAdd;
+    gbSerial = ui->gbSerial;
+    rbKeep = ui->rbKeep;
+    rbFile = ui->rbFile;
+    rbNumbered = ui->rbNumbered;
+    lbFileSerial = ui->lbFileSerial;
+    edStart = ui->edStart;
+    lbStartRule = ui->lbStartRule;
+    gbRun = ui->gbRun;
+    chLine = ui->chLine;
+    chBackup = ui->chBackup;
+    chVerify = ui->chVerify;
+    btnStart = ui->btnStart;
+    btnStop = ui->btnStop;
+    btnStopNow = ui->btnStopNow;
+    btnCopy = ui->btnCopy;
+    btnReport = ui->btnReport;
+    btnClose = ui->btnClose;
+    gvRadios = ui->gvRadios;
+    lbCounters = ui->lbCounters;
+    lbDetail = ui->lbDetail;
+    lbStatus = ui->lbStatus;
+    // Data, and lines with data or a message in them: no language file holds their texts.
+    for (QWidget *data : std::initializer_list<QWidget *> {
+             lbFileName, lbFileSerial, edStart, lbStartRule, lbCounters, lbDetail, lbStatus })
+        data->setProperty(Tag::Property, Tag::NoEntries);
 
-    lbFile = new QLabel(QStringLiteral("Data file:"), this);
-    lbFile->setObjectName(QStringLiteral("lbFile"));
-    lbFileName = new QLabel(this);
-    lbFileName->setObjectName(QStringLiteral("lbFileName"));
-    lbFileName->setProperty(Tag::Property, Tag::NoEntries);
-    lbFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbFileName->setText(m_dataFile.isEmpty() ? t.Text("FleetUnsaved", "(unsaved image)")
-                                           : QDir::toNativeSeparators(QFileInfo(m_dataFile).fileName()));
+                                             : QDir::toNativeSeparators(QFileInfo(m_dataFile).fileName()));
     lbFileName->setToolTip(QDir::toNativeSeparators(m_dataFile));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(lbFile);
-    fileRow->addWidget(lbFileName, 1);
-
-    // The ports: a check box each, the device and adapter beside it.
-    gbPorts = new QGroupBox(QStringLiteral("Ports"), this);
-    gbPorts->setObjectName(QStringLiteral("gbPorts"));
-    auto *portsLayout = new QVBoxLayout(gbPorts);
-    auto *scroll = new PortScroll(gbPorts);
-    scroll->setObjectName(QStringLiteral("saPorts"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus); // the ports take the focus, not their frame
-    m_portScroll = scroll;
-    auto *portList = new QWidget(scroll);
-    m_portList = portList;
-    portList->setObjectName(QStringLiteral("pnPorts"));
-    m_portGrid = new QGridLayout(portList);
-    m_portGrid->setContentsMargins(0, 0, 0, 0);
-    m_portGrid->setColumnStretch(1, 1);
-    lbNoPorts = new QLabel(QStringLiteral("No serial port is present: plug the programming cables in, or type a "
-                                          "device below."),
-        portList);
-    lbNoPorts->setObjectName(QStringLiteral("lbNoPorts"));
-    lbNoPorts->setWordWrap(true);
-    m_portGrid->addWidget(lbNoPorts, 0, 0, 1, 2);
-    scroll->setWidget(portList);
-    portsLayout->addWidget(scroll, 1);
-    lbOther = new QLabel(QStringLiteral("Other &device:"), gbPorts);
-    lbOther->setObjectName(QStringLiteral("lbOther"));
-    edDevice = new QLineEdit(gbPorts);
-    edDevice->setObjectName(QStringLiteral("edDevice"));
-    edDevice->setPlaceholderText(QStringLiteral("/dev/serial/by-id/..."));
-    lbOther->setBuddy(edDevice);
-    btnAdd = new QPushButton(QStringLiteral("&Add"), gbPorts);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    auto *otherRow = new QHBoxLayout;
-    otherRow->addWidget(lbOther);
-    otherRow->addWidget(edDevice, 1);
-    otherRow->addWidget(btnAdd);
-    portsLayout->addLayout(otherRow);
     connect(btnAdd, &QPushButton::clicked, this, &FleetDialog::addTypedDevice);
 
     // What each radio gets as its serial number.
-    gbSerial = new QGroupBox(QStringLiteral("Serial numbers"), this);
-    gbSerial->setObjectName(QStringLiteral("gbSerial"));
-    rbKeep = new QRadioButton(QStringLiteral("&Keep each radio's own"), gbSerial);
-    rbKeep->setObjectName(QStringLiteral("rbKeep"));
-    rbFile = new QRadioButton(QStringLiteral("The data &file's"), gbSerial);
-    rbFile->setObjectName(QStringLiteral("rbFile"));
-    lbFileSerial = new QLabel(gbSerial);
-    lbFileSerial->setObjectName(QStringLiteral("lbFileSerial"));
-    lbFileSerial->setProperty(Tag::Property, Tag::NoEntries);
     const QString fileSerial = SerialNumber::OfImage(m_doc.image());
     lbFileSerial->setText(fileSerial.isEmpty() ? QString() : QStringLiteral("(%1)").arg(fileSerial));
-    rbNumbered = new QRadioButton(QStringLiteral("Nu&mbered from"), gbSerial);
-    rbNumbered->setObjectName(QStringLiteral("rbNumbered"));
-    edStart = new QLineEdit(gbSerial);
-    edStart->setObjectName(QStringLiteral("edStart"));
-    edStart->setProperty(Tag::Property, Tag::NoEntries); // a serial number is data
     // One more character than a number holds, so a start too long is seen and said, not cut.
     edStart->setMaxLength(SerialNumber::Size + 1);
     const FleetSettings fleet = LoadFleetSettings(dm.Session.AppFolder);
@@ -258,11 +217,6 @@ FleetDialog::FleetDialog(const EditorContext &context, QWidget *parent, const QS
             start = next;
         edStart->setText(start);
     }
-    lbStartRule = new QLabel(gbSerial);
-    lbStartRule->setObjectName(QStringLiteral("lbStartRule"));
-    lbStartRule->setProperty(Tag::Property, Tag::NoEntries); // its text is a message's, with the start in it
-    lbStartRule->setWordWrap(true);
-    lbStartRule->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(edStart, &QLineEdit::textEdited, this, [this] {
         rbNumbered->setChecked(true);
         showStartRule();
@@ -277,64 +231,13 @@ FleetDialog::FleetDialog(const EditorContext &context, QWidget *parent, const QS
             if (on)
                 saveChoices();
         });
-    auto *serialGrid = new QGridLayout(gbSerial);
-    serialGrid->addWidget(rbKeep, 0, 0, 1, 2);
-    serialGrid->addWidget(rbFile, 1, 0);
-    serialGrid->addWidget(lbFileSerial, 1, 1);
-    serialGrid->addWidget(rbNumbered, 2, 0);
-    serialGrid->addWidget(edStart, 2, 1);
-    serialGrid->addWidget(lbStartRule, 3, 1);
-    serialGrid->setColumnStretch(1, 1);
-    serialGrid->setRowStretch(4, 1);
 
-    gbRun = new QGroupBox(QStringLiteral("Programming"), this);
-    gbRun->setObjectName(QStringLiteral("gbRun"));
-    chLine = new QCheckBox(QStringLiteral("Production &line: radio after radio until Stop"), gbRun);
-    chLine->setObjectName(QStringLiteral("chLine"));
-    chBackup = new QCheckBox(QStringLiteral("&Back up each radio first"), gbRun);
-    chBackup->setObjectName(QStringLiteral("chBackup"));
     chBackup->setChecked(fleet.backup);
-    chVerify = new QCheckBox(QStringLiteral("&Verify after writing"), gbRun);
-    chVerify->setObjectName(QStringLiteral("chVerify"));
     chVerify->setChecked(fleet.verify);
     // The window's own: a backup left out for one radio is not left out for a fleet.
     for (QCheckBox *box : { chBackup, chVerify })
         connect(box, &QCheckBox::toggled, this, &FleetDialog::saveChoices);
-    auto *runLayout = new QVBoxLayout(gbRun);
-    runLayout->addWidget(chLine);
-    runLayout->addWidget(chBackup);
-    runLayout->addWidget(chVerify);
-    runLayout->addStretch();
 
-    auto *settingsRow = new QHBoxLayout;
-    settingsRow->addWidget(gbSerial, 1);
-    settingsRow->addWidget(gbRun, 1);
-
-    btnStart = new QPushButton(QStringLiteral("&Start"), this);
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnStop = new QPushButton(QStringLiteral("S&top"), this);
-    btnStop->setObjectName(QStringLiteral("btnStop"));
-    btnStopNow = new QPushButton(QStringLiteral("Stop &Now"), this);
-    btnStopNow->setObjectName(QStringLiteral("btnStopNow"));
-    lbCounters = new QLabel(this);
-    lbCounters->setObjectName(QStringLiteral("lbCounters"));
-    lbCounters->setProperty(Tag::Property, Tag::NoEntries);
-    btnCopy = new QPushButton(QStringLiteral("C&opy"), this);
-    btnCopy->setObjectName(QStringLiteral("btnCopy"));
-    btnReport = new QPushButton(QStringLiteral("&Print Report..."), this);
-    btnReport->setObjectName(QStringLiteral("btnReport"));
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnStart);
-    buttons->addWidget(btnStop);
-    buttons->addWidget(btnStopNow);
-    buttons->addSpacing(12);
-    buttons->addWidget(lbCounters);
-    buttons->addStretch();
-    buttons->addWidget(btnCopy);
-    buttons->addWidget(btnReport);
-    buttons->addWidget(btnClose);
     connect(btnCopy, &QPushButton::clicked, this, &FleetDialog::copyResults);
     connect(btnStart, &QPushButton::clicked, this, &FleetDialog::startRadios);
     connect(btnStop, &QPushButton::clicked, this, &FleetDialog::stopTakingRadios);
@@ -342,17 +245,8 @@ FleetDialog::FleetDialog(const EditorContext &context, QWidget *parent, const QS
     connect(btnReport, &QPushButton::clicked, this, &FleetDialog::printReport);
     connect(btnClose, &QPushButton::clicked, this, &FleetDialog::reject);
 
-    gvRadios = new QTableWidget(0, ColumnCount, this);
-    gvRadios->setObjectName(QStringLiteral("gvRadios"));
-    gvRadios->setHorizontalHeaderLabels({ QStringLiteral("Port"), QStringLiteral("State"), QStringLiteral("Progress"),
-        QStringLiteral("Model"), QStringLiteral("Serial number"), QStringLiteral("Time"), QStringLiteral("Reason") });
-    gvRadios->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gvRadios->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gvRadios->setSelectionMode(QAbstractItemView::SingleSelection);
-    gvRadios->verticalHeader()->hide();
-    gvRadios->setTabKeyNavigation(false);
-    // Reached by Tab, rows chosen by the arrow keys: the details line below reads the chosen row.
-    gvRadios->setFocusPolicy(Qt::StrongFocus);
+    // The form lets Tab reach the table and the arrow keys choose the row the
+    // details line reads; Ctrl+C in it copies the whole table.
     gvRadios->installEventFilter(this);
     QHeaderView *header = gvRadios->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -360,35 +254,10 @@ FleetDialog::FleetDialog(const EditorContext &context, QWidget *parent, const QS
     // (the row grows), so neither is cut off or pushed out of view.
     header->setSectionResizeMode(ColState, QHeaderView::Stretch);
     header->setSectionResizeMode(ColReason, QHeaderView::Stretch);
-    gvRadios->setWordWrap(true);
     gvRadios->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ColProgress, QHeaderView::Fixed);
     header->resizeSection(ColProgress, 110);
     connect(gvRadios, &QTableWidget::currentCellChanged, this, [this] { showDetail(); });
-
-    lbDetail = new QLabel(this);
-    lbDetail->setObjectName(QStringLiteral("lbDetail"));
-    lbDetail->setProperty(Tag::Property, Tag::NoEntries);
-    lbDetail->setWordWrap(true);
-    lbDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lbStatus = new QLabel(this);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setProperty(Tag::Property, Tag::NoEntries);
-    lbStatus->setWordWrap(true);
-    lbStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    // The ports grow with the window until each is in view (see
-    // fitPortList); the table takes the rest. A window too short for both
-    // shrinks both, and the ports scroll.
-    gbPorts->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fileRow);
-    layout->addWidget(gbPorts);
-    layout->addLayout(settingsRow);
-    layout->addLayout(buttons);
-    layout->addWidget(gvRadios, 1);
-    layout->addWidget(lbDetail);
-    layout->addWidget(lbStatus);
 
     const QStringList present = portsUsbFirst(presentDevices ? *presentDevices : PresentSerialDevices());
     for (const QString &name : present)
@@ -411,6 +280,9 @@ FleetDialog::FleetDialog(const EditorContext &context, QWidget *parent, const QS
 
     setRunning(false);
     showStartRule();
+    // The form's ports box grows with the window only until each port is in
+    // view; the table takes the rest. A window too short for both shrinks
+    // both, and the ports scroll.
     fitPortList();
     // Tall enough for the ports listed, as far as the screen allows.
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -455,16 +327,16 @@ void FleetDialog::showEvent(QShowEvent *event)
 
 void FleetDialog::addPort(const QString &name, bool checked)
 {
-    auto *box = new QCheckBox(plainCaption(name), m_portGrid->parentWidget());
+    auto *box = new QCheckBox(plainCaption(name), ui->pnPorts);
     box->setObjectName(QStringLiteral("chPort%1").arg(chPorts.size() + 1));
     box->setProperty(Tag::Property, Tag::NoEntries); // a port's name is data
     box->setProperty("port", name);
     box->setChecked(checked);
-    auto *details = new QLabel(PortDetails(name).join(QStringLiteral("  \u2014  ")), m_portGrid->parentWidget());
+    auto *details = new QLabel(PortDetails(name).join(QStringLiteral("  \u2014  ")), ui->pnPorts);
     details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const int row = int(chPorts.size()) + 1;
-    m_portGrid->addWidget(box, row, 0);
-    m_portGrid->addWidget(details, row, 1);
+    ui->portGrid->addWidget(box, row, 0);
+    ui->portGrid->addWidget(details, row, 1);
     // A port typed in takes the focus and Space at once.
     box->show();
     details->show();
@@ -481,12 +353,12 @@ void FleetDialog::fitPortList()
 {
     // No taller than the ports: what the window grows by beyond them goes to
     // the table. A window too short for them all scrolls the list.
-    m_portList->adjustSize();
-    const int full = m_portList->sizeHint().height() + 2 * m_portScroll->frameWidth();
-    const int row = chPorts.isEmpty() ? full : chPorts.first()->sizeHint().height() + m_portGrid->verticalSpacing();
-    m_portScroll->setMaximumHeight(full);
-    m_portScroll->setMinimumHeight(std::min(full, 2 * row));
-    m_portScroll->updateGeometry();
+    ui->pnPorts->adjustSize();
+    const int full = ui->pnPorts->sizeHint().height() + 2 * ui->saPorts->frameWidth();
+    const int row = chPorts.isEmpty() ? full : chPorts.first()->sizeHint().height() + ui->portGrid->verticalSpacing();
+    ui->saPorts->setMaximumHeight(full);
+    ui->saPorts->setMinimumHeight(std::min(full, 2 * row));
+    ui->saPorts->updateGeometry();
 }
 
 void FleetDialog::saveChoices()

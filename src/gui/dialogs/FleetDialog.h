@@ -18,17 +18,20 @@ class DataModule;
 class Document;
 struct EditorContext;
 class QCheckBox;
-class QGridLayout;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QTableWidget;
 class QTimer;
 class Prompter;
+
+namespace Ui
+{
+class FleetDialog;
+}
 
 namespace Fleet
 {
@@ -118,9 +121,7 @@ private:
     Prompter &m_prompter;
     QString m_dataFile;
     bool m_dataUnsaved = false; // the open data holds changes its file does not
-    QGridLayout *m_portGrid;
-    QWidget *m_portList;
-    QScrollArea *m_portScroll;
+    std::unique_ptr<Ui::FleetDialog> ui;
     QStringList m_typedPorts; // typed in, in the order they were added, as the settings keep them
     std::unique_ptr<Fleet::Run> m_run;
     QTimer *m_clock; // the time of the radios being programmed

@@ -3,22 +3,20 @@
 #include "core/session/Settings.h"
 
 #include "gui/support/TranslateForm.h"
+#include "ui_HelpWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -77,34 +75,20 @@ bool OpenCompiledHelp(const SessionSettings &session, bool compiledViewer, const
 HelpWindow::HelpWindow(const SessionSettings &session, QWidget *parent)
     : QDialog(parent)
     , m_session(session)
+    , ui(std::make_unique<Ui::HelpWindow>())
 {
-    setObjectName(QStringLiteral("fHelp"));
-    setWindowTitle(QStringLiteral("Help"));
+    ui->setupUi(this);
     // A window of its own beside the main window, with the usual frame buttons.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
-    setModal(false);
+    tvContents = ui->tvContents;
+    tbText = ui->tbText;
+    btnBack = ui->btnBack;
+    btnForward = ui->btnForward;
+    btnClose = ui->btnClose;
+    ui->split->setStretchFactor(1, 1);
+    ui->split->setSizes({ 220, 620 });
 
-    tvContents = new QTreeWidget(this);
-    tvContents->setObjectName(QStringLiteral("tvContents"));
-    tvContents->setHeaderHidden(true);
-    tbText = new QTextBrowser(this);
-    tbText->setObjectName(QStringLiteral("tbText"));
-    tbText->setOpenExternalLinks(true);
-    auto *split = new QSplitter(this);
-    split->addWidget(tvContents);
-    split->addWidget(tbText);
-    split->setStretchFactor(1, 1);
-    split->setSizes({ 220, 620 });
-
-    btnBack = new QPushButton(QStringLiteral("&Back"), this);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnForward = new QPushButton(QStringLiteral("&Forward"), this);
-    btnForward->setObjectName(QStringLiteral("btnForward"));
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnBack->setEnabled(false);
-    btnForward->setEnabled(false);
     connect(btnBack, &QPushButton::clicked, tbText, &QTextBrowser::backward);
     connect(btnForward, &QPushButton::clicked, tbText, &QTextBrowser::forward);
     connect(tbText, &QTextBrowser::backwardAvailable, btnBack, &QWidget::setEnabled);
@@ -112,17 +96,9 @@ HelpWindow::HelpWindow(const SessionSettings &session, QWidget *parent)
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(tvContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { contentsClicked(item); });
     connect(tvContents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { contentsClicked(item); });
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnForward);
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(split, 1);
-    layout->addLayout(buttons);
-    resize(860, 600);
 }
+
+HelpWindow::~HelpWindow() = default;
 
 bool HelpWindow::LoadManual(const QString &path)
 {

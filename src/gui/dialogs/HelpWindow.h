@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QPushButton;
 class QTextBrowser;
@@ -29,6 +30,11 @@ bool HasCompiledHelpViewer();
 // registered; true when the desktop took it.
 bool OpenCompiledHelp(const SessionSettings &session, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl);
 
+namespace Ui
+{
+class HelpWindow;
+}
+
 // The help window: the manual with its table of contents, made from the
 // manual's headings that carry an id. Needs no browser.
 class HelpWindow : public QDialog
@@ -36,6 +42,7 @@ class HelpWindow : public QDialog
     Q_OBJECT
 public:
     explicit HelpWindow(const SessionSettings &session, QWidget *parent = nullptr);
+    ~HelpWindow() override;
 
     // Shows the manual of path; false when it cannot be read.
     bool LoadManual(const QString &path);
@@ -50,4 +57,5 @@ public:
 private:
     void contentsClicked(QTreeWidgetItem *item);
     const SessionSettings &m_session;
+    std::unique_ptr<Ui::HelpWindow> ui;
 };

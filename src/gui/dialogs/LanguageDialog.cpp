@@ -2,9 +2,9 @@
 #include "core/session/Settings.h"
 #include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_LanguageDialog.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,43 +12,24 @@
 LanguageDialog::LanguageDialog(SessionSettings &session, QWidget *parent)
     : QDialog(parent)
     , m_session(session)
+    , ui(std::make_unique<Ui::LanguageDialog>())
 {
-    setObjectName("fSetLanguage");
-    setWindowTitle("Language File Setup");
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-
-    lbName = new QLabel("Language Mode: ", this);
-    lbName->setObjectName("lbName");
-    cbLanguage = new QComboBox(this);
-    cbLanguage->setObjectName("cbLanguage");
+    lbName = ui->lbName;
+    cbLanguage = ui->cbLanguage;
+    Language = ui->Language;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
     cbLanguage->setProperty(Tag::Property, Tag::NoEntries);
-    cbLanguage->addItems({ "English", "Chinese" });
-    Language = new QListWidget(this);
-    Language->setObjectName("Language");
-    Language->addItems({ "English", "Chinese" });
     Language->hide();
-    btnOk = new QPushButton("&Ok", this);
-    btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton("&Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(lbName);
-    row->addWidget(cbLanguage, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    setFixedSize(297, 104);
 
     connect(btnOk, &QPushButton::clicked, this, &LanguageDialog::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+LanguageDialog::~LanguageDialog() = default;
 
 void LanguageDialog::showEvent(QShowEvent *event)
 {

@@ -2,12 +2,18 @@
 // The language dialog: the user picks the language of the windows and texts.
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 struct SessionSettings;
+
+namespace Ui
+{
+class LanguageDialog;
+}
 
 // Modal "Language File Setup" dialog. Ok with another entry sets
 // LanguageIndex and LanguageName of the working state and LanguageChanged.
@@ -16,6 +22,7 @@ class LanguageDialog : public QDialog
     Q_OBJECT
 public:
     explicit LanguageDialog(SessionSettings &session, QWidget *parent = nullptr);
+    ~LanguageDialog() override;
 
     bool LanguageChanged = false;
 
@@ -32,4 +39,5 @@ protected:
 
 private:
     SessionSettings &m_session;
+    std::unique_ptr<Ui::LanguageDialog> ui;
 };

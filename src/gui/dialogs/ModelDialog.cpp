@@ -2,10 +2,9 @@
 #include "core/image/RadioImage.h"
 #include "core/models/Catalogue.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_ModelDialog.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,44 +25,19 @@ ModelDialog::ModelDialog(const RadioImage &image, const SessionSettings &session
     : QDialog(parent)
     , m_image(image)
     , m_session(session)
+    , ui(std::make_unique<Ui::ModelDialog>())
 {
-    setObjectName("fModel");
-    setWindowTitle("Model Information");
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-
-    Label1 = new QLabel("Model Type: ", this);
-    Label1->setObjectName("Label1");
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2 = new QLabel("Frequency: ", this);
-    Label2->setObjectName("Label2");
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cbCopmut = new QComboBox(this);
-    cbCopmut->setObjectName("cbCopmut");
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    cbCopmut = ui->cbCopmut;
+    cbPd = ui->cbPd;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
     cbCopmut->setProperty(Tag::Property, Tag::NoEntries);
-    cbPd = new QComboBox(this);
-    cbPd->setObjectName("cbPd");
     cbPd->setProperty(Tag::Property, Tag::NoEntries);
-    btnOk = new QPushButton("&Ok", this);
-    btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton("&Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-
-    auto *grid = new QGridLayout;
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(cbCopmut, 0, 1);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(cbPd, 1, 1);
-    grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    setFixedSize(320, 130);
 
     connect(cbCopmut, &QComboBox::currentIndexChanged, this, &ModelDialog::cbCopmutChange);
     connect(btnOk, &QPushButton::clicked, this, [this] {
@@ -72,6 +46,8 @@ ModelDialog::ModelDialog(const RadioImage &image, const SessionSettings &session
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+ModelDialog::~ModelDialog() = default;
 
 QString ModelDialog::ModelText() const
 {

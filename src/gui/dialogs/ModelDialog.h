@@ -2,12 +2,18 @@
 // The model dialog: the user picks a model and one of its bands.
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class RadioImage;
 struct SessionSettings;
+
+namespace Ui
+{
+class ModelDialog;
+}
 
 // Modal "Model Information" dialog. Confirmed is true only after Ok; the
 // caller reads the chosen texts before it discards the dialog.
@@ -16,6 +22,7 @@ class ModelDialog : public QDialog
     Q_OBJECT
 public:
     ModelDialog(const RadioImage &image, const SessionSettings &session, QWidget *parent = nullptr);
+    ~ModelDialog() override;
 
     bool Confirmed = false;
     QString ModelText() const;
@@ -35,4 +42,5 @@ protected:
 private:
     const RadioImage &m_image;
     const SessionSettings &m_session;
+    std::unique_ptr<Ui::ModelDialog> ui;
 };

@@ -2,16 +2,13 @@
 #include "core/session/Settings.h"
 #include "core/link/Ports.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_PortDialog.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 QStringList PortDetails(const QString &portName)
 {
@@ -29,70 +26,40 @@ PortDialog::PortDialog(SessionSettings &session, QWidget *parent, const QStringL
     : QDialog(parent)
     , m_session(session)
     , m_devices(presentDevices ? *presentDevices : PresentSerialDevices())
+    , ui(std::make_unique<Ui::PortDialog>())
 {
-    setObjectName(QStringLiteral("fSetPort"));
-    setWindowTitle(QStringLiteral("Communication Port"));
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-
-    cxPort = new QGroupBox(QStringLiteral("Port"), this);
-    cxPort->setObjectName(QStringLiteral("cxPort"));
-    auto *grid = new QGridLayout(cxPort);
-    grid->setHorizontalSpacing(4);
+    cxPort = ui->cxPort;
+    cxPortOther = ui->cxPortOther;
+    edDevice = ui->edDevice;
+    lbName = ui->lbName;
+    cbCom = ui->cbCom;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
     for (int n = 1; n <= 20; ++n) {
-        auto *b = new QRadioButton(QStringLiteral("COM%1").arg(n), cxPort);
-        b->setObjectName(QStringLiteral("cxPort%1").arg(n));
-        b->setEnabled(false);
-        b->setProperty(Tag::Property, Tag::NoEntries); // "COM" + n, whatever the language
-        // Four columns of five, top to bottom; the device sits right of its button.
-        grid->addWidget(b, (n - 1) % 5, 2 * ((n - 1) / 5), Qt::AlignTop);
-        auto *device = new QLabel(cxPort);
-        device->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        device->setContentsMargins(0, 0, 8, 0);
-        grid->addWidget(device, (n - 1) % 5, 2 * ((n - 1) / 5) + 1, Qt::AlignTop);
-        cxPorts[n - 1] = b;
-        lbDevices[n - 1] = device;
+        cxPorts[n - 1] = findChild<QRadioButton *>(QStringLiteral("cxPort%1").arg(n));
+        lbDevices[n - 1] = findChild<QLabel *>(QStringLiteral("lbDevice%1").arg(n));
+        cxPorts[n - 1]->setProperty(Tag::Property, Tag::NoEntries); // "COM" + n, whatever the language
+        lbDevices[n - 1]->setProperty(Tag::Property, Tag::NoEntries);
+        lbDevices[n - 1]->setContentsMargins(0, 0, 8, 0);
     }
     // A device path: a symbolic link, a port beyond the twenty, the virtual radio.
-    cxPortOther = new QRadioButton(QStringLiteral("Other &device:"), cxPort);
-    cxPortOther->setObjectName(QStringLiteral("cxPortOther"));
-    edDevice = new QLineEdit(cxPort);
-    edDevice->setObjectName(QStringLiteral("edDevice"));
-    edDevice->setPlaceholderText(QStringLiteral("/dev/serial/by-id/..."));
     connect(edDevice, &QLineEdit::textEdited, cxPortOther, [this] { cxPortOther->setChecked(true); });
     connect(cxPortOther, &QRadioButton::toggled, edDevice, [this](bool on) {
         if (on && !edDevice->hasFocus())
             edDevice->setFocus();
     });
-    auto *other = new QHBoxLayout;
-    other->addWidget(cxPortOther);
-    other->addWidget(edDevice, 1);
-    grid->addLayout(other, 5, 0, 1, 8);
     // Only lists and a caption prefix: never shown.
-    lbName = new QLabel(QStringLiteral("Port:"), this);
-    lbName->setObjectName(QStringLiteral("lbName"));
     lbName->hide();
-    cbCom = new QComboBox(this);
-    cbCom->setObjectName(QStringLiteral("cbCom"));
     cbCom->setProperty(Tag::Property, Tag::NoEntries);
     cbCom->hide();
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnOk, &QPushButton::clicked, this, &PortDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(cxPort);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(380);
 }
+
+PortDialog::~PortDialog() = default;
 
 void PortDialog::showEvent(QShowEvent *event)
 {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -12,6 +13,11 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 struct SessionSettings;
+
+namespace Ui
+{
+class PortDialog;
+}
 
 // What sits behind a port name, one line each: the device when the name is
 // not the device itself, and the adapter as the system describes it.
@@ -23,6 +29,7 @@ class PortDialog : public QDialog
 public:
     // presentDevices: the serial devices to offer; the system's when left out.
     explicit PortDialog(SessionSettings &session, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
+    ~PortDialog() override;
 
     void FormShow();
     void btnOKClick();
@@ -43,4 +50,5 @@ private:
     SessionSettings &m_session;
     QStringList m_devices;
     bool m_shown = false;
+    std::unique_ptr<Ui::PortDialog> ui;
 };

@@ -9,11 +9,12 @@
 #include "core/session/Settings.h"
 #include "core/text/PromptCaption.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_TransferDialog.h"
+#include "ui_WriteChecks.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -27,36 +28,21 @@ TransferDialog::TransferDialog(const EditorContext &context, Link::Job::Kind kin
     : QDialog(parent)
     , m_dm(context.data)
     , m_doc(context.document)
+    , ui(std::make_unique<Ui::TransferDialog>())
     , m_prompter(context.prompter)
 {
     DataModule &dm = m_dm;
+    ui->setupUi(this);
     setObjectName(name);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     m_backupFolder = LoadTransferSettings(dm.Session.AppFolder).backupFolder;
-    pBar = new QProgressBar(this);
-    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar = ui->pBar;
+    lbStep = ui->lbStep;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
     pBar->setRange(0, Link::ProgressMaximum);
     pBar->setValue(0);
-    lbStep = new QLabel(this);
-    lbStep->setObjectName(QStringLiteral("lbStep"));
-    lbStep->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    btnOk = new QPushButton(tr("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(tr("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pBar);
-    layout->addWidget(lbStep);
-    m_body = new QVBoxLayout;
-    layout->addLayout(m_body);
-    layout->addStretch();
-    layout->addLayout(buttons);
 
     Link::Job::Saver saver;
     if (kind != Link::Job::Capture)
@@ -227,6 +213,11 @@ void TransferDialog::endBySystem()
     done(QDialog::Rejected);
 }
 
+QVBoxLayout *TransferDialog::body() const
+{
+    return ui->body;
+}
+
 void TransferDialog::stepChanged(int step)
 {
     const LanguageTexts &t = m_dm.Texts;
@@ -260,22 +251,24 @@ bool ReadDialog::Succeeded() const
 WriteDialog::WriteDialog(const EditorContext &context, QWidget *parent)
     : TransferDialog(
         context, Link::Job::Write, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio"), parent)
+    , checks(std::make_unique<Ui::WriteChecks>())
 {
+    auto *panel = new QWidget(this);
+    checks->setupUi(panel);
+    body()->addWidget(panel);
+    chBackup = checks->chBackup;
+    chVerify = checks->chVerify;
     const TransferSettings settings = LoadTransferSettings(m_dm.Session.AppFolder);
-    chBackup = new QCheckBox(QStringLiteral("&Back up the radio first"), this);
-    chBackup->setObjectName(QStringLiteral("chBackup"));
     chBackup->setChecked(settings.backupBeforeWrite);
-    chVerify = new QCheckBox(QStringLiteral("&Verify after writing"), this);
-    chVerify->setObjectName(QStringLiteral("chVerify"));
     chVerify->setChecked(settings.verifyAfterWrite);
-    body()->addWidget(chBackup);
-    body()->addWidget(chVerify);
     for (QCheckBox *box : { chBackup, chVerify })
         connect(box, &QCheckBox::toggled, this,
             [this] { SaveTransferChecks(m_dm.Session.AppFolder, chBackup->isChecked(), chVerify->isChecked()); });
     // Room for two lines under the bar: the backup, and the serial number the radio holds.
     setFixedSize(420, 190);
 }
+
+WriteDialog::~WriteDialog() = default;
 
 bool WriteDialog::staysOpenAfterFailure() const
 {

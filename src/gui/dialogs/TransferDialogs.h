@@ -24,6 +24,12 @@ namespace Link
 class Session;
 }
 
+namespace Ui
+{
+class TransferDialog;
+class WriteChecks;
+} // namespace Ui
+
 // Field names and values as the windows show them, in the user's language.
 
 // Shared by both dialogs: opens the port when shown, runs the job on Ok,
@@ -69,10 +75,12 @@ protected:
     // what to say after its result, or empty; kind: its Prompt kind (Info
     // unless changed).
     virtual QString jobOver(int & /*kind*/) { return QString(); }
-    QVBoxLayout *body() const { return m_body; }
+    // Where a dialog puts controls of its own, between the step and the buttons.
+    QVBoxLayout *body() const;
 
     DataModule &m_dm;
     Document &m_doc;
+    std::unique_ptr<Ui::TransferDialog> ui;
     std::unique_ptr<Link::Job> m_job;
     std::unique_ptr<Link::Session> m_session;
     QString m_backupFolder;
@@ -103,7 +111,6 @@ private:
     void jobEnded(bool success);
     // Shows what the job gathered, as one message.
     void showGathered();
-    QVBoxLayout *m_body;
     JobPrompter m_prompter;
 };
 
@@ -128,6 +135,7 @@ class WriteDialog : public TransferDialog
     Q_OBJECT
 public:
     explicit WriteDialog(const EditorContext &context, QWidget *parent = nullptr);
+    ~WriteDialog() override;
     QCheckBox *chBackup, *chVerify;
 
 protected:
@@ -139,6 +147,7 @@ protected:
     QString jobOver(int &kind) override;
 
 private:
+    std::unique_ptr<Ui::WriteChecks> checks;
     bool m_attempted = false; // Ok was pressed once: a failure from then on is the user's to close
     bool m_begun = false; // Ok was pressed and the write's line is not logged yet
     bool m_verify = false; // as the box was at Ok

@@ -6,11 +6,11 @@
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_ChannelForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,125 +18,44 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
-
-namespace
-{
-
-template <typename T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, const char *caption)
-{
-    auto *l = named(new QLabel(QLatin1String(caption), parent), name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QLineEdit *frequencyEdit(QWidget *parent, const char *name)
-{
-    auto *e = named(new QLineEdit(parent), name);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-// The channel selector takes any number typed and corrects it into 1..16.
-class ChannelSpin : public QSpinBox
-{
-public:
-    using QSpinBox::QSpinBox;
-
-protected:
-    QValidator::State validate(QString &text, int &) const override
-    {
-        if (text.isEmpty())
-            return QValidator::Intermediate;
-        bool ok = false;
-        const int v = text.toInt(&ok);
-        if (!ok)
-            return QValidator::Invalid;
-        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
-    }
-    void fixup(QString &text) const override { text = QString::number(std::clamp(text.toInt(), minimum(), maximum())); }
-};
-
-} // namespace
 
 ChannelForm::ChannelForm(const EditorContext &context, QWidget *parent)
     : QWidget(parent)
     , m_doc(context.document)
     , m_data(context.data)
     , m_prompter(context.prompter)
+    , ui(std::make_unique<Ui::ChannelForm>())
 {
-    setObjectName(QStringLiteral("fBInfoEdit"));
-    setWindowTitle(QStringLiteral("Channel Edit"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-
-    Label3 = label(this, "Label3", "Channel No.");
-    sexd = named(new ChannelSpin(this), "sexd");
-    sexd->setRange(1, 16);
-    // A typed number counts when it is confirmed, not digit by digit ("12" is no visit to channel 1).
-    sexd->setKeyboardTracking(false);
-    cxChInfo = named(new QTabWidget(this), "cxChInfo");
-    cxtbBase = named(new QWidget, "cxtbBase");
-    cxChInfo->addTab(cxtbBase, QStringLiteral("Information"));
-    QWidget *page = cxtbBase;
-    Label1 = label(page, "Label1", "RX Frequency[MHz]");
-    Label2 = label(page, "Label2", "TX Frequency[MHz]");
-    Label6 = label(page, "Label6", "QT/DQT Deconde");
-    Label7 = label(page, "Label7", "QT/DQT Encode");
-    Label11 = label(page, "Label11", "Wide/Narrow");
-    Label10 = label(page, "Label10", "TX Power");
-    eRx = frequencyEdit(page, "eRx");
-    eTX = frequencyEdit(page, "eTX");
-    cbQT = MakeToneBox(page, "cbQT");
-    cbDQT = MakeToneBox(page, "cbDQT");
-    cbkz = named(new QComboBox(page), "cbkz");
-    cbkz->addItems({ QStringLiteral("Wide"), QStringLiteral("Narrow") });
-    cbfsgl = named(new QComboBox(page), "cbfsgl");
-    cbfsgl->addItems({ QStringLiteral("Low"), QStringLiteral("High") });
-    chsmtj = named(new QCheckBox(QStringLiteral("&Scan Add"), page), "chsmtj");
-    chfm = named(new QCheckBox(QStringLiteral("&Busy Lock"), page), "chfm");
-    chCp = named(new QCheckBox(QStringLiteral("Co&mpander"), page), "chCp");
-    chSr = named(new QCheckBox(QStringLiteral("Sc&rambler"), page), "chSr");
-    chWp = named(new QCheckBox(QStringLiteral("&Whisper"), page), "chWp");
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    Label3 = ui->Label3;
+    Label6 = ui->Label6;
+    Label7 = ui->Label7;
+    Label10 = ui->Label10;
+    Label11 = ui->Label11;
+    sexd = ui->sexd; // a typed number counts when it is confirmed, not digit by digit ("12" is no visit to channel 1)
+    cxChInfo = ui->cxChInfo;
+    cxtbBase = ui->cxtbBase;
+    eRx = ui->eRx;
+    eTX = ui->eTX;
+    cbQT = ui->cbQT;
+    cbDQT = ui->cbDQT;
+    cbkz = ui->cbkz;
+    cbfsgl = ui->cbfsgl;
+    chsmtj = ui->chsmtj;
+    chfm = ui->chfm;
+    chCp = ui->chCp;
+    chSr = ui->chSr;
+    chWp = ui->chWp;
+    btnClose = ui->btnClose;
     chWp->hide();
-    btnClose = named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
-
-    auto *grid = new QGridLayout(page);
-    const QList<std::pair<QWidget *, QWidget *>> rows = { { Label1, eRx }, { Label2, eTX }, { Label6, cbQT },
-        { Label7, cbDQT }, { Label11, cbkz }, { Label10, cbfsgl } };
-    for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(rows[i].first, i / 2, (i % 2) * 2);
-        grid->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    grid->addWidget(chsmtj, 3, 1);
-    grid->addWidget(chCp, 3, 3);
-    grid->addWidget(chfm, 4, 1);
-    grid->addWidget(chSr, 4, 3);
-    grid->setRowStretch(5, 1);
-    QWidget *order[] = { eRx, eTX, cbQT, cbDQT, cbkz, cbfsgl, chsmtj, chfm, chCp, chSr };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(Label3);
-    top->addWidget(sexd);
-    top->addStretch();
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(cxChInfo, 1);
-    layout->addLayout(bottom);
-    setFixedSize(504, 338);
+    for (QLineEdit *e : { eRx, eTX })
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+    SetUpToneBox(cbQT);
+    SetUpToneBox(cbDQT);
 
     connect(sexd, &QSpinBox::valueChanged, this, &ChannelForm::sexdChange);
     connect(eRx, &QLineEdit::editingFinished, this, &ChannelForm::eReceivePropertiesEditValueChanged);

@@ -4,6 +4,7 @@
 #include "gui/editors/EditorWindow.h"
 
 #include <QWidget>
+#include <memory>
 
 struct EditorContext;
 class DataModule;
@@ -16,6 +17,11 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+
+namespace Ui
+{
+class ChannelForm;
+}
 
 class ChannelForm : public QWidget, public EditorWindow
 {
@@ -65,4 +71,5 @@ private:
     bool m_rxGuard = false;
     bool m_placed = false;
     QString m_committed[2]; // last text each tone box stored, so a value is stored once
+    std::unique_ptr<Ui::ChannelForm> ui;
 };

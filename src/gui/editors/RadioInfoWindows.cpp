@@ -3,25 +3,18 @@
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
 #include "gui/support/EditorContext.h"
+#include "ui_PasswordWindow.h"
+#include "ui_RadioInfoWindow.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QValidator>
 
 namespace
 {
-
-QLabel *rightLabel(QWidget *parent, const char *name, const char *caption)
-{
-    auto *l = new QLabel(QLatin1String(caption), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 // A read-only box shows the button face, so the user sees it takes no typing;
 // an editable one the normal text background.
@@ -32,14 +25,6 @@ void setEditable(QLineEdit *e, bool editable)
     const QPalette normal = e->parentWidget() ? e->parentWidget()->palette() : QPalette();
     p.setColor(QPalette::Base, normal.color(editable ? QPalette::Base : QPalette::Button));
     e->setPalette(p);
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, bool readOnly)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    setEditable(e, !readOnly);
-    return e;
 }
 
 // The image holds one byte per character: anything beyond printable ASCII
@@ -67,14 +52,6 @@ private:
     bool m_capitals;
 };
 
-QPushButton *hiddenOk(QWidget *parent)
-{
-    auto *b = new QPushButton(QStringLiteral("&Ok"), parent);
-    b->setObjectName(QStringLiteral("btnOk"));
-    b->hide();
-    return b;
-}
-
 // The characters of image bytes as the windows show them: letters and digits,
 // else blanks; the blanks that pad the field at its end are no part of the
 // text (a full box would take no typing).
@@ -92,50 +69,41 @@ void writePadded(RadioImageBytes &img, int offset, int count, const QString &tex
     std::copy(bytes.begin(), bytes.end(), img.begin() + offset);
 }
 
-QVBoxLayout *withClose(QWidget *window, QGridLayout *grid, QPushButton *ok, QPushButton *close)
+// The form's hidden Ok stores and closes; Close is the editor's own, beside it.
+void placeButtons(QHBoxLayout *buttons, QPushButton *ok, QPushButton *close)
 {
-    auto *outer = new QVBoxLayout(window);
-    outer->addLayout(grid);
-    outer->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
+    ok->hide();
     buttons->addWidget(close);
-    outer->addLayout(buttons);
-    return outer;
 }
 
 } // namespace
 
 RadioInfoWindow::RadioInfoWindow(const EditorContext &context, QWidget *parent)
     : OptionEditor(context, "fInfoMsg", QStringLiteral("Radio Information"), parent)
+    , ui(std::make_unique<Ui::RadioInfoWindow>())
 {
-    auto *grid = new QGridLayout;
-    Label1 = rightLabel(this, "Label1", "Model Type");
-    Label2 = rightLabel(this, "Label2", "Frequency[MHz]");
-    Label3 = rightLabel(this, "Label3", "Serial Number");
-    Label4 = rightLabel(this, "Label4", "Write Time");
-    cxModel = edit(this, "cxModel", true);
-    cxFreq = edit(this, "cxFreq", true);
-    cxSerial = edit(this, "cxSerial", true);
-    cxSerial->setMaxLength(16);
+    ui->setupUi(this);
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    Label3 = ui->Label3;
+    Label4 = ui->Label4;
+    cxModel = ui->cxModel;
+    cxFreq = ui->cxFreq;
+    cxSerial = ui->cxSerial;
+    cxRadioTime = ui->cxRadioTime;
+    btnOk = ui->btnOk;
+    for (QLineEdit *e : { cxModel, cxFreq, cxSerial, cxRadioTime })
+        setEditable(e, false);
     cxSerial->setValidator(new ByteCharValidator(true, cxSerial));
-    cxRadioTime = edit(this, "cxRadioTime", true);
-    int r = 0;
-    for (auto [label, box] :
-        { std::pair { Label1, cxModel }, { Label2, cxFreq }, { Label3, cxSerial }, { Label4, cxRadioTime } }) {
-        grid->addWidget(label, r, 0);
-        grid->addWidget(box, r++, 1);
-    }
-    btnOk = hiddenOk(this);
+    placeButtons(ui->buttons, btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this, [this] {
         StoreToImage();
         closeWindow();
     });
-    withClose(this, grid, btnOk, btnCancel);
     connect(cxSerial, &QLineEdit::textChanged, this, &OptionEditor::ComborPropertiesChange);
-    setFixedSize(314, 183);
 }
+
+RadioInfoWindow::~RadioInfoWindow() = default;
 
 void RadioInfoWindow::LoadFromImage()
 {
@@ -160,35 +128,30 @@ void RadioInfoWindow::StoreToImage()
 
 PasswordWindow::PasswordWindow(const EditorContext &context, QWidget *parent)
     : OptionEditor(context, "fPassWord", QStringLiteral("PassWord"), parent)
+    , ui(std::make_unique<Ui::PasswordWindow>())
 {
-    auto *grid = new QGridLayout;
-    Label1 = rightLabel(this, "Label1", "PassWard");
-    Label2 = rightLabel(this, "Label2", "New PassWard");
-    cxoPasd = edit(this, "cxoPasd", false);
-    cxoPasd->setMaxLength(8);
-    cxoPasd->setValidator(new ByteCharValidator(false, cxoPasd));
-    cxnPasd = edit(this, "cxnPasd", false);
-    cxnPasd->setMaxLength(8);
-    cxnPasd->setValidator(new ByteCharValidator(false, cxnPasd));
-    cxnPasd->setEnabled(false);
-    cbNps = new QCheckBox(this);
-    cbNps->setObjectName(QStringLiteral("cbNps"));
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(cxoPasd, 0, 1);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(cxnPasd, 1, 1);
-    grid->addWidget(cbNps, 1, 2);
-    btnOk = hiddenOk(this);
+    ui->setupUi(this);
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    cxoPasd = ui->cxoPasd;
+    cxnPasd = ui->cxnPasd;
+    cbNps = ui->cbNps;
+    btnOk = ui->btnOk;
+    for (QLineEdit *e : { cxoPasd, cxnPasd }) {
+        setEditable(e, true);
+        e->setValidator(new ByteCharValidator(false, e));
+    }
+    placeButtons(ui->buttons, btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this, [this] {
         StoreToImage();
         closeWindow();
     });
-    withClose(this, grid, btnOk, btnCancel);
     connect(cxoPasd, &QLineEdit::textChanged, this, &OptionEditor::ComborPropertiesChange);
     connect(cxnPasd, &QLineEdit::textChanged, this, &OptionEditor::ComborPropertiesChange);
     connect(cbNps, &QCheckBox::toggled, this, &PasswordWindow::cbNpsPropertiesEditValueChanged);
-    setFixedSize(287, 158);
 }
+
+PasswordWindow::~PasswordWindow() = default;
 
 void PasswordWindow::cbNpsPropertiesEditValueChanged(bool checked)
 {

@@ -4,8 +4,9 @@
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
 #include "gui/support/TranslateForm.h"
+#include "ui_EmbeddedMessageDialog.h"
+#include "ui_TestFrequencyDialog.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,24 +15,15 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace
 {
 
-QHBoxLayout *okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel)
+// Ok and Cancel close the dialog as they say.
+void connectOkCancel(QDialog *d, QPushButton *ok, QPushButton *cancel)
 {
-    ok = new QPushButton(QStringLiteral("&Ok"), d);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    cancel = new QPushButton(QStringLiteral("&Cancel"), d);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
     QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
 }
 
 // The frequency cells are number cells: at most five integer and five decimal
@@ -57,21 +49,18 @@ TestFrequencyDialog::TestFrequencyDialog(const EditorContext &context, QWidget *
     , m_dm(context.data)
     , m_image(context.document.image())
     , m_prompter(context.prompter)
+    , ui(std::make_unique<Ui::TestFrequencyDialog>())
 {
-    setObjectName(QStringLiteral("fTestFrequency"));
-    setWindowTitle(QStringLiteral("Test Frequency"));
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    gvData = new QTableWidget(16, 3, this);
-    gvData->setObjectName(QStringLiteral("gvData"));
-    gvData->setHorizontalHeaderLabels(
-        { QStringLiteral("Channel"), QStringLiteral("RX[MHz]"), QStringLiteral("TX[MHz]") });
-    gvData->verticalHeader()->hide();
-    gvData->setContextMenuPolicy(Qt::NoContextMenu);
-    gvData->setColumnWidth(0, 60);
-    gvData->setColumnWidth(1, 100);
-    gvData->setColumnWidth(2, 100);
-    gvData->verticalHeader()->setDefaultSectionSize(22);
+    gvData = ui->gvData;
+    Label1 = ui->Label1;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
+    Label1->hide();
     gvData->setItemDelegate(new NumberCellDelegate(gvData));
+    // A row for each channel.
+    gvData->setRowCount(16);
     for (int r = 0; r < 16; ++r) {
         auto *number = new QTableWidgetItem(QString::number(r + 1));
         number->setFlags(Qt::ItemIsEnabled);
@@ -85,16 +74,11 @@ TestFrequencyDialog::TestFrequencyDialog(const EditorContext &context, QWidget *
         }
     }
     connect(gvData, &QTableWidget::itemChanged, this, &TestFrequencyDialog::gvDataSetForeText);
-    Label1 = new QLabel(
-        QStringLiteral("Test Frequency mismatch.#10#13Execute read data from radio or write to radio."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->hide();
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(gvData);
-    layout->addLayout(okCancel(this, btnOk, btnCancel));
+    connectOkCancel(this, btnOk, btnCancel);
     fitGrid();
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
+
+TestFrequencyDialog::~TestFrequencyDialog() = default;
 
 void TestFrequencyDialog::fitGrid()
 {
@@ -154,23 +138,21 @@ void TestFrequencyDialog::done(int r)
 EmbeddedMessageDialog::EmbeddedMessageDialog(DataModule &dm, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
+    , ui(std::make_unique<Ui::EmbeddedMessageDialog>())
 {
-    setObjectName(QStringLiteral("fEmbeddedMessage"));
-    setWindowTitle(QStringLiteral("Embedded Message"));
-    auto *layout = new QVBoxLayout(this);
+    ui->setupUi(this);
+    edEMA = ui->edEMA;
+    edEMB = ui->edEMB;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
     // Letters, digits and blanks only, as the radio's display can show them.
     const QRegularExpression allowed(QStringLiteral("[A-Za-z0-9 ]*"));
-    for (QLineEdit **e : { &edEMA, &edEMB }) {
-        *e = new QLineEdit(this);
-        (*e)->setMaxLength(32);
-        (*e)->setValidator(new QRegularExpressionValidator(allowed, *e));
-        layout->addWidget(*e);
-    }
-    edEMA->setObjectName(QStringLiteral("edEMA"));
-    edEMB->setObjectName(QStringLiteral("edEMB"));
-    layout->addLayout(okCancel(this, btnOk, btnCancel));
-    setFixedSize(320, 120);
+    for (QLineEdit *e : { edEMA, edEMB })
+        e->setValidator(new QRegularExpressionValidator(allowed, e));
+    connectOkCancel(this, btnOk, btnCancel);
 }
+
+EmbeddedMessageDialog::~EmbeddedMessageDialog() = default;
 
 void EmbeddedMessageDialog::showEvent(QShowEvent *event)
 {

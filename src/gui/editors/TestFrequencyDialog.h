@@ -2,6 +2,7 @@
 // Two dialogs that hold no radio data: test frequencies and an embedded message.
 
 #include <QDialog>
+#include <memory>
 
 class DataModule;
 class RadioImage;
@@ -13,6 +14,12 @@ class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 
+namespace Ui
+{
+class EmbeddedMessageDialog;
+class TestFrequencyDialog;
+} // namespace Ui
+
 // "Test Frequency": receive and transmit test frequencies per channel,
 // checked against the model and band but stored nowhere.
 class TestFrequencyDialog : public QDialog
@@ -20,6 +27,7 @@ class TestFrequencyDialog : public QDialog
     Q_OBJECT
 public:
     explicit TestFrequencyDialog(const EditorContext &context, QWidget *parent = nullptr);
+    ~TestFrequencyDialog() override;
 
     QTableWidget *gvData;
     QLabel *Label1;
@@ -38,6 +46,7 @@ private:
     Prompter &m_prompter;
     void fitGrid();
     bool m_setting = false;
+    std::unique_ptr<Ui::TestFrequencyDialog> ui;
 };
 
 // "Embedded Message": two lines of letters, digits and blanks, stored nowhere.
@@ -46,6 +55,7 @@ class EmbeddedMessageDialog : public QDialog
     Q_OBJECT
 public:
     EmbeddedMessageDialog(DataModule &dm, QWidget *parent = nullptr);
+    ~EmbeddedMessageDialog() override;
 
     QLineEdit *edEMA, *edEMB;
     QPushButton *btnOk, *btnCancel;
@@ -55,4 +65,5 @@ protected:
 
 private:
     DataModule &m_dm;
+    std::unique_ptr<Ui::EmbeddedMessageDialog> ui;
 };

@@ -45,6 +45,12 @@ QComboBox *MakeToneBox(QWidget *parent, const char *name)
 {
     auto *b = new QComboBox(parent);
     b->setObjectName(QLatin1String(name));
+    SetUpToneBox(b);
+    return b;
+}
+
+void SetUpToneBox(QComboBox *b)
+{
     b->addItems(ToneBoxEntries());
     b->setEditable(true);
     b->setInsertPolicy(QComboBox::NoInsert);
@@ -52,5 +58,4 @@ QComboBox *MakeToneBox(QWidget *parent, const char *name)
     b->setCompleter(nullptr);
     b->lineEdit()->installEventFilter(new ToneKeyFilter(b));
     b->setProperty(Tag::Property, Tag::FirstEntryOnly);
-    return b;
 }
