@@ -30,8 +30,10 @@ inline std::unique_ptr<RadioSim> MakeRadioSim(ImageModule &radio, SimFault fault
             other = radio.Models.Item(i);
     RadioMemory memory {};
     std::memcpy(memory.data(), radio.Image.Bytes.data() + Image::RadioOffset, Link::MemorySize);
-    return std::make_unique<RadioSim>(own->Code, radio.Bands.CodeOf(radio.Image.BandText), memory, fault,
-        other ? other->Code : QString(), other ? radio.Bands.CodeOf(other->DefaultBand) : 0xFF);
+    // A band the list lacks is none the radio could hold: the erased byte.
+    constexpr uint8_t NoBand = 0xFF;
+    return std::make_unique<RadioSim>(own->Code, radio.Bands.CodeOf(radio.Image.BandText).value_or(NoBand), memory,
+        fault, other ? other->Code : QString(), other ? radio.Bands.CodeOf(other->DefaultBand).value_or(NoBand) : NoBand);
 }
 
 class SimWire
