@@ -54,7 +54,17 @@ class TestI18n : public QObject
         return user.switched;
     }
 
+    // The user's folders of this run, apart from any other test program's:
+    // the settings the tests save there never meet another run's.
+    QTemporaryDir m_home;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+    }
     // A caption named in a message or a report loses its access key, in
     // either language's form; a doubled "&" is a real one.
     void captionsWithoutAccessKeys_data()
