@@ -36,7 +36,7 @@ QGridLayout *titledLayout(QWidget *window, QPushButton *close, const QString &ti
     return grid;
 }
 
-bool isChecked(const OptionEditor *w, const char *name)
+bool boxTicked(const OptionEditor *w, const char *name)
 {
     auto *check = qobject_cast<QCheckBox *>(w->Control(name));
     return check && check->isChecked();
@@ -129,7 +129,7 @@ VoxFunctionWindow::VoxFunctionWindow(const EditorContext &context, QWidget *pare
 
 void VoxFunctionWindow::applyEnablingRule()
 {
-    const bool on = isChecked(this, "chVoxFun");
+    const bool on = boxTicked(this, "chVoxFun");
     Control("cbVoxLevel")->setEnabled(on);
     Control("chVoxInhibit")->setEnabled(on);
 }
