@@ -16,8 +16,10 @@ struct FakeHost {
         : data(band, appFolder)
         , document(data.Image, data.Texts)
     {
-        QObject::connect(&document, &Document::changed, [this](Document::Change what, const QObject *) { notified << what; });
-        QObject::connect(&document, &Document::currentChannelChanged, [this](int n, const QObject *) { selected << n; });
+        QObject::connect(
+            &document, &Document::changed, [this](Document::Change what, const QObject *) { notified << what; });
+        QObject::connect(
+            &document, &Document::currentChannelChanged, [this](int n, const QObject *) { selected << n; });
     }
     BoundModule data;
     ScriptedPrompter prompter;
@@ -30,8 +32,7 @@ struct FakeHost {
     RadioImage &image() { return document.image(); }
     operator EditorContext() { return { document, data, prompter }; }
     // Notes when the window goes.
-    template <class W>
-    W *track(W *window)
+    template <class W> W *track(W *window)
     {
         QObject::connect(window, &QObject::destroyed, [this, window] { destroyed << window; });
         return window;

@@ -33,7 +33,8 @@ inline std::unique_ptr<RadioSim> MakeRadioSim(ImageModule &radio, SimFault fault
     // A band the list lacks is none the radio could hold: the erased byte.
     constexpr uint8_t NoBand = 0xFF;
     return std::make_unique<RadioSim>(own->Code, radio.Bands.CodeOf(radio.Image.BandText).value_or(NoBand), memory,
-        fault, other ? other->Code : QString(), other ? radio.Bands.CodeOf(other->DefaultBand).value_or(NoBand) : NoBand);
+        fault, other ? other->Code : QString(),
+        other ? radio.Bands.CodeOf(other->DefaultBand).value_or(NoBand) : NoBand);
 }
 
 class SimWire

@@ -8,12 +8,12 @@
 // waiting to be taken off); the window after Stop, offering Stop Now; its
 // question; the window once all has stopped, its rows with their reasons.
 
+#include "FakeHost.h"
 #include "ScreenSetup.h"
 #include "VirtualRadio.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
-#include "FakeHost.h"
 #include "gui/dialogs/FleetDialog.h"
 #include "gui/support/MessagePrompter.h"
 

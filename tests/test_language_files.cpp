@@ -17,8 +17,8 @@
 #include "gui/editors/TestFrequencyDialog.h"
 #include "gui/editors/TonePicker.h"
 #include "gui/mainwindow/Commands.h"
-#include "gui/support/EditorContext.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/support/EditorContext.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QAbstractButton>
@@ -231,7 +231,8 @@ private slots:
             RunModalCommand(rows[i].tag, main.context(), &main);
             close.stop();
             QVERIFY2(!opened.isEmpty(), rows[i].name);
-            QVERIFY2(checked.contains(opened), qPrintable(opened + QStringLiteral(" of ") + QLatin1String(rows[i].name)));
+            QVERIFY2(
+                checked.contains(opened), qPrintable(opened + QStringLiteral(" of ") + QLatin1String(rows[i].name)));
         }
     }
 
@@ -242,14 +243,16 @@ private slots:
         const LanguageTexts builtIn;
         LanguageTexts english;
         QVERIFY(english.LoadTexts(QStringLiteral(LANG_DIR), QStringLiteral("English")).isEmpty());
-        const QList<QPair<const char *, QString LanguageTexts::*>> members { { "Confirmation", &LanguageTexts::Confirmation },
+        const QList<QPair<const char *, QString LanguageTexts::*>> members { { "Confirmation",
+                                                                                 &LanguageTexts::Confirmation },
             { "ExitProgram", &LanguageTexts::ExitProgram }, { "SaveProgram", &LanguageTexts::SaveProgram },
-            { "Channel", &LanguageTexts::Channel }, { "Info", &LanguageTexts::Info }, { "OutRange", &LanguageTexts::OutRange },
-            { "Caution", &LanguageTexts::Caution }, { "Close", &LanguageTexts::Close }, { "Open", &LanguageTexts::Open },
+            { "Channel", &LanguageTexts::Channel }, { "Info", &LanguageTexts::Info },
+            { "OutRange", &LanguageTexts::OutRange }, { "Caution", &LanguageTexts::Caution },
+            { "Close", &LanguageTexts::Close }, { "Open", &LanguageTexts::Open },
             { "ComError", &LanguageTexts::ComError }, { "ModError", &LanguageTexts::ModError },
             { "ClearData", &LanguageTexts::ClearData }, { "Modforce", &LanguageTexts::Modforce },
-            { "ErrRange", &LanguageTexts::ErrRange }, { "ReadOk", &LanguageTexts::ReadOk }, { "WriteOk", &LanguageTexts::WriteOk },
-            { "LPortError", &LanguageTexts::LPortError } };
+            { "ErrRange", &LanguageTexts::ErrRange }, { "ReadOk", &LanguageTexts::ReadOk },
+            { "WriteOk", &LanguageTexts::WriteOk }, { "LPortError", &LanguageTexts::LPortError } };
         for (const auto &[key, member] : members)
             QVERIFY2(builtIn.*member == english.*member,
                 qPrintable(QStringLiteral("%1: built in \"%2\", English file \"%3\"")

@@ -66,7 +66,8 @@ const QDateTime PrintTime(QDate(2024, 3, 5), QTime(14, 7));
 // The print verb's way: the working state's rows written as PDF.
 bool printPdf(FakeHost &host, const QString &path, QString *error = nullptr)
 {
-    return WritePdf(MakePrintData(host.image(), host.data.Texts, host.data.Names()), path, PrintTime, host.data.Texts, error);
+    return WritePdf(
+        MakePrintData(host.image(), host.data.Texts, host.data.Names()), path, PrintTime, host.data.Texts, error);
 }
 
 // The rows as the windows show them, read off their controls: the radio
@@ -394,7 +395,8 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 2);
-        QVERIFY(PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
+        QVERIFY(
+            PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         QCOMPARE(pageCount(pdf), 1);
         const QString page = pdfText(pdf);
         QVERIFY(page.contains(QStringLiteral("Model Type"))); // the page header
@@ -463,7 +465,8 @@ private slots:
             QPrinter printer;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(target);
-            QVERIFY(!PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
+            QVERIFY(!PrintOnPrinter(
+                host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         } else {
             // In the preview: Export to PDF, the name pasted into the file
             // dialog, Save, Yes to replacing the file.
@@ -537,7 +540,8 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = m_dir.filePath(QStringLiteral("missing/out.pdf"));
         printer.setOutputFileName(path);
-        QVERIFY(!PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
+        QVERIFY(
+            !PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         QCOMPARE(host.prompter.shown.size(), 1);
         QCOMPARE(host.prompter.shown.first().caption, QStringLiteral("Error"));
         QCOMPARE(host.prompter.shown.first().kind, int(Prompt::Error));
@@ -546,7 +550,8 @@ private slots:
         host.prompter.clear();
         const QString ok = m_dir.filePath(QStringLiteral("printed.pdf"));
         printer.setOutputFileName(ok);
-        QVERIFY(PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
+        QVERIFY(
+            PrintOnPrinter(host, MakePrintData(host.image(), host.data.Texts, host.data.Names()), printer, PrintTime));
         QVERIFY(host.prompter.shown.isEmpty());
         QCOMPARE(pageCount(ok), 2);
     }

@@ -1,8 +1,8 @@
 #include "report/DeliveryReport.h"
-#include "core/session/DataModule.h"
 #include "core/fleet/LogReading.h"
 #include "core/image/DataFile.h"
 #include "core/image/RadioImage.h"
+#include "core/session/DataModule.h"
 #include "core/text/Language.h"
 #include "report/PageWriter.h"
 

@@ -64,5 +64,5 @@ bool RenderDeliveryReport(
 // The report as PDF bytes (for standard output); false when it cannot be drawn.
 bool RenderDeliveryPdf(const DeliveryReport &report, const QDateTime &now, QByteArray *pdfBytes);
 // Writes the report as a PDF file; false with the reason when it cannot be written.
-bool WriteDeliveryPdf(const DeliveryReport &report, const QString &path, const QDateTime &now, const LanguageTexts &texts,
-    QString *error = nullptr);
+bool WriteDeliveryPdf(const DeliveryReport &report, const QString &path, const QDateTime &now,
+    const LanguageTexts &texts, QString *error = nullptr);

@@ -97,7 +97,8 @@ bool RenderPdf(const PrintData &data, const QDateTime &now, QByteArray *pdfBytes
         [&](QPagedPaintDevice &device) { return RenderReport(data, device, now); }, data.Header.Title, pdfBytes);
 }
 
-bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, const LanguageTexts &texts, QString *error)
+bool WritePdf(
+    const PrintData &data, const QString &path, const QDateTime &now, const LanguageTexts &texts, QString *error)
 {
     return SavePdf([&](QPagedPaintDevice &device) { return RenderReport(data, device, now); }, data.Header.Title, path,
         texts, error);

@@ -20,5 +20,5 @@ bool RenderReport(
 // The printout as PDF bytes (for standard output); false when it cannot be drawn.
 bool RenderPdf(const PrintData &data, const QDateTime &now, QByteArray *pdfBytes);
 // Writes the printout as PDF; false with the reason when the file cannot be written.
-bool WritePdf(
-    const PrintData &data, const QString &path, const QDateTime &now, const LanguageTexts &texts, QString *error = nullptr);
+bool WritePdf(const PrintData &data, const QString &path, const QDateTime &now, const LanguageTexts &texts,
+    QString *error = nullptr);

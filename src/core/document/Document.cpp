@@ -107,9 +107,8 @@ void Document::takeEdits()
     m_editsPending = false;
     // Named when the name is shown, in the language of that moment.
     const auto name = [this](const ImageHistory::Data &before, const ImageHistory::Data &after) {
-        return NameOfChange(before, after, m_texts, [this](const OptionControl &c) {
-            return m_optionLabel ? m_optionLabel(c) : OptionLabel(c, QString());
-        });
+        return NameOfChange(before, after, m_texts,
+            [this](const OptionControl &c) { return m_optionLabel ? m_optionLabel(c) : OptionLabel(c, QString()); });
     };
     if (m_history.record(m_image, name))
         emit historyChanged();

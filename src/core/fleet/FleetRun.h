@@ -102,7 +102,8 @@ class Run : public QObject
 
 public:
     // file: the working state with the data file's image; copied for each radio.
-    Run(const RadioImage &file, const LanguageTexts &texts, const DiffNames &names, Plan plan, QObject *parent = nullptr);
+    Run(const RadioImage &file, const LanguageTexts &texts, const DiffNames &names, Plan plan,
+        QObject *parent = nullptr);
     ~Run() override;
 
     // The prompter a port's messages and questions also go to (the tool

@@ -39,7 +39,8 @@ QString DecodeTone(uint8_t low, uint8_t high);
 double SnapToStep(double f);
 // Applies the range rule and shows its warning through the prompter. Returns
 // the value to keep; *warned tells whether a warning was shown.
-double CheckFrequency(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, double value, bool *warned = nullptr);
+double CheckFrequency(
+    const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, double value, bool *warned = nullptr);
 QString NormaliseTone(const QString &text);
 // True for a tone text as written, before any correction: a number of hertz
 // (digits and one point) or D, three octal digits and N or I.

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-QString CopyChannelRows(const RadioImage &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t)
+QString CopyChannelRows(
+    const RadioImage &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t)
 {
     QStringList lines { titles.join(QLatin1Char('\t')) };
     for (int n : channels) {
@@ -55,8 +56,8 @@ bool storedOtherwise(const QString &typed, const QString &stored, double scale)
 // What the entry rules made of a pasted row other than what it says: values
 // moved (to a band edge, onto the raster, into the tone range) and
 // frequencies kept outside the band.
-QStringList rowChanges(const RadioImage &all, const LanguageTexts &texts, const QStringList &typed, const QStringList &stored,
-    const QStringList &titles, const ChannelTexts &t)
+QStringList rowChanges(const RadioImage &all, const LanguageTexts &texts, const QStringList &typed,
+    const QStringList &stored, const QStringList &titles, const ChannelTexts &t)
 {
     QStringList out;
     for (int c = GridColumn::Rx; c <= GridColumn::EncTone; ++c) {

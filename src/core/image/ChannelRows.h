@@ -13,8 +13,8 @@ class RadioImage;
 class LanguageTexts;
 
 // The rows of the given channels, after a line of column titles.
-QString CopyChannelRows(
-    const RadioImage &all, const QList<int> &channels, const QStringList &titles, const ChannelTexts &t = ChannelTexts());
+QString CopyChannelRows(const RadioImage &all, const QList<int> &channels, const QStringList &titles,
+    const ChannelTexts &t = ChannelTexts());
 
 struct PasteReport {
     int pasted = 0;

@@ -82,4 +82,3 @@ public:
     uint8_t *channelRecord(int n) { return Bytes.data() + Image::channelOffset(n); }
     const uint8_t *channelRecord(int n) const { return Bytes.data() + Image::channelOffset(n); }
 };
-

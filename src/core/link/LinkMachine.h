@@ -288,7 +288,8 @@ class WriteMachine : public Machine
 {
 public:
     // now gives the write time; the program passes the clock, tests a fixed time.
-    WriteMachine(RadioImage &all, const LanguageTexts &texts, std::function<QDateTime()> now = &QDateTime::currentDateTime)
+    WriteMachine(
+        RadioImage &all, const LanguageTexts &texts, std::function<QDateTime()> now = &QDateTime::currentDateTime)
         : Machine(all, texts)
         , m_now(std::move(now))
     {

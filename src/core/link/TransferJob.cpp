@@ -31,8 +31,8 @@ QString saveError(const Backup::Result &r, const LanguageTexts &texts)
 
 } // namespace
 
-Job::Job(
-    Kind kind, RadioImage &all, const LanguageTexts &texts, const DiffNames &names, Saver saver, std::function<QDateTime()> now)
+Job::Job(Kind kind, RadioImage &all, const LanguageTexts &texts, const DiffNames &names, Saver saver,
+    std::function<QDateTime()> now)
     : m_kind(kind)
     , m_all(all)
     , m_texts(texts)

@@ -120,8 +120,9 @@ Settings::Problem LoadSettings(SessionSettings &session)
         = toIntOrZero(ini.readString(section, QStringLiteral("PicID"), QStringLiteral("0")), INT_MIN, INT_MAX - 1) + 1;
     const QStringList languages
         = SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
-    session.LanguageName
-        = (session.LanguageIndex >= 0 && session.LanguageIndex < languages.size()) ? languages[session.LanguageIndex] : QString();
+    session.LanguageName = (session.LanguageIndex >= 0 && session.LanguageIndex < languages.size())
+        ? languages[session.LanguageIndex]
+        : QString();
     session.RecentFiles.clear();
     for (int i = 1; i <= MaxRecentFiles; ++i) {
         const QString path = ini.readString(QStringLiteral("Recent"), QStringLiteral("File%1").arg(i), QString());
@@ -201,7 +202,8 @@ void ReadLanguageList(const SessionSettings &session, QStringList &displayList, 
     const QString section = QLatin1String(Settings::Section);
     fileList
         += SplitList(ini.readString(section, QStringLiteral("Language"), QLatin1String(Settings::DefaultLanguageList)));
-    displayList += SplitList(ini.readString(section, session.LanguageName, Settings::DefaultDisplayList(session.LanguageName)));
+    displayList
+        += SplitList(ini.readString(section, session.LanguageName, Settings::DefaultDisplayList(session.LanguageName)));
 }
 
 TransferSettings LoadTransferSettings(const QString &appFolder)

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // What the program keeps between runs, apart from any radio image: the
 // folder of its files, the language, the port, the help prefix and the
 // recent files.

@@ -1,5 +1,4 @@
 #include "gui/dialogs/FleetDialog.h"
-#include "gui/support/EditorContext.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/FleetRun.h"
 #include "core/fleet/SerialNumber.h"
@@ -10,6 +9,7 @@
 #include "core/text/PromptCaption.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
+#include "gui/support/EditorContext.h"
 #include "gui/support/PrintPreview.h"
 #include "gui/support/TranslateForm.h"
 #include "report/DeliveryReport.h"

@@ -1,6 +1,5 @@
 #include "gui/dialogs/HelpWindow.h"
 #include "core/session/Settings.h"
-#include "core/session/Settings.h"
 
 #include "gui/support/TranslateForm.h"
 #include "ui_HelpWindow.h"
@@ -23,7 +22,8 @@ namespace
 
 QString helpBase(const SessionSettings &session)
 {
-    const QString prefix = session.HelpPrefix.isEmpty() ? QString::fromLatin1(Settings::DefaultHelpPrefix) : session.HelpPrefix;
+    const QString prefix
+        = session.HelpPrefix.isEmpty() ? QString::fromLatin1(Settings::DefaultHelpPrefix) : session.HelpPrefix;
     return session.AppFolder + prefix + QLatin1Char('_') + session.LanguageName;
 }
 
@@ -66,7 +66,8 @@ bool HasCompiledHelpViewer()
 #endif
 }
 
-bool OpenCompiledHelp(const SessionSettings &session, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl)
+bool OpenCompiledHelp(
+    const SessionSettings &session, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl)
 {
     const QString chm = CompiledHelpPath(session);
     return compiledViewer && QFileInfo::exists(chm) && openUrl(QUrl::fromLocalFile(chm));

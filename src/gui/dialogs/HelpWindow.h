@@ -28,7 +28,8 @@ bool HasCompiledHelpViewer();
 
 // Hands the compiled help to openUrl when it exists and a viewer is
 // registered; true when the desktop took it.
-bool OpenCompiledHelp(const SessionSettings &session, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl);
+bool OpenCompiledHelp(
+    const SessionSettings &session, bool compiledViewer, const std::function<bool(const QUrl &)> &openUrl);
 
 namespace Ui
 {

@@ -1,6 +1,5 @@
 #include "gui/dialogs/LanguageDialog.h"
 #include "core/session/Settings.h"
-#include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_LanguageDialog.h"
 

@@ -1,6 +1,6 @@
 #include "gui/dialogs/PortDialog.h"
-#include "core/session/Settings.h"
 #include "core/link/Ports.h"
+#include "core/session/Settings.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_PortDialog.h"
 

@@ -28,7 +28,8 @@ class PortDialog : public QDialog
     Q_OBJECT
 public:
     // presentDevices: the serial devices to offer; the system's when left out.
-    explicit PortDialog(SessionSettings &session, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
+    explicit PortDialog(
+        SessionSettings &session, QWidget *parent = nullptr, const QStringList *presentDevices = nullptr);
     ~PortDialog() override;
 
     void FormShow();

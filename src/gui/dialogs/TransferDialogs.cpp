@@ -1,5 +1,4 @@
 #include "gui/dialogs/TransferDialogs.h"
-#include "gui/support/EditorContext.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
 #include "core/image/RadioImage.h"
@@ -8,6 +7,7 @@
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "core/text/PromptCaption.h"
+#include "gui/support/EditorContext.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_TransferDialog.h"
 #include "ui_WriteChecks.h"
@@ -23,8 +23,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-TransferDialog::TransferDialog(const EditorContext &context, Link::Job::Kind kind, const QString &name,
-    const QString &caption, QWidget *parent)
+TransferDialog::TransferDialog(
+    const EditorContext &context, Link::Job::Kind kind, const QString &name, const QString &caption, QWidget *parent)
     : QDialog(parent)
     , m_dm(context.data)
     , m_doc(context.document)
@@ -237,8 +237,8 @@ QString TransferDialog::endText() const
 }
 
 ReadDialog::ReadDialog(const EditorContext &context, QWidget *parent, Purpose purpose)
-    : TransferDialog(context, purpose == Capture ? Link::Job::Capture : Link::Job::Read,
-        QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio"), parent)
+    : TransferDialog(context, purpose == Capture ? Link::Job::Capture : Link::Job::Read, QStringLiteral("fReadRadio"),
+        QStringLiteral("Read data From radio"), parent)
 {
     setFixedSize(380, 120);
 }

@@ -56,8 +56,8 @@ public:
     void endBySystem() override;
 
 protected:
-    TransferDialog(const EditorContext &context, Link::Job::Kind kind, const QString &name,
-        const QString &caption, QWidget *parent);
+    TransferDialog(const EditorContext &context, Link::Job::Kind kind, const QString &name, const QString &caption,
+        QWidget *parent);
     ~TransferDialog() override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -2,9 +2,9 @@
 #include "core/image/ChannelCodec.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
-#include "gui/support/EditorContext.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
+#include "gui/support/EditorContext.h"
 #include "gui/support/TranslateForm.h"
 #include "ui_ChannelForm.h"
 

@@ -4,9 +4,9 @@
 #include "core/image/ChannelRows.h"
 #include "core/session/DataModule.h"
 #include "core/text/PromptCaption.h"
-#include "gui/support/EditorContext.h"
 #include "gui/editors/ToneBox.h"
 #include "gui/editors/TonePicker.h"
+#include "gui/support/EditorContext.h"
 #include "gui/support/TranslateForm.h"
 
 #include <QAction>
@@ -620,8 +620,7 @@ void ChannelGrid::channelsChanged(int current)
 void ChannelGrid::CopyRows()
 {
     EndEditing();
-    QGuiApplication::clipboard()->setText(
-        CopyChannelRows(m_doc.image(), selectedChannels(), titles(), entryTexts()));
+    QGuiApplication::clipboard()->setText(CopyChannelRows(m_doc.image(), selectedChannels(), titles(), entryTexts()));
 }
 
 void ChannelGrid::PasteRows()

@@ -27,14 +27,12 @@
 namespace
 {
 
-template <class Window>
-QWidget *make(const EditorContext &context, QWidget *parent)
+template <class Window> QWidget *make(const EditorContext &context, QWidget *parent)
 {
     return new Window(context, parent);
 }
 
-template <class Dialog>
-bool runDialog(const EditorContext &context, QWidget *parent)
+template <class Dialog> bool runDialog(const EditorContext &context, QWidget *parent)
 {
     Dialog dialog(context, parent);
     dialog.exec();
@@ -184,8 +182,8 @@ const Row *Table(int *count)
         { Cmd::EmbeddedMessage, M::Edit, "E11", "Embedded &Message", nullptr, false, nullptr, {}, 0, nullptr,
             embeddedMessage },
         // Program
-        { Cmd::Read, M::Program, "R1", "&Read From Radio", "Ctrl+R", true, nullptr,
-            { "tbRead", 6, 4, "read", "Read" }, 0, nullptr, readFromRadio,
+        { Cmd::Read, M::Program, "R1", "&Read From Radio", "Ctrl+R", true, nullptr, { "tbRead", 6, 4, "read", "Read" },
+            0, nullptr, readFromRadio,
             [](W &w) {
                 if (w.runModal(Cmd::Read))
                     w.ImageLoadedFromRadio();
@@ -212,8 +210,8 @@ const Row *Table(int *count)
                 w.runModal(Cmd::Port);
                 w.RefreshStatus();
             } },
-        { Cmd::Language, M::Setup, "nLanguage", "&Language File Setup", nullptr, true, nullptr, {}, 0, nullptr,
-            nullptr, [](W &w) { w.ChangeLanguage(); } },
+        { Cmd::Language, M::Setup, "nLanguage", "&Language File Setup", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
+            [](W &w) { w.ChangeLanguage(); } },
         // View
         { Cmd::TreeView, M::View, "T4", "Tree &View", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
             [](W &w) { w.pTree->setVisible(!w.pTree->isVisible()); } },

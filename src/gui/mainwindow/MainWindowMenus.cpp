@@ -7,9 +7,9 @@
 #include "core/image/Defaults.h"
 #include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
+#include "core/image/RadioImage.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
-#include "core/image/RadioImage.h"
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
@@ -27,7 +27,6 @@
 #include "gui/support/MessagePrompter.h"
 #include "gui/support/TranslateForm.h"
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -59,6 +58,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -261,7 +261,8 @@ void MainWindow::buildTree()
             items.push_back(&rows[r]);
     std::sort(items.begin(), items.end(), [](auto *a, auto *b) { return a->treePlace < b->treePlace; });
     for (const Commands::Row *row : items) {
-        QTreeWidgetItem *item = makeItem(m_root, QString::fromLatin1(row->hint ? row->hint : row->caption), row->tag, icon);
+        QTreeWidgetItem *item
+            = makeItem(m_root, QString::fromLatin1(row->hint ? row->hint : row->caption), row->tag, icon);
         m_items.append({ item, row->name });
         if (row->tag == Cmd::ChannelInfo) {
             m_channels = item;

@@ -1,6 +1,6 @@
 #include "gui/mainwindow/StartupPort.h"
-#include "core/session/Settings.h"
 #include "core/link/Ports.h"
+#include "core/session/Settings.h"
 
 #include <QComboBox>
 
