@@ -22,7 +22,7 @@ public:
     // Run before the window goes or the image it shows is replaced.
     void Detach();
     bool Detached() const { return m_detached; }
-    // Channel edit form: display CurrentChannel.
+    // Channel edit form: display the document's selected channel.
     virtual void ShowCurrentChannel() { }
     // The window's own editing commands, enabled as they can run now, for the
     // main window's Edit menu: the grid's copy, paste, clear, insert and moves.
