@@ -109,23 +109,23 @@ const Row *Table(int *count)
     static const Row rows[] = {
         // File
         { Cmd::New, M::File, "N1", "&New", "Ctrl+N", true, nullptr, { "tbNew", 1, 1, "new", "New" }, 0, nullptr,
-            nullptr, [](W &w) { w.FileNew(); } },
+            nullptr, [](W &w) { w.m_files->fileNew(); } },
         { Cmd::Open, M::File, "O1", "&Open", "Ctrl+O", true, nullptr, { "tbOpen", 2, 1, "open", "Open" }, 0, nullptr,
-            nullptr, [](W &w) { w.FileOpen(); } },
+            nullptr, [](W &w) { w.m_files->fileOpen(); } },
         { Cmd::Save, M::File, "S2", "&Save", "Ctrl+S", true, nullptr, { "tbSave", 3, 1, "save", "Save" }, 0, nullptr,
             nullptr, [](W &w) { w.FileSave(); } },
         { Cmd::SaveAs, M::File, "A1", "Save &As", "Ctrl+A", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.FileSaveAs(); } },
+            [](W &w) { w.m_files->fileSaveAs(); } },
         { Cmd::None, M::File, nullptr, nullptr },
         { Cmd::ImportCsv, M::File, "nImport", "&Import Channels...", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
             [](W &w) { w.ImportChannels(); } },
         { Cmd::ExportCsv, M::File, "nExport", "E&xport Channels...", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.ExportChannels(); } },
+            [](W &w) { w.m_files->exportChannels(); } },
         { Cmd::None, M::File, nullptr, nullptr },
         { Cmd::OpenBackupFolder, M::File, "nBackupFolder", "Open &Backup Folder", nullptr, true, nullptr, {}, 0,
             nullptr, nullptr, [](W &w) { w.OpenBackupFolder(); } },
         { Cmd::OpenProgrammingLog, M::File, "nProgrammingLog", "Open Programming &Log", nullptr, true, nullptr, {}, 0,
-            nullptr, nullptr, [](W &w) { w.OpenProgrammingLog(); } },
+            nullptr, nullptr, [](W &w) { w.m_files->openProgrammingLog(); } },
         { Cmd::CompareWithFile, M::File, "nCompareFile", "Compare With &File...", nullptr, true, nullptr, {}, 0,
             nullptr, nullptr, [](W &w) { w.CompareWithFile(); } },
         { Cmd::CompareWithRadio, M::File, "nCompareRadio", "Compare With &Radio", nullptr, true, nullptr, {}, 0,
@@ -140,30 +140,30 @@ const Row *Table(int *count)
             [](W &w) { w.close(); } },
         // Edit
         { Cmd::Undo, M::Edit, "nUndo", "&Undo", "Ctrl+Z", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.undoRedo(true); } },
+            [](W &w) { w.m_edits->undoRedo(true); } },
         { Cmd::Redo, M::Edit, "nRedo", "&Redo", "Ctrl+Y", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.undoRedo(false); } },
+            [](W &w) { w.m_edits->undoRedo(false); } },
         { Cmd::None, M::Edit, nullptr, nullptr },
         { Cmd::GridCopy, M::Edit, "nGridCopy", "Cop&y", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.runGridCommand(Cmd::GridCopy); } },
+            [](W &w) { w.m_edits->runGridCommand(Cmd::GridCopy); } },
         { Cmd::GridPaste, M::Edit, "nGridPaste", "&Paste", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.runGridCommand(Cmd::GridPaste); } },
+            [](W &w) { w.m_edits->runGridCommand(Cmd::GridPaste); } },
         { Cmd::GridClear, M::Edit, "nGridClear", "C&lear", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.runGridCommand(Cmd::GridClear); } },
+            [](W &w) { w.m_edits->runGridCommand(Cmd::GridClear); } },
         { Cmd::None, M::Edit, nullptr, nullptr },
         { Cmd::GridInsert, M::Edit, "nGridInsert", "I&nsert Channel", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.runGridCommand(Cmd::GridInsert); } },
+            [](W &w) { w.m_edits->runGridCommand(Cmd::GridInsert); } },
         { Cmd::GridUp, M::Edit, "nGridUp", "&Move Up", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.runGridCommand(Cmd::GridUp); } },
+            [](W &w) { w.m_edits->runGridCommand(Cmd::GridUp); } },
         { Cmd::GridDown, M::Edit, "nGridDown", "Move &Down", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.runGridCommand(Cmd::GridDown); } },
+            [](W &w) { w.m_edits->runGridCommand(Cmd::GridDown); } },
         { Cmd::None, M::Edit, nullptr, nullptr },
         { Cmd::ChannelInfo, M::Edit, "nChInfo", "C&hannel Information", nullptr, true, "Channel Information", {}, 2,
             make<ChannelGrid> },
         { Cmd::ChannelEdit, M::Edit, "nChEdit", "&Channel Edit", nullptr, true, nullptr,
             { "ToolButton3", 4, 2, "chedit", "Channel Edit", false }, 0, make<ChannelForm>, nullptr,
             [](W &w) {
-                if (EditorWindow *edit = asEditor(w.bringUp(Cmd::ChannelEdit)))
+                if (EditorWindow *edit = asEditor(w.m_windows->bringUp(Cmd::ChannelEdit)))
                     edit->ShowCurrentChannel();
             } },
         { Cmd::None, M::Edit, nullptr, nullptr },
@@ -203,7 +203,7 @@ const Row *Table(int *count)
             [](W &) {} },
         // Setup
         { Cmd::Model, M::Setup, "N4", "&Model Information", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.ChangeModel(); } },
+            [](W &w) { w.m_setup->changeModel(); } },
         { Cmd::None, M::Setup, nullptr, nullptr },
         { Cmd::Port, M::Setup, "C2", "&Communication Port", nullptr, true, nullptr, {}, 0, nullptr, communicationPort,
             [](W &w) {
@@ -211,7 +211,7 @@ const Row *Table(int *count)
                 w.RefreshStatus();
             } },
         { Cmd::Language, M::Setup, "nLanguage", "&Language File Setup", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.ChangeLanguage(); } },
+            [](W &w) { w.m_setup->changeLanguage(); } },
         // View
         { Cmd::TreeView, M::View, "T4", "Tree &View", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
             [](W &w) { w.pTree->setVisible(!w.pTree->isVisible()); } },
@@ -233,11 +233,11 @@ const Row *Table(int *count)
         { Cmd::Cascade, M::Window, "nC", "&Cascade", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
             [](W &w) { w.Mdi->cascadeSubWindows(); } },
         { Cmd::TileHorizontally, M::Window, "nH", "Tile Windows &Horizontally", nullptr, true, nullptr, {}, 0, nullptr,
-            nullptr, [](W &w) { w.tileWindows(true); } },
+            nullptr, [](W &w) { w.m_windows->tile(true); } },
         { Cmd::TileVertically, M::Window, "nV", "Tile Windows &Vertically", nullptr, true, nullptr, {}, 0, nullptr,
-            nullptr, [](W &w) { w.tileWindows(false); } },
+            nullptr, [](W &w) { w.m_windows->tile(false); } },
         { Cmd::ArrangeIcons, M::Window, "npl", "&Arrange Icons", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.arrangeIcons(); } },
+            [](W &w) { w.m_windows->arrangeIcons(); } },
         { Cmd::CloseAll, M::Window, "nCloseAll", "Close All &Windows", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
             [](W &w) {
                 const auto subs = w.Mdi->subWindowList(QMdiArea::CreationOrder);
@@ -249,7 +249,7 @@ const Row *Table(int *count)
             { "tbHelp", 8, 6, "help", "Help" }, 0, nullptr, nullptr, [](W &w) { w.OpenHelp(); } },
         { Cmd::None, M::Help, nullptr, nullptr },
         { Cmd::About, M::Help, "nAbout", "&About...", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.showAbout(); } },
+            [](W &w) { w.m_setup->showAbout(); } },
     };
     *count = int(std::size(rows));
     return rows;

@@ -1,105 +1,91 @@
-// The main window's file commands: new, open, save, recent files, channel import and export.
+// The File menu's commands. They reach the main window only through
+// statusChanged: the window shows the file and its state anew.
 
+#include "gui/mainwindow/FileCommands.h"
 #include "core/files/SafeFile.h"
+#include "core/fleet/ProgrammingLog.h"
 #include "core/image/ChannelCsv.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
-#include "core/image/ModelBinding.h"
-#include "core/image/OptionTable.h"
-#include "core/link/Ports.h"
+#include "core/image/ImageDiff.h"
+#include "core/link/Backup.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
-#include "core/text/IniFile.h"
 #include "core/text/PromptCaption.h"
-#include "core/text/QtTranslations.h"
-#include "gui/dialogs/AboutBox.h"
+#include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/HelpWindow.h"
-#include "gui/dialogs/LanguageDialog.h"
-#include "gui/dialogs/ModelDialog.h"
-#include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/Commands.h"
-#include "gui/mainwindow/MainWindow.h"
-#include "gui/mainwindow/MainWindowParts.h"
-#include "gui/mainwindow/Print.h"
-#include "gui/mainwindow/StartupPort.h"
-#include "gui/support/MessagePrompter.h"
-#include "gui/support/TranslateForm.h"
+#include "gui/mainwindow/WindowSeams.h"
+
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
-#include <QDateTime>
-#include <QDesktopServices>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
-bool MainWindow::querySave()
+FileCommands::FileCommands(const EditorContext &context, const WindowSeams &seams, QWidget *window)
+    : m_document(context.document)
+    , m_data(context.data)
+    , m_prompter(context.prompter)
+    , m_seams(seams)
+    , m_window(window)
+{
+}
+
+void FileCommands::setRecentItems(const QList<QAction *> &items, QAction *separator)
+{
+    m_recent = items;
+    m_recentSeparator = separator;
+    refreshRecentFiles();
+}
+
+bool FileCommands::querySave()
 {
     if (!m_document.isModified())
         return true;
     const LanguageTexts &t = m_data.Texts;
-    switch (m_prompter->ShowPrompt(t.Confirmation, t.SaveProgram, Prompt::YesNoCancel)) {
-    case Prompt::Yes: return FileSave();
+    switch (m_prompter.ShowPrompt(t.Confirmation, t.SaveProgram, Prompt::YesNoCancel)) {
+    case Prompt::Yes: return fileSave();
     case Prompt::No: return true;
     default: return false; // Cancel (or Escape): the command does not go on
     }
 }
 
-void MainWindow::loadNewImage()
+void FileCommands::loadNewImage()
 {
     LoadDefaults(m_document.image());
     m_document.replaced(QString());
 }
 
-void MainWindow::FileNew()
+void FileCommands::fileNew()
 {
     if (!querySave())
         return;
     loadNewImage();
 }
 
-void MainWindow::showFileError(const QString &text)
+void FileCommands::showFileError(const QString &text)
 {
-    ShowMessage(*m_prompter, m_data.Texts, text, Prompt::Error);
+    ShowMessage(m_prompter, m_data.Texts, text, Prompt::Error);
 }
 
-QString MainWindow::chooseDataFile(bool forSave)
+QString FileCommands::chooseDataFile(bool forSave)
 {
-    if (ChooseFile)
-        return ChooseFile(forSave);
+    if (m_seams.ChooseFile)
+        return m_seams.ChooseFile(forSave);
     return runFileDialog(
         forSave ? "sdSave" : "odOpen", forSave, m_data.Texts.Text("DataFileFilter", DataFile::Filter), "dat");
 }
 
-QString MainWindow::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
+QString FileCommands::runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix)
 {
-    QFileDialog dialog(this);
+    QFileDialog dialog(m_window);
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!forSave)
@@ -113,7 +99,7 @@ QString MainWindow::runFileDialog(const char *name, bool forSave, const QString 
     return dialog.selectedFiles().first();
 }
 
-void MainWindow::FileOpen()
+void FileCommands::fileOpen()
 {
     if (!querySave())
         return;
@@ -123,16 +109,14 @@ void MainWindow::FileOpen()
     loadDataFile(path);
 }
 
-bool MainWindow::OpenDataFile(const QString &path, bool askSave)
+bool FileCommands::openDataFile(const QString &path, bool askSave)
 {
-    EndAllEditing();
-    RecordHistory();
     if (askSave && !querySave())
         return false;
     return loadDataFile(path);
 }
 
-bool MainWindow::loadDataFile(const QString &path)
+bool FileCommands::loadDataFile(const QString &path)
 {
     const FileResult result = m_document.load(path);
     if (result.ok()) {
@@ -142,11 +126,11 @@ bool MainWindow::loadDataFile(const QString &path)
         // Nothing was read: the image stays, and so does the file it belongs to.
         showFileError(DescribeFileResult(result, path, m_data.Texts));
     }
-    RefreshStatus();
+    emit statusChanged();
     return result.ok();
 }
 
-void MainWindow::refreshRecentFiles()
+void FileCommands::refreshRecentFiles()
 {
     const QStringList &files = m_data.Session.RecentFiles;
     for (int i = 0; i < m_recent.size(); ++i) {
@@ -160,14 +144,12 @@ void MainWindow::refreshRecentFiles()
             a->setToolTip(a->statusTip());
         }
     }
-    if (auto *sep = findChild<QAction *>(QStringLiteral("nRecentSep")))
-        sep->setVisible(!files.isEmpty());
+    if (m_recentSeparator)
+        m_recentSeparator->setVisible(!files.isEmpty());
 }
 
-void MainWindow::openRecent(int index)
+void FileCommands::openRecentFile(int index)
 {
-    EndAllEditing();
-    RecordHistory();
     const QString path = m_data.Session.RecentFiles.value(index);
     if (path.isEmpty())
         return;
@@ -183,14 +165,14 @@ void MainWindow::openRecent(int index)
         loadDataFile(path);
 }
 
-QString MainWindow::chooseCsvFile(bool forSave)
+QString FileCommands::chooseCsvFile(bool forSave)
 {
-    if (ChooseCsv)
-        return ChooseCsv(forSave);
+    if (m_seams.ChooseCsv)
+        return m_seams.ChooseCsv(forSave);
     return runFileDialog(forSave ? "sdCsv" : "odCsv", forSave, m_data.Texts.Text("CsvFilter", "CSV (*.csv)"), "csv");
 }
 
-void MainWindow::ImportChannels()
+void FileCommands::importChannels()
 {
     const LanguageTexts &t = m_data.Texts;
     const QString path = chooseCsvFile(false);
@@ -210,7 +192,7 @@ void MainWindow::ImportChannels()
     }
     // The report comes before anything changes; Cancel leaves the channels as
     // they are. An import that fits nothing shows why, with Close alone.
-    QDialog dialog(this);
+    QDialog dialog(m_window);
     dialog.setObjectName(QStringLiteral("fImportReport"));
     dialog.setWindowTitle(t.Text("ImportReportTitle", "Import Channels"));
     auto *layout = new QVBoxLayout(&dialog);
@@ -238,16 +220,16 @@ void MainWindow::ImportChannels()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.resize(560, result.report.isEmpty() ? 140 : 380);
-    if (execDialog(dialog) != QDialog::Accepted || !result.ok)
+    if (m_seams.execDialog(dialog) != QDialog::Accepted || !result.ok)
         return;
     ApplyChannelsCsv(m_document.image(), result);
     m_document.recorded(QStringLiteral("ChangeImport"), "import of channels");
 }
 
-void MainWindow::ExportChannels()
+void FileCommands::exportChannels()
 {
     const QString path = chooseCsvFile(true);
-    if (path.isEmpty() || RefuseDataFileAsOutput(context(), path))
+    if (path.isEmpty() || RefuseDataFileAsOutput({ m_document, m_data, m_prompter }, path))
         return;
     QString reason;
     if (!WriteFileAtomically(path, ExportChannelsCsv(m_document.image()), &reason))
@@ -255,25 +237,25 @@ void MainWindow::ExportChannels()
                           .arg(QDir::toNativeSeparators(path), LocalFileReason(reason, m_data.Texts)));
 }
 
-bool MainWindow::FileSave()
+bool FileCommands::fileSave()
 {
     if (m_document.fileName().isEmpty())
-        return FileSaveAs();
+        return fileSaveAs();
     const bool written = writeDataFileTo(m_document.fileName());
-    RefreshStatus();
+    emit statusChanged();
     return written;
 }
 
-bool MainWindow::FileSaveAs()
+bool FileCommands::fileSaveAs()
 {
     const QString path = chooseDataFile(true);
     // A file that was not written is not the image's file: the name stays.
     const bool written = !path.isEmpty() && writeDataFileTo(path);
-    RefreshStatus();
+    emit statusChanged();
     return written;
 }
 
-bool MainWindow::writeDataFileTo(const QString &path)
+bool FileCommands::writeDataFileTo(const QString &path)
 {
     const FileResult result = m_document.save(
         path, [this](const QString &file, bool mergeable) { return askAboutChangesElsewhere(file, mergeable); });
@@ -287,12 +269,12 @@ bool MainWindow::writeDataFileTo(const QString &path)
     return true;
 }
 
-Document::Conflict MainWindow::askAboutChangesElsewhere(const QString &path, bool mergeable)
+Document::Conflict FileCommands::askAboutChangesElsewhere(const QString &path, bool mergeable)
 {
     const LanguageTexts &t = m_data.Texts;
     const QString name = QDir::toNativeSeparators(path);
     if (!mergeable)
-        return ShowMessage(*m_prompter, t,
+        return ShowMessage(m_prompter, t,
                    t.Text("FileChangedModel",
                         "%1 was changed by another program and now holds data of another model or band. Replace it "
                         "with what this window holds?")
@@ -301,7 +283,7 @@ Document::Conflict MainWindow::askAboutChangesElsewhere(const QString &path, boo
                 == Prompt::Yes
             ? Document::Conflict::Replace
             : Document::Conflict::Cancel;
-    switch (ShowMessage(*m_prompter, t,
+    switch (ShowMessage(m_prompter, t,
         t.Text("FileChangedElsewhere",
              "%1 was changed by another program after it was opened or saved here.\n\nYes: keep its changes and add "
              "yours (where both changed the same channel or group of options, yours are kept).\nNo: replace it with "
@@ -314,22 +296,64 @@ Document::Conflict MainWindow::askAboutChangesElsewhere(const QString &path, boo
     }
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+bool FileCommands::showOnDesktop(const QString &path, const QString &mimeType)
 {
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
-            event->acceptProposedAction();
-            return;
-        }
+    // The desktop takes a path even when no program is there to show it:
+    // without one the caller gives the user the path to go to.
+    return HasDesktopApplication({ mimeType }) && m_seams.showUrl(QUrl::fromLocalFile(path));
 }
 
-void MainWindow::dropEvent(QDropEvent *event)
+void FileCommands::openBackupFolder()
 {
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
-            event->acceptProposedAction();
-            // After the drop has ended: the save question must not run inside it.
-            QTimer::singleShot(0, this, [this, path = url.toLocalFile()] { OpenDataFile(path); });
-            return;
-        }
+    const QString folder = Backup::FolderOr(LoadTransferSettings(m_data.Session.AppFolder).backupFolder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!QDir().mkpath(folder)) {
+        showFileError(m_data.Texts.Text("BackupFolderNotMade", "The backup folder %1 cannot be made.").arg(shown));
+        return;
+    }
+    if (!showOnDesktop(folder, QStringLiteral("inode/directory")))
+        showFileError(
+            m_data.Texts
+                .Text("BackupFolderError", "The backup folder %1 could not be shown; open it yourself with this path.")
+                .arg(shown));
+}
+
+void FileCommands::openProgrammingLog()
+{
+    const QString path = ProgrammingLog::DefaultPath();
+    const QString shown = QDir::toNativeSeparators(path);
+    const LanguageTexts &t = m_data.Texts;
+    if (!QFileInfo::exists(path)) {
+        showFileError(t.Text("LogMissing", "There is no programming log yet: the first write to a radio makes it (%1).")
+                          .arg(shown));
+        return;
+    }
+    if (!showOnDesktop(path, QStringLiteral("text/csv")))
+        showFileError(
+            t.Text("LogNotShown", "The programming log %1 could not be shown; open it yourself with this path.")
+                .arg(shown));
+}
+
+void FileCommands::compareWithFile()
+{
+    const QString path = chooseDataFile(false);
+    if (path.isEmpty())
+        return;
+    // The file goes into a copy of the working state: what is open stays as it is.
+    RadioImage other = m_document.image();
+    const FileResult result = ReadDataFile(other, path);
+    if (!result.ok()) {
+        showFileError(DescribeFileResult(result, path, m_data.Texts));
+        return;
+    }
+    const RadioImage &all = m_document.image();
+    const LanguageTexts &t = m_data.Texts;
+    const DiffNames names = m_data.Names();
+    const auto diffs
+        = DiffMemories(RadioMemoryOf(all.Bytes.data()), RadioMemoryOf(other.Bytes.data()), *all.Bands, names);
+    const QString summary = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path),
+        diffs.isEmpty() ? names.sameText : t.Text("CompareCount", "%1 fields differ.").arg(diffs.size()));
+    CompareDialog window(
+        m_data, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareFile", "File"), summary, m_window);
+    m_seams.execDialog(window);
 }

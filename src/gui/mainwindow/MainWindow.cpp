@@ -1,25 +1,12 @@
 #include "gui/mainwindow/MainWindow.h"
-#include "core/files/SafeFile.h"
-#include "core/image/ChannelCsv.h"
-#include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
-#include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
-#include "core/text/IniFile.h"
 #include "core/text/PromptCaption.h"
-#include "core/text/QtTranslations.h"
-#include "gui/dialogs/AboutBox.h"
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/dialogs/LanguageDialog.h"
-#include "gui/dialogs/ModelDialog.h"
-#include "gui/editors/EditorWindow.h"
-#include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/MainWindowParts.h"
-#include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/StartupPort.h"
 #include "gui/support/MessagePrompter.h"
 #include "gui/support/TranslateForm.h"
@@ -29,31 +16,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -73,7 +49,10 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
     m_document.setOptionLabeler([this](const OptionControl &c) { return OptionLabel(c, m_data.WindowLanguageFile()); });
     // The title's unsaved mark, the undo actions and the windows follow the document.
     connect(&m_document, &Document::modifiedChanged, this, &QWidget::setWindowModified);
-    connect(&m_document, &Document::historyChanged, this, &MainWindow::refreshUndoActions);
+    connect(&m_document, &Document::historyChanged, this, [this] {
+        if (m_edits)
+            m_edits->refreshUndoActions();
+    });
     connect(&m_document, &Document::fileNameChanged, this, &MainWindow::RefreshStatus);
     connect(&m_document, &Document::changed, this, &MainWindow::documentChanged);
     connect(&m_document, &Document::currentChannelChanged, this, [this](int n) {
@@ -85,6 +64,10 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
         m_ownPrompter = std::make_unique<MessageBoxPrompter>(this);
         m_prompter = m_ownPrompter.get();
     }
+    m_files = std::make_unique<FileCommands>(context(), *this, this);
+    connect(m_files.get(), &FileCommands::statusChanged, this, &MainWindow::RefreshStatus);
+    m_setup = std::make_unique<SetupCommands>(context(), *this, this, *m_files);
+    connect(m_setup.get(), &SetupCommands::languageChanged, this, &MainWindow::languageChanged);
     setObjectName("fMainFrm");
     setWindowTitle("TL5960");
     resize(893, 612);
@@ -110,13 +93,22 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
     topLayout->addWidget(pBar);
     topLayout->addWidget(cbCom);
     topLayout->addStretch();
-    buildToolBar();
+    tbar = MainWindowMenus::BuildToolBar(pBar, this, [this](int tag) { RunCommand(tag); });
     layout->addWidget(topBar);
 
     Splitter1 = new QSplitter(Qt::Horizontal, central);
     Splitter1->setObjectName("Splitter1");
     Splitter1->setChildrenCollapsible(false);
-    buildTree();
+    const MainWindowMenus::NavigationTree tree = MainWindowMenus::BuildTree(Splitter1);
+    pTree = tree.panel;
+    TreeHide = tree.hide;
+    cxTL5960 = tree.tree;
+    m_root = tree.root;
+    m_items = tree.items;
+    m_channels = tree.channels;
+    connect(cxTL5960, &QTreeWidget::itemDoubleClicked, this,
+        [this](QTreeWidgetItem *item, int) { TreeDoubleClicked(item); });
+    cxTL5960->installEventFilter(this); // Enter opens the selected item's window
     Mdi = new QMdiArea(Splitter1);
     setAcceptDrops(true); // a data file dropped on the window opens
     Mdi->setObjectName("Mdi");
@@ -126,8 +118,20 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
     Splitter1->setSizes({ 185, 700 });
     layout->addWidget(Splitter1, 1);
     setCentralWidget(central);
+    m_windows = std::make_unique<WindowCommands>(
+        context(),
+        [this](int tag, const EditorContext &editorContext, QWidget *parent) {
+            return MakeEditor ? MakeEditor(tag, editorContext, parent) : CreateEditor(tag, editorContext, parent);
+        },
+        Mdi);
+    m_edits = std::make_unique<EditCommands>(m_document, m_data, *m_windows);
+    QList<QAction *> gridCommands;
+    for (const char *name : { "nGridCopy", "nGridPaste", "nGridClear", "nGridInsert", "nGridUp", "nGridDown" })
+        gridCommands << action(QString::fromLatin1(name));
+    m_edits->setItems(findChild<QMenu *>(QStringLiteral("nEdit")), action("nUndo"), action("nRedo"), gridCommands);
 
-    buildStatusBar();
+    MainBar = MainWindowMenus::BuildStatusBar(this, m_panels);
+    setStatusBar(MainBar);
 
     // Hidden design labels whose captions a language file translates.
     lCom = new QLabel("Port: ", this);
@@ -148,18 +152,20 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // Windows closed or replaced but not yet deleted go with the main window's
-    // children, when it is a MainWindow no more: their end must not call back.
-    for (QObject *child : findChildren<QObject *>())
-        disconnect(child, &QObject::destroyed, this, nullptr);
-    // Editor windows call back into the host while they are destroyed.
-    for (const auto &[tag, editor] : m_editors)
-        if (EditorWindow *e = asEditor(editor.data()))
-            e->Detach();
-    m_editors.clear();
-    const auto subs = Mdi->subWindowList();
-    for (QMdiSubWindow *sub : subs)
-        delete sub;
+    // The commands go while the window and its document are whole: the editor
+    // windows call back into their host while they end.
+    m_setup.reset();
+    m_edits.reset();
+    m_windows.reset();
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    MainWindowMenus::BuildMenus(bar, this, [this](int tag) { RunCommand(tag); });
+    const MainWindowMenus::RecentItems recent
+        = MainWindowMenus::BuildRecentItems(bar, this, [this](int index) { openRecent(index); });
+    m_files->setRecentItems(recent.items, recent.separator);
 }
 
 QAction *MainWindow::action(const QString &name) const
@@ -209,7 +215,7 @@ void MainWindow::FormShow()
     setWindowTitle(Product::Name());
     RefreshStatus();
     ShowChannelInformation();
-    refreshUndoActions();
+    m_edits->refreshUndoActions();
     cxTL5960->expandAll();
     cxTL5960->setCurrentItem(m_root);
 }
@@ -240,7 +246,7 @@ void MainWindow::timerTick()
 void MainWindow::RefreshTreeTexts()
 {
     m_root->setText(0, Product::Name());
-    for (const TreeItem &t : std::as_const(m_items))
+    for (const MainWindowMenus::TreeItem &t : std::as_const(m_items))
         t.item->setText(0, action(QString::fromLatin1(t.action))->statusTip());
     for (int n = 1; m_channels && n <= m_channels->childCount(); ++n)
         ChannelItem(n)->setText(0, Label5->text() + QLatin1Char(' ') + QString::number(n));
@@ -256,7 +262,7 @@ void MainWindow::TreeDoubleClicked(QTreeWidgetItem *item)
     RunCommand(state);
 }
 
-// ---- editor windows ----
+// ---- help ----
 
 namespace
 {
@@ -293,13 +299,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // A window closed by the user keeps what was typed in it, then hears no more.
-    if (event->type() == QEvent::Close)
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched))
-            if (EditorWindow *editor = asEditor(sub->widget()); editor && !editor->Detached()) {
-                editor->EndEditing();
-                editor->Detach();
-            }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -315,55 +314,88 @@ void MainWindow::RunCommand(int tag)
     if (row->step)
         row->step(*this);
     else if (row->editor)
-        bringUp(tag);
+        m_windows->bringUp(tag);
     else if (row->modal)
         runModal(tag);
 }
-
-void MainWindow::tileWindows(bool horizontally)
-{
-    QList<QMdiSubWindow *> open;
-    for (QMdiSubWindow *sub : Mdi->subWindowList())
-        if (sub->isVisible() && !sub->isMinimized())
-            open << sub;
-    if (open.isEmpty())
-        return;
-    const QRect area = Mdi->viewport()->rect();
-    const int n = int(open.size());
-    for (int i = 0; i < n; ++i) {
-        if (horizontally)
-            open[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
-        else
-            open[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
-    }
-}
-
-void MainWindow::arrangeIcons()
-{
-    int x = 0;
-    const int bottom = Mdi->viewport()->height();
-    for (QMdiSubWindow *sub : Mdi->subWindowList())
-        if (sub->isMinimized()) {
-            sub->move(x, bottom - sub->height());
-            x += sub->width();
-        }
-}
-
-// ---- files ----
 
 bool MainWindow::runModal(int tag)
 {
     return RunModal ? RunModal(tag, context(), this) : RunModalCommand(tag, context(), this);
 }
 
-int MainWindow::execDialog(QDialog &dialog)
+void MainWindow::RecordHistory()
 {
-    return ExecDialog ? ExecDialog(dialog) : dialog.exec();
+    m_document.takeEdits();
 }
 
-// ---- setup ----
+void MainWindow::documentChanged(Document::Change what)
+{
+    // The editor windows follow the document themselves; this is the main window's part.
+    switch (what) {
+    case Document::Change::ChannelForm:
+    case Document::Change::ChannelGrid:
+    case Document::Change::Options: break;
+    case Document::Change::Restored:
+        RefreshStatus(); // an undo may bring another band back
+        break;
+    case Document::Change::Replaced:
+        RefreshStatus();
+        CloseEditorWindows();
+        ShowChannelInformation();
+        break;
+    }
+}
 
-// ---- help ----
+void MainWindow::languageChanged()
+{
+    RefreshStatus();
+    CloseEditorWindows();
+    RefreshTreeTexts();
+    ShowChannelInformation();
+    m_edits->refreshUndoActions();
+}
+
+void MainWindow::ImageLoadedFromRadio()
+{
+    m_document.readFromRadio();
+}
+
+// ---- files ----
+
+bool MainWindow::OpenDataFile(const QString &path, bool askSave)
+{
+    EndAllEditing();
+    RecordHistory();
+    return m_files->openDataFile(path, askSave);
+}
+
+void MainWindow::openRecent(int index)
+{
+    EndAllEditing();
+    RecordHistory();
+    m_files->openRecentFile(index);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            event->acceptProposedAction();
+            // After the drop has ended: the save question must not run inside it.
+            QTimer::singleShot(0, this, [this, path = url.toLocalFile()] { OpenDataFile(path); });
+            return;
+        }
+}
 
 // ---- closing ----
 
@@ -378,7 +410,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // Changes the user asked to keep are never dropped by a failed save; Cancel stays.
-    if (!querySave()) {
+    if (!m_files->querySave()) {
         event->ignore();
         return;
     }

@@ -1,23 +1,28 @@
 #pragma once
 // The main window: menus, tool bar, navigation tree, status bar, the MDI area
-// for the editor windows, and the one command dispatcher.
+// for the editor windows, and the one command dispatcher. The commands live in
+// objects of their own (files, windows, editing, setup and help) that it owns
+// and calls; they report back by signals and never call the window.
 
 #include "core/document/Document.h"
 #include "gui/mainwindow/Commands.h"
+#include "gui/mainwindow/EditCommands.h"
+#include "gui/mainwindow/FileCommands.h"
+#include "gui/mainwindow/MainWindowMenus.h"
+#include "gui/mainwindow/SetupCommands.h"
+#include "gui/mainwindow/WindowCommands.h"
+#include "gui/mainwindow/WindowSeams.h"
 #include "gui/support/EditorContext.h"
 
 #include <QMainWindow>
 #include <QPixmap>
-#include <QPointer>
-#include <functional>
-#include <map>
+#include <memory>
 
 class DataModule;
 class QAction;
 class QComboBox;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QSplitter;
 class QStatusBar;
 class QTimer;
@@ -25,12 +30,8 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class HelpWindow;
-class QUrl;
-class ModelDialog;
-class LanguageDialog;
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public WindowSeams
 {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
     // What the windows it opens work with: its document, data and prompter.
     EditorContext context() { return { m_document, m_data, *m_prompter }; }
     // The open editor window of a command tag, or nullptr.
-    QWidget *FindEditor(int tag);
+    QWidget *FindEditor(int tag) { return m_windows->editorOf(tag); }
 
     void RunCommand(int tag);
     // Takes what the editors changed since the last step as one undo step.
@@ -52,61 +53,35 @@ public:
     // The open image, its file, unsaved state and history.
     Document &OpenDocument() { return m_document; }
     // Stores what was typed and not yet confirmed in every open editor window.
-    void EndAllEditing();
-    void CloseEditorWindows();
-    void ShowChannelInformation();
+    void EndAllEditing() { m_windows->endEditing(); }
+    void CloseEditorWindows() { m_windows->closeEditors(); }
+    void ShowChannelInformation() { m_windows->showChannelGrid(); }
     void RefreshStatus();
     void RefreshTreeTexts();
     void ImageLoadedFromRadio();
 
     // Returns true when the image was written.
-    bool FileSave();
-    // Saves under a name the user chooses; the file name stays as it was when
-    // the user cancels or the file cannot be written.
-    bool FileSaveAs();
-    void FileNew();
-    void FileOpen();
+    bool FileSave() { return m_files->fileSave(); }
     // Opens a data file the user named another way (a recent file, the command
     // line, a drop): the save question first unless askSave is false.
     bool OpenDataFile(const QString &path, bool askSave = true);
     // The settings or language file that could not be used at start, in one box.
-    void ShowStartWarnings();
-    void ImportChannels();
-    void ExportChannels();
-    void ChangeModel();
-    void ChangeLanguage();
+    void ShowStartWarnings() { m_setup->showStartWarnings(); }
+    void ImportChannels() { m_files->importChannels(); }
     // The backup folder in the desktop's file manager (made when missing).
-    void OpenBackupFolder();
-    // The programming log in the desktop's program for CSV files.
-    void OpenProgrammingLog();
+    void OpenBackupFolder() { m_files->openBackupFolder(); }
     // The differences of the open data and a chosen data file, in a window.
-    void CompareWithFile();
-    // The model change once the dialog is confirmed with a band text.
-    void ApplyModelChoice(const QString &bandText);
+    void CompareWithFile() { m_files->compareWithFile(); }
     // The start-up steps of the first showing; runs once.
     void FormShow();
     // The tree double-click rule for the item under the pointer (may be null).
     void TreeDoubleClicked(QTreeWidgetItem *item);
     // The help, at a section of the manual (an anchor) when given; over a
     // modal dialog when given, so that it takes input while the dialog is open.
-    void OpenHelp(const QString &section = QString(), QWidget *over = nullptr);
+    void OpenHelp(const QString &section = QString(), QWidget *over = nullptr) { m_setup->openHelp(section, over); }
 
     // The data file the image was opened from or saved to; empty when none.
     QString FileName() const { return m_document.fileName(); }
-
-    // Seams for tests and other desktops: the file chooser (empty = cancelled),
-    // the URL opener of the help command and the compiled-help viewer check.
-    std::function<QString(bool forSave)> ChooseFile;
-    std::function<QString(bool forSave)> ChooseCsv;
-    std::function<bool(const QUrl &)> OpenUrl;
-    std::function<bool()> CompiledHelpViewer;
-    // Runs a modal dialog and returns its exec() result; tests answer the
-    // model and language dialogs through it.
-    std::function<int(QDialog &)> ExecDialog;
-    // The editor windows and modal commands by tag; CreateEditor and
-    // RunModalCommand unless a test puts its own in.
-    std::function<QWidget *(int tag, const EditorContext &context, QWidget *parent)> MakeEditor;
-    std::function<bool(int tag, const EditorContext &context, QWidget *parent)> RunModal;
 
     // Widgets by their component names.
     QMdiArea *Mdi;
@@ -136,63 +111,28 @@ private:
     friend const Commands::Row *Commands::Table(int *count);
 
     void buildMenus();
-    void buildToolBar();
-    void buildTree();
-    void buildStatusBar();
-    QWidget *bringUp(int tag);
-    QMdiSubWindow *subWindowOf(QWidget *editor) const;
-    // Offers to save a modified image; false when the user wanted it saved
-    // and it was not, so the caller must not discard it.
-    bool querySave();
-    // The open or save dialog; an empty text when the user cancels.
-    QString chooseDataFile(bool forSave);
-    QString chooseCsvFile(bool forSave);
-    QString runFileDialog(const char *name, bool forSave, const QString &filter, const char *suffix);
-    void loadNewImage();
-    void showAbout();
-    void showFileError(const QString &text);
-    // Shows path with the desktop's program for its type; false when there is
-    // none or it did not take the path.
-    bool showOnDesktop(const QString &path, const QString &mimeType);
-    bool writeDataFileTo(const QString &path);
-    // Asked by the document before a save over a file another program has
-    // changed since: add its changes to this image, replace them, or not save.
-    Document::Conflict askAboutChangesElsewhere(const QString &path, bool mergeable);
-    void editorDestroyed(QWidget *editor);
+    void openRecent(int index);
     // What the main window shows anew after a change of the document.
     void documentChanged(Document::Change what);
-    void runGridCommand(int tag);
-    // Side by side, each over the whole height (false), or one above the other (true).
-    void tileWindows(bool horizontally);
-    void arrangeIcons();
-    void refreshGridCommands();
-    int execDialog(QDialog &dialog);
+    // What the main window shows anew in a new language.
+    void languageChanged();
     bool runModal(int tag);
     void timerTick();
-    void undoRedo(bool undo);
-    void refreshRecentFiles();
-    void openRecent(int index);
-    // Reads a data file into the image; the caller has asked to save.
-    bool loadDataFile(const QString &path);
-    void refreshUndoActions();
 
     DataModule &m_data;
     Prompter *m_prompter;
     std::unique_ptr<Prompter> m_ownPrompter;
-    std::map<int, QPointer<QWidget>> m_editors;
     QLabel *m_panels[7] {};
     QPixmap m_imBack;
-    QPointer<HelpWindow> m_help; // the help window, once opened
     bool m_shown = false;
     QTreeWidgetItem *m_root = nullptr;
     // The tree's items under the root, each with the menu item whose hint names it.
-    struct TreeItem {
-        QTreeWidgetItem *item;
-        const char *action;
-    };
-    QList<TreeItem> m_items;
+    QList<MainWindowMenus::TreeItem> m_items;
     QTreeWidgetItem *m_channels = nullptr; // the channel list, an item per channel
     Document m_document;
-    QList<QAction *> m_recent;
-    QList<QAction *> m_gridCommands; // the Edit menu's items of the grid's commands
+    // The commands, each set with what it works on; they report back by signals.
+    std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<WindowCommands> m_windows;
+    std::unique_ptr<EditCommands> m_edits;
+    std::unique_ptr<SetupCommands> m_setup;
 };

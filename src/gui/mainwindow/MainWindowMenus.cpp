@@ -1,64 +1,30 @@
 // The main window's menus, tool bar, navigation tree and status bar: what
 // each item is called, which command tag it runs and where it stands.
 
-#include "core/files/SafeFile.h"
-#include "core/image/ChannelCsv.h"
-#include "core/image/DataFile.h"
-#include "core/image/Defaults.h"
-#include "core/image/ModelBinding.h"
-#include "core/image/OptionTable.h"
+#include "gui/mainwindow/MainWindowMenus.h"
 #include "core/image/RadioImage.h"
-#include "core/link/Ports.h"
-#include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "core/text/FileReasonText.h"
-#include "core/text/IniFile.h"
-#include "core/text/QtTranslations.h"
-#include "gui/dialogs/AboutBox.h"
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/dialogs/LanguageDialog.h"
-#include "gui/dialogs/ModelDialog.h"
-#include "gui/editors/EditorWindow.h"
 #include "gui/mainwindow/Commands.h"
-#include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
-#include "gui/mainwindow/Print.h"
-#include "gui/mainwindow/StartupPort.h"
-#include "gui/support/MessagePrompter.h"
 #include "gui/support/TranslateForm.h"
+
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
-#include <QDesktopServices>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
+#include <QIcon>
 #include <QLabel>
-#include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace MainWindowMenus
+{
 
 namespace
 {
@@ -80,9 +46,8 @@ QIcon itemIcon()
 
 } // namespace
 
-void MainWindow::buildMenus()
+void BuildMenus(QMenuBar *bar, QObject *receiver, const RunTag &run)
 {
-    QMenuBar *bar = menuBar();
     bar->setObjectName("MainMenu");
     int menuCount = 0, rowCount = 0;
     const Commands::MenuDef *menus = Commands::Menus(&menuCount);
@@ -121,50 +86,44 @@ void MainWindow::buildMenus()
                 a->setCheckable(true);
                 a->setChecked(true);
                 // The dispatcher does the toggling, so undo Qt's own first.
-                connect(a, &QAction::triggered, this, [this, a, tag] {
+                QObject::connect(a, &QAction::triggered, receiver, [run, a, tag] {
                     a->setChecked(!a->isChecked());
-                    RunCommand(tag);
+                    run(tag);
                 });
             } else {
-                connect(a, &QAction::triggered, this, [this, tag] { RunCommand(tag); });
+                QObject::connect(a, &QAction::triggered, receiver, [run, tag] { run(tag); });
             }
         }
     }
+    bar->findChild<QAction *>(QStringLiteral("nRedo"))
+        ->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
+}
+
+RecentItems BuildRecentItems(QMenuBar *bar, QObject *receiver, const std::function<void(int index)> &open)
+{
     // The recent files stand above Exit, numbered as desktop programs do.
-    QAction *exitAction = action("nExit");
-    QMenu *fileMenu = findChild<QMenu *>(QStringLiteral("nFile"));
+    RecentItems recent;
+    QAction *exitAction = bar->findChild<QAction *>(QStringLiteral("nExit"));
+    QMenu *fileMenu = bar->findChild<QMenu *>(QStringLiteral("nFile"));
     for (int i = 0; i < MaxRecentFiles; ++i) {
         auto *a = new QAction(fileMenu);
         a->setObjectName(QStringLiteral("nRecent%1").arg(i + 1));
         a->setVisible(false);
         fileMenu->insertAction(exitAction, a);
-        connect(a, &QAction::triggered, this, [this, i] { openRecent(i); });
-        m_recent << a;
+        QObject::connect(a, &QAction::triggered, receiver, [open, i] { open(i); });
+        recent.items << a;
     }
-    QAction *recentSeparator = fileMenu->insertSeparator(exitAction);
-    recentSeparator->setObjectName(QStringLiteral("nRecentSep"));
-    recentSeparator->setVisible(false);
-    refreshRecentFiles();
-    action("nRedo")->setShortcuts(
-        { QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")) });
-    for (const char *name : { "nGridCopy", "nGridPaste", "nGridClear", "nGridInsert", "nGridUp", "nGridDown" })
-        m_gridCommands << action(QString::fromLatin1(name));
-    // The captions name the change, so they are set anew when the menu opens;
-    // the grid's commands are there while the grid is open.
-    connect(findChild<QMenu *>(QStringLiteral("nEdit")), &QMenu::aboutToShow, this, [this] {
-        RecordHistory();
-        refreshUndoActions();
-        refreshGridCommands();
-    });
-    refreshGridCommands();
-    refreshUndoActions();
+    recent.separator = fileMenu->insertSeparator(exitAction);
+    recent.separator->setObjectName(QStringLiteral("nRecentSep"));
+    recent.separator->setVisible(false);
+    return recent;
 }
 
-void MainWindow::buildToolBar()
+QToolBar *BuildToolBar(QWidget *holder, QObject *receiver, const RunTag &run)
 {
-    auto *barLayout = new QHBoxLayout(pBar);
+    auto *barLayout = new QHBoxLayout(holder);
     barLayout->setContentsMargins(0, 0, 0, 0);
-    tbar = new QToolBar(pBar);
+    auto *tbar = new QToolBar(holder);
     tbar->setObjectName("tbar");
     tbar->setIconSize(QSize(16, 16));
     tbar->setMovable(false);
@@ -198,48 +157,50 @@ void MainWindow::buildToolBar()
         button->setAutoRaise(true);
         button->setFixedWidth(25);
         const int tag = buttons[i]->tag;
-        connect(button, &QToolButton::clicked, this, [this, tag] { RunCommand(tag); });
+        QObject::connect(button, &QToolButton::clicked, receiver, [run, tag] { run(tag); });
         // A widget in a tool bar is hidden through its tool bar action.
         tbar->addWidget(button)->setVisible(b.visible);
     }
+    return tbar;
 }
 
-void MainWindow::buildTree()
+NavigationTree BuildTree(QSplitter *splitter)
 {
-    pTree = new QWidget(Splitter1);
-    pTree->setObjectName("pTree");
-    pTree->setMinimumWidth(80);
-    auto *layout = new QVBoxLayout(pTree);
+    NavigationTree t;
+    t.panel = new QWidget(splitter);
+    t.panel->setObjectName("pTree");
+    t.panel->setMinimumWidth(80);
+    auto *layout = new QVBoxLayout(t.panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *strip = new QHBoxLayout;
     strip->setContentsMargins(0, 0, 0, 0);
     strip->addStretch();
-    TreeHide = new QToolButton(pTree);
-    TreeHide->setObjectName("TreeHide");
-    TreeHide->setText("X");
-    TreeHide->setToolTip("Hide the tree");
-    TreeHide->setAutoRaise(true);
-    TreeHide->setFixedSize(14, 12);
-    QFont small = TreeHide->font();
+    t.hide = new QToolButton(t.panel);
+    t.hide->setObjectName("TreeHide");
+    t.hide->setText("X");
+    t.hide->setToolTip("Hide the tree");
+    t.hide->setAutoRaise(true);
+    t.hide->setFixedSize(14, 12);
+    QFont small = t.hide->font();
     small.setPixelSize(9);
-    TreeHide->setFont(small);
-    connect(TreeHide, &QToolButton::clicked, pTree, &QWidget::hide);
-    strip->addWidget(TreeHide);
+    t.hide->setFont(small);
+    QObject::connect(t.hide, &QToolButton::clicked, t.panel, &QWidget::hide);
+    strip->addWidget(t.hide);
     layout->addLayout(strip);
 
-    cxTL5960 = new QTreeWidget(pTree);
-    cxTL5960->setObjectName("cxTL5960");
-    cxTL5960->setHeaderHidden(true);
-    cxTL5960->setColumnCount(1);
-    cxTL5960->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxTL5960->setIconSize(QSize(16, 16));
+    t.tree = new QTreeWidget(t.panel);
+    t.tree->setObjectName("cxTL5960");
+    t.tree->setHeaderHidden(true);
+    t.tree->setColumnCount(1);
+    t.tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t.tree->setIconSize(QSize(16, 16));
     // Long translated texts scroll instead of being cut off.
-    cxTL5960->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    cxTL5960->header()->setStretchLastSection(false);
+    t.tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t.tree->header()->setStretchLastSection(false);
     // A double click runs the item's command; it must not fold the branch too.
-    cxTL5960->setExpandsOnDoubleClick(false);
-    layout->addWidget(cxTL5960, 1);
+    t.tree->setExpandsOnDoubleClick(false);
+    layout->addWidget(t.tree, 1);
 
     auto makeItem = [](QTreeWidgetItem *parent, const QString &text, int state, const QIcon &icon) {
         auto *item = new QTreeWidgetItem(parent, { text });
@@ -247,9 +208,9 @@ void MainWindow::buildTree()
         item->setIcon(0, icon);
         return item;
     };
-    m_root = new QTreeWidgetItem(cxTL5960, { QStringLiteral("TL5960") });
-    m_root->setData(0, StateRole, -1);
-    m_root->setIcon(0, picture("root"));
+    t.root = new QTreeWidgetItem(t.tree, { QStringLiteral("TL5960") });
+    t.root->setData(0, StateRole, -1);
+    t.root->setIcon(0, picture("root"));
     const QIcon icon = itemIcon();
     // The commands with a tree item, in their places; the channel list holds
     // an item per channel, each opening Channel Edit.
@@ -262,33 +223,32 @@ void MainWindow::buildTree()
     std::sort(items.begin(), items.end(), [](auto *a, auto *b) { return a->treePlace < b->treePlace; });
     for (const Commands::Row *row : items) {
         QTreeWidgetItem *item
-            = makeItem(m_root, QString::fromLatin1(row->hint ? row->hint : row->caption), row->tag, icon);
-        m_items.append({ item, row->name });
+            = makeItem(t.root, QString::fromLatin1(row->hint ? row->hint : row->caption), row->tag, icon);
+        t.items.append({ item, row->name });
         if (row->tag == Cmd::ChannelInfo) {
-            m_channels = item;
+            t.channels = item;
             for (int n = 1; n <= Image::ChannelCount; ++n)
                 makeItem(item, QStringLiteral("No. - %1").arg(n), Cmd::ChannelEdit, icon);
         }
     }
-
-    connect(cxTL5960, &QTreeWidget::itemDoubleClicked, this,
-        [this](QTreeWidgetItem *item, int) { TreeDoubleClicked(item); });
-    cxTL5960->installEventFilter(this); // Enter opens the selected item's window
+    return t;
 }
 
-void MainWindow::buildStatusBar()
+QStatusBar *BuildStatusBar(QWidget *parent, QLabel *(&panels)[7])
 {
-    MainBar = new QStatusBar(this);
-    MainBar->setObjectName("MainBar");
-    MainBar->setSizeGripEnabled(true);
+    auto *bar = new QStatusBar(parent);
+    bar->setObjectName("MainBar");
+    bar->setSizeGripEnabled(true);
     const int widths[7] = { 50, 80, 120, 120, 120, 120, 100 };
     for (int i = 0; i < 7; ++i) {
-        m_panels[i] = new QLabel(MainBar);
-        m_panels[i]->setFixedWidth(widths[i]);
-        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        MainBar->addWidget(m_panels[i]);
+        panels[i] = new QLabel(bar);
+        panels[i]->setFixedWidth(widths[i]);
+        panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(panels[i]);
     }
-    m_panels[4]->setText("TL5960");
-    m_panels[5]->setText("TL5960");
-    setStatusBar(MainBar);
+    panels[4]->setText("TL5960");
+    panels[5]->setText("TL5960");
+    return bar;
 }
+
+} // namespace MainWindowMenus

@@ -1,71 +1,60 @@
-// The main window's window commands: the editor windows, the language, help and about.
+// The editor windows of the MDI area and the Window menu's commands.
 
-#include "core/files/SafeFile.h"
-#include "core/image/ChannelCsv.h"
-#include "core/image/DataFile.h"
-#include "core/image/Defaults.h"
-#include "core/image/ModelBinding.h"
-#include "core/image/OptionTable.h"
-#include "core/link/Ports.h"
-#include "core/session/DataModule.h"
-#include "core/session/Settings.h"
-#include "core/text/FileReasonText.h"
-#include "core/text/IniFile.h"
-#include "core/text/PromptCaption.h"
-#include "core/text/QtTranslations.h"
-#include "gui/dialogs/AboutBox.h"
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/dialogs/LanguageDialog.h"
-#include "gui/dialogs/ModelDialog.h"
+#include "gui/mainwindow/WindowCommands.h"
 #include "gui/editors/EditorWindow.h"
 #include "gui/mainwindow/Commands.h"
-#include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/MainWindowParts.h"
-#include "gui/mainwindow/Print.h"
-#include "gui/mainwindow/StartupPort.h"
-#include "gui/support/MessagePrompter.h"
-#include "gui/support/TranslateForm.h"
+
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
-#include <QDesktopServices>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLocale>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <vector>
 
-QWidget *MainWindow::FindEditor(int tag)
+namespace
+{
+
+QMdiSubWindow *subWindowOf(QWidget *editor)
+{
+    for (QWidget *w = editor; w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub;
+    return nullptr;
+}
+
+} // namespace
+
+WindowCommands::WindowCommands(const EditorContext &context, EditorMaker makeEditor, QMdiArea *mdi)
+    : m_context(context)
+    , m_makeEditor(std::move(makeEditor))
+    , m_mdi(mdi)
+{
+}
+
+WindowCommands::~WindowCommands()
+{
+    // Windows closed or replaced but not yet deleted go with the main window's
+    // children, when this is gone: their end must not call back.
+    for (QObject *child : m_mdi->findChildren<QObject *>())
+        disconnect(child, &QObject::destroyed, this, nullptr);
+    // Editor windows call back into the host while they are destroyed.
+    for (const auto &[tag, editor] : m_editors)
+        if (EditorWindow *e = asEditor(editor.data()))
+            e->Detach();
+    m_editors.clear();
+    const auto subs = m_mdi->subWindowList();
+    for (QMdiSubWindow *sub : subs)
+        delete sub;
+}
+
+QWidget *WindowCommands::editorOf(int tag) const
 {
     const auto it = m_editors.find(tag);
     return it != m_editors.end() ? it->second.data() : nullptr;
 }
 
-void MainWindow::editorDestroyed(QWidget *editor)
+void WindowCommands::editorDestroyed(QWidget *editor)
 {
     for (auto it = m_editors.begin(); it != m_editors.end();) {
         if (it->second.isNull() || it->second.data() == editor)
@@ -75,23 +64,15 @@ void MainWindow::editorDestroyed(QWidget *editor)
     }
 }
 
-QMdiSubWindow *MainWindow::subWindowOf(QWidget *editor) const
+QWidget *WindowCommands::bringUp(int tag)
 {
-    for (QWidget *w = editor; w; w = w->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
-            return sub;
-    return nullptr;
-}
-
-QWidget *MainWindow::bringUp(int tag)
-{
-    QWidget *editor = FindEditor(tag);
+    QWidget *editor = editorOf(tag);
     if (!editor) {
-        editor = MakeEditor ? MakeEditor(tag, context(), Mdi) : CreateEditor(tag, context(), Mdi);
+        editor = m_makeEditor(tag, m_context, m_mdi);
         if (!editor)
             return nullptr;
         auto *sub = qobject_cast<QMdiSubWindow *>(editor);
-        sub = sub ? (Mdi->addSubWindow(sub), sub) : Mdi->addSubWindow(editor);
+        sub = sub ? (m_mdi->addSubWindow(sub), sub) : m_mdi->addSubWindow(editor);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->installEventFilter(this); // its close ends the editing first
         // Ctrl+W of the frame's menu would shadow Write To Radio: desktop MDI
@@ -106,18 +87,30 @@ QWidget *MainWindow::bringUp(int tag)
         sub->show();
         if (sub->isMinimized())
             sub->showNormal();
-        Mdi->setActiveSubWindow(sub);
+        m_mdi->setActiveSubWindow(sub);
     }
     editor->setFocus();
     return editor;
 }
 
-void MainWindow::ShowChannelInformation()
+void WindowCommands::showChannelGrid()
 {
     bringUp(Cmd::ChannelInfo);
 }
 
-void MainWindow::EndAllEditing()
+bool WindowCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window closed by the user keeps what was typed in it, then hears no more.
+    if (event->type() == QEvent::Close)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched))
+            if (EditorWindow *editor = asEditor(sub->widget()); editor && !editor->Detached()) {
+                editor->EndEditing();
+                editor->Detach();
+            }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowCommands::endEditing()
 {
     // A copy: ending an entry may show a message, during which windows change.
     std::vector<QPointer<QWidget>> open;
@@ -128,17 +121,17 @@ void MainWindow::EndAllEditing()
             editor->EndEditing();
 }
 
-void MainWindow::CloseEditorWindows()
+void WindowCommands::closeEditors()
 {
     // The image they showed is gone: nothing they still hold may reach the new one.
     for (const auto &[tag, editor] : m_editors)
         if (EditorWindow *e = asEditor(editor.data()))
             e->Detach();
-    const auto subs = Mdi->subWindowList();
+    const auto subs = m_mdi->subWindowList();
     for (QMdiSubWindow *sub : subs)
         sub->close();
-    // The grid goes at once so that the next ShowChannelInformation builds a new one.
-    if (QWidget *grid = FindEditor(Cmd::ChannelInfo)) {
+    // The grid goes at once so that the next showChannelGrid builds a new one.
+    if (QWidget *grid = editorOf(Cmd::ChannelInfo)) {
         QMdiSubWindow *sub = subWindowOf(grid);
         m_editors.erase(Cmd::ChannelInfo);
         delete (sub ? static_cast<QWidget *>(sub) : grid);
@@ -153,76 +146,31 @@ void MainWindow::CloseEditorWindows()
     }
 }
 
-void MainWindow::ChangeLanguage()
+void WindowCommands::tile(bool horizontally)
 {
-    SessionSettings &session = m_data.Session;
-    LanguageDialog dialog(session, this);
-    execDialog(dialog);
-    if (!dialog.LanguageChanged)
+    QList<QMdiSubWindow *> open;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            open << sub;
+    if (open.isEmpty())
         return;
-    m_data.LoadTexts(session.LanguageName);
-    TranslateForm(this, session.AppFolder, session.LanguageName, true);
-    RefreshStatus();
-    CloseEditorWindows();
-    RefreshTreeTexts();
-    ShowChannelInformation();
-    refreshUndoActions();
-    if (m_help && m_help->isVisible())
-        m_help->LoadManual(HtmlHelpPath(session));
-    // The image is unchanged, so unsaved changes stay unsaved.
-    if (const QString warning = m_data.LanguageWarning(); !warning.isEmpty())
-        ShowMessage(*m_prompter, m_data.Texts, warning, Prompt::Warning);
-}
-
-void MainWindow::ShowStartWarnings()
-{
-    const QStringList warnings = QStringList { m_data.SettingsWarning(), m_data.LanguageWarning() };
-    const QString text = warnings.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral("\n\n"));
-    if (!text.isEmpty())
-        ShowMessage(*m_prompter, m_data.Texts, text, Prompt::Warning);
-}
-
-void MainWindow::showAbout()
-{
-    AboutBox about(m_data.Session, this);
-    execDialog(about);
-}
-
-void MainWindow::OpenHelp(const QString &section, QWidget *over)
-{
-    const SessionSettings &session = m_data.Session;
-    const bool viewer = CompiledHelpViewer ? CompiledHelpViewer() : HasCompiledHelpViewer();
-    const auto opener = OpenUrl ? OpenUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    if (OpenCompiledHelp(session, viewer, opener))
-        return;
-    // No browser needed: the manual shows in the program's own window, one for the run.
-    const QString manual = HtmlHelpPath(session);
-    if (!m_help)
-        m_help = new HelpWindow(session, this);
-    // A modal dialog blocks every window but its own: the help window belongs
-    // to the dialog while it is open, and comes back to the main window after.
-    QWidget *owner = over ? over : this;
-    if (m_help->parentWidget() != owner) {
-        m_help->setParent(owner, m_help->windowFlags());
-        if (auto *dialog = qobject_cast<QDialog *>(over))
-            connect(
-                dialog, &QDialog::finished, m_help,
-                [this] {
-                    const bool shown = m_help->isVisible();
-                    m_help->setParent(this, m_help->windowFlags());
-                    m_help->setVisible(shown);
-                },
-                Qt::SingleShotConnection);
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(open.size());
+    for (int i = 0; i < n; ++i) {
+        if (horizontally)
+            open[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            open[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
     }
-    if (!m_help->LoadManual(manual)) {
-        ShowMessage(*m_prompter, m_data.Texts,
-            m_data.Texts.Text("HelpMissing", "The help file %1 is missing: reinstall the program.")
-                .arg(QDir::toNativeSeparators(manual)),
-            Prompt::Error);
-        return;
-    }
-    m_help->show();
-    m_help->raise();
-    m_help->activateWindow();
-    m_help->ShowSection(section);
+}
+
+void WindowCommands::arrangeIcons()
+{
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->isMinimized()) {
+            sub->move(x, bottom - sub->height());
+            x += sub->width();
+        }
 }
