@@ -5,7 +5,7 @@
 
 #include "CoreFixture.h"
 #include "core/document/Document.h"
-#include "core/text/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "gui/support/EditorContext.h"
 
 #include <QList>

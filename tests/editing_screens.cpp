@@ -7,7 +7,7 @@
 #include "core/image/DataFile.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "core/text/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "gui/editors/ChannelGrid.h"
 #include "gui/mainwindow/MainWindow.h"
 

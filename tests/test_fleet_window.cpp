@@ -13,7 +13,7 @@
 #include "core/image/DataFile.h"
 #include "core/link/Interruption.h"
 #include "core/session/Settings.h"
-#include "core/text/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "gui/dialogs/FleetDialog.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/SystemEnd.h"

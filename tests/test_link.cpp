@@ -14,7 +14,7 @@
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
 #include "core/text/PromptCaption.h"
-#include "core/text/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

@@ -9,7 +9,7 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/link/Interruption.h"
-#include "core/text/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"

@@ -11,7 +11,7 @@
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/text/IniFile.h"
-#include "core/text/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/LanguageDialog.h"
@@ -1197,7 +1197,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, encoding);
         const IniFile ini(QStringLiteral(LANG_DIR) + language + ".Ini");
-        QVERIFY(ini.exists());
+        QVERIFY(ini.found());
         QCOMPARE(int(ini.encoding()), encoding);
         for (const char *key :
             { "Confirmation", "ExitProgram", "SaveProgram", "Channel", "Info", "OutRange", "Caution", "Close", "Open",
