@@ -8,6 +8,7 @@
 
 #include "FakeHost.h"
 #include "ScreenSetup.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
@@ -15,7 +16,6 @@
 #include "core/image/ImageDiff.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/mainwindow/Commands.h"

@@ -4,10 +4,10 @@
 // opts_screens <program folder> <language index> <out folder>.
 
 #include "ScreenSetup.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelEntry.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "ScriptedPrompter.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/Print.h"
 

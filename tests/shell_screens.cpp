@@ -2,11 +2,11 @@
 // under Xvfb: shell_screens <program folder> <language index> <out folder>.
 
 #include "ScreenSetup.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelEntry.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "core/text/PromptCaption.h"
-#include "ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"

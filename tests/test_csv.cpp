@@ -677,7 +677,8 @@ private slots:
             QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::Tx, QString::fromLatin1(c[1]), nullptr));
             QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::DecTone, QString::fromLatin1(c[2]), nullptr));
             if (*c[1])
-                QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::EncTone, QString::fromLatin1(c[3]), nullptr));
+                QVERIFY(
+                    ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::EncTone, QString::fromLatin1(c[3]), nullptr));
             uint8_t *record = m.Image.channelRecord(n);
             const int turn = (n - 1) % 8;
             record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);

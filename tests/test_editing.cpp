@@ -4,12 +4,12 @@
 
 #include "BoxKeys.h"
 #include "ChannelUi.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
-#include "ScriptedPrompter.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/ChannelForm.h"
 #include "gui/editors/ChannelGrid.h"

@@ -3,6 +3,7 @@
 
 #include "AsOtherUser.h"
 #include "CoreFixture.h"
+#include "ScriptedPrompter.h"
 #include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
@@ -11,7 +12,6 @@
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
-#include "ScriptedPrompter.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // message can show has an English and a Chinese text, and the Chinese one is
 // no copy of the English.
 
+#include "ScriptedPrompter.h"
 #include "core/session/DataModule.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/FleetDialog.h"
