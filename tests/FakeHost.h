@@ -4,8 +4,8 @@
 // document's announcements, for testing editor windows alone.
 
 #include "CoreFixture.h"
+#include "ScriptedPrompter.h"
 #include "core/document/Document.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/support/EditorContext.h"
 
 #include <QList>

@@ -3,11 +3,11 @@
 // unsaved changes, the File menu with recent files and the import reports:
 // editing_screens <program folder> <language index> <out folder>.
 
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/editors/ChannelGrid.h"
 #include "gui/mainwindow/MainWindow.h"
 

@@ -8,6 +8,7 @@
 
 #include "FakeHost.h"
 #include "ScreenSetup.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
@@ -15,7 +16,6 @@
 #include "core/image/ImageDiff.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
 #include "gui/mainwindow/Commands.h"
@@ -117,9 +117,8 @@ int main(int argc, char *argv[])
     const QString lang = data.Session.LanguageName;
     data.Image = data.StartImage();
     LoadDefaults(data.Image);
-    ScriptedPrompter quiet;
-    ApplyChannelEntry(data.Image, data.Texts, quiet, 1, GridColumn::Rx, QStringLiteral("451.125"));
-    ApplyChannelEntry(data.Image, data.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("452.5"));
+    ApplyChannelEntry(data.Image, data.Texts, 1, GridColumn::Rx, QStringLiteral("451.125"), nullptr);
+    ApplyChannelEntry(data.Image, data.Texts, 3, GridColumn::Rx, QStringLiteral("452.5"), nullptr);
     const QString backups = tmp.filePath(QStringLiteral("backups"));
     PicturingPrompter prompter;
     prompter.out = out;
@@ -168,7 +167,7 @@ int main(int argc, char *argv[])
     // Compare With Radio: the read ends by itself and the comparison follows.
     {
         BoundModule radio(0xF4);
-        ApplyChannelEntry(radio.Image, radio.Texts, quiet, 3, GridColumn::Rx, QStringLiteral("453"));
+        ApplyChannelEntry(radio.Image, radio.Texts, 3, GridColumn::Rx, QStringLiteral("453"), nullptr);
         radio.Image.Bytes[321] = 3; // squelch level
         const QString memory = tmp.filePath(QStringLiteral("radio.dat"));
         WriteDataFile(radio.Image, memory);

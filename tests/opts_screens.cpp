@@ -4,10 +4,10 @@
 // opts_screens <program folder> <language index> <out folder>.
 
 #include "ScreenSetup.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelEntry.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/Print.h"
 
@@ -65,9 +65,9 @@ int main(int argc, char *argv[])
     main.resize(1100, 800);
     main.show();
     settle();
-    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
-    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
-    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 3, GridColumn::Tx, QString());
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, 1, GridColumn::Rx, QStringLiteral("451.125"), nullptr);
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, 3, GridColumn::Rx, QStringLiteral("452.5"), nullptr);
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, 3, GridColumn::Tx, QString(), nullptr);
     main.OpenDocument().image().Bytes[307] = 1;
     main.OpenDocument().replaced(QString());
 

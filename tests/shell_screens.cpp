@@ -2,11 +2,11 @@
 // under Xvfb: shell_screens <program folder> <language index> <out folder>.
 
 #include "ScreenSetup.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelEntry.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "core/text/PromptCaption.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/LanguageDialog.h"
 #include "gui/dialogs/ModelDialog.h"
@@ -68,11 +68,11 @@ int main(int argc, char *argv[])
     const char *channels[][3] = { { "1", "451.125", "88.5" }, { "2", "452.5", "D023N" }, { "5", "455.0125", "" } };
     for (const auto &c : channels) {
         const int n = QString(c[0]).toInt();
-        ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, n, GridColumn::Rx, c[1]);
+        ApplyChannelEntry(main.OpenDocument().image(), data.Texts, n, GridColumn::Rx, c[1], nullptr);
         if (*c[2])
-            ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, n, GridColumn::DecTone, c[2]);
+            ApplyChannelEntry(main.OpenDocument().image(), data.Texts, n, GridColumn::DecTone, c[2], nullptr);
     }
-    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, prompter, 5, GridColumn::Tx, QString());
+    ApplyChannelEntry(main.OpenDocument().image(), data.Texts, 5, GridColumn::Tx, QString(), nullptr);
     main.OpenDocument().replaced(QString());
     auto *grid = qobject_cast<ChannelGrid *>(main.FindEditor(10));
     for (int i = 0; i < 5; ++i)

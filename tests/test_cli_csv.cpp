@@ -206,7 +206,6 @@ private slots:
         QFETCH(int, flags);
         QFETCH(QByteArray, tail);
         BoundModule m; // 400 - 470MHz
-        RecordingPrompter p;
         const char *cells[4][4] = { { "446.00625", "446.00625", "", "" }, { "446.01250", "451.01250", "67.0", "67.0" },
             { "446.01875", "", "D023N", "" }, { "446.02500", "441.02500", "D754I", "100.0" } };
         for (int n = 1; n <= Image::ChannelCount; ++n) {
@@ -214,7 +213,7 @@ private slots:
             for (int column : { GridColumn::Rx, GridColumn::Tx, GridColumn::DecTone, GridColumn::EncTone })
                 if (column != GridColumn::EncTone || *c[1])
                     QVERIFY(ApplyChannelEntry(
-                        m.Image, m.Texts, p, n, column, QString::fromLatin1(c[column - GridColumn::Rx])));
+                        m.Image, m.Texts, n, column, QString::fromLatin1(c[column - GridColumn::Rx]), nullptr));
             uint8_t *record = m.Image.channelRecord(n);
             const int turn = (n - 1) % 8;
             record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);

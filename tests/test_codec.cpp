@@ -229,42 +229,40 @@ private slots:
     {
         QFETCH(QString, typed);
         BoundModule dm(0xF7);
-        RecordingPrompter prompt;
-        QTEST(FrequencyEntryText(dm.Image, dm.Texts, prompt, typed), "stored");
-        QTEST(prompt.texts, "messages");
-        for (const QString &c : prompt.captions)
-            QCOMPARE(c, QStringLiteral("Caution"));
+        QString warning = QStringLiteral("left over");
+        QTEST(FrequencyEntryText(dm.Image, dm.Texts, typed, &warning), "stored");
+        QTEST(warning.isEmpty() ? QStringList() : QStringList { warning }, "messages");
     }
 
     void newChannelAndDelete()
     {
         BoundModule dm(0xF7);
-        RecordingPrompter prompt;
+        QString warning;
         RadioImage &all = dm.Image;
         // Cleared channel: flag bits 1 and 7 keep their former (set) values.
-        QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Rx, QStringLiteral("446.1")));
+        QVERIFY(ApplyChannelEntry(all, dm.Texts, 5, GridColumn::Rx, QStringLiteral("446.1"), &warning));
         QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(5), 16), hex("00006144 00006144 ffff ffff fb ffffff"));
         QCOMPARE(ChannelRowTexts(all, 5),
             (QStringList { "5", "446.10000", "446.10000", "None", "None", "High", "Wide", "No", "No", "No", "No" }));
 
-        QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::BusyLock, QStringLiteral("Yes")));
-        QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Wn, QStringLiteral("Narrow")));
+        QVERIFY(ApplyChannelEntry(all, dm.Texts, 5, GridColumn::BusyLock, QStringLiteral("Yes"), &warning));
+        QVERIFY(ApplyChannelEntry(all, dm.Texts, 5, GridColumn::Wn, QStringLiteral("Narrow"), &warning));
         QCOMPARE(all.channelRecord(5)[12], uint8_t(0xFE));
-        QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::EncTone, QStringLiteral("D023n")));
+        QVERIFY(ApplyChannelEntry(all, dm.Texts, 5, GridColumn::EncTone, QStringLiteral("D023n"), &warning));
         QCOMPARE(ChannelRowTexts(all, 5)[GridColumn::EncTone - 1], QStringLiteral("D023N"));
 
         // Clearing TX leaves a receive-only channel whose encode tone can no longer be set.
-        QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Tx, QString()));
+        QVERIFY(ApplyChannelEntry(all, dm.Texts, 5, GridColumn::Tx, QString(), &warning));
         QCOMPARE(ChannelRowTexts(all, 5)[GridColumn::EncTone - 1], QStringLiteral("None"));
         QString reason;
-        QVERIFY(!ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::EncTone, QStringLiteral("88.5"), &reason));
+        QVERIFY(!ApplyChannelEntry(all, dm.Texts, 5, GridColumn::EncTone, QStringLiteral("88.5"), &warning, &reason));
         QVERIFY(!reason.isEmpty());
 
         // Clearing RX deletes the channel.
-        QVERIFY(ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Rx, QStringLiteral("  ")));
+        QVERIFY(ApplyChannelEntry(all, dm.Texts, 5, GridColumn::Rx, QStringLiteral("  "), &warning));
         QCOMPARE(bytesAt(all.Bytes, Image::channelOffset(5), 16), QByteArray(16, char(0xFF)));
-        QVERIFY(!ApplyChannelEntry(all, dm.Texts, prompt, 5, GridColumn::Power, QStringLiteral("High")));
-        QVERIFY(prompt.texts.isEmpty());
+        QVERIFY(!ApplyChannelEntry(all, dm.Texts, 5, GridColumn::Power, QStringLiteral("High"), &warning));
+        QVERIFY(warning.isEmpty());
     }
 
     void textRoutines()

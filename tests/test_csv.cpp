@@ -371,8 +371,7 @@ private slots:
     {
         QFETCH(QByteArray, csv);
         BoundModule m;
-        RecordingPrompter p;
-        QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, 5, GridColumn::Rx, QStringLiteral("446.5")));
+        QVERIFY(ApplyChannelEntry(m.Image, m.Texts, 5, GridColumn::Rx, QStringLiteral("446.5"), nullptr));
         const RadioImageBytes before = m.Image.Bytes;
         const CsvImportResult r = importInto(m, csv);
         QVERIFY(!r.ok);
@@ -508,9 +507,8 @@ private slots:
     void replacesChannelsOnly()
     {
         BoundModule m;
-        RecordingPrompter p;
         for (int n = 1; n <= Image::ChannelCount; ++n)
-            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, QString::number(420 + n)));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::Rx, QString::number(420 + n), nullptr));
         m.Image.Bytes[size_t(Image::OptionFirst + 1)] = 0;
         const RadioImageBytes before = m.Image.Bytes;
 
@@ -535,7 +533,6 @@ private slots:
     void roundTrip()
     {
         BoundModule m;
-        RecordingPrompter p;
         const char *cells[16][10] = {
             { "446.00625", "", "", "", "0", "1", "1", "1", "1", "1" },
             { "446.01250", "451.01250", "67.0", "67.0", "1", "0", "0", "0", "0", "0" },
@@ -558,12 +555,12 @@ private slots:
             const char *const *c = cells[n - 1];
             if (!*c[0])
                 continue;
-            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::Rx, QString::fromLatin1(c[0]), nullptr));
             if (!*c[1] || QByteArray(c[1]) != c[0])
-                QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
+                QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::Tx, QString::fromLatin1(c[1]), nullptr));
             for (int col = GridColumn::DecTone; col <= GridColumn::BusyLock; ++col)
                 if (col != GridColumn::EncTone || *c[1])
-                    QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, col, QString::fromLatin1(c[col - 2])));
+                    QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, col, QString::fromLatin1(c[col - 2]), nullptr));
         }
         const QByteArray first = ExportChannelsCsv(m.Image);
         QCOMPARE(first.count("\r\n"), 16); // the header and 15 channels
@@ -607,7 +604,6 @@ private slots:
             return QString::number(low + random.generateDouble() * (high - low), 'f', decimals);
         };
         auto octal = [&random] { return QString::number(random.bounded(8)); };
-        RecordingPrompter p;
         for (int image = 0; image < 60; ++image) {
             BoundModule m { uint8_t(band) };
             const double low = m.Image.ModelMinFreq - 20, high = m.Image.ModelMaxFreq + 20;
@@ -629,10 +625,10 @@ private slots:
             for (int n = 1; n <= Image::ChannelCount; ++n) {
                 if (random.bounded(4) == 0)
                     continue;
-                ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, number(low, high, 5));
+                ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::Rx, number(low, high, 5), nullptr);
                 for (int k = 0; k < 8; ++k) {
                     const int column = GridColumn::Rx + int(random.bounded(GridColumn::Count - 1));
-                    ApplyChannelEntry(m.Image, m.Texts, p, n, column, typed(column));
+                    ApplyChannelEntry(m.Image, m.Texts, n, column, typed(column), nullptr);
                 }
             }
 
@@ -672,17 +668,17 @@ private slots:
         QFETCH(int, flags);
         QFETCH(QByteArray, tail);
         BoundModule m;
-        RecordingPrompter p;
         // Simplex, duplex, no TX, and tones of both kinds: RX, TX, decode and encode tone.
         const char *cells[4][4] = { { "446.00625", "446.00625", "", "" }, { "446.01250", "451.01250", "67.0", "67.0" },
             { "446.01875", "", "D023N", "" }, { "446.02500", "441.02500", "D754I", "100.0" } };
         for (int n = 1; n <= Image::ChannelCount; ++n) {
             const char *const *c = cells[(n - 1) % 4];
-            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Rx, QString::fromLatin1(c[0])));
-            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::Tx, QString::fromLatin1(c[1])));
-            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::DecTone, QString::fromLatin1(c[2])));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::Rx, QString::fromLatin1(c[0]), nullptr));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::Tx, QString::fromLatin1(c[1]), nullptr));
+            QVERIFY(ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::DecTone, QString::fromLatin1(c[2]), nullptr));
             if (*c[1])
-                QVERIFY(ApplyChannelEntry(m.Image, m.Texts, p, n, GridColumn::EncTone, QString::fromLatin1(c[3])));
+                QVERIFY(
+                    ApplyChannelEntry(m.Image, m.Texts, n, GridColumn::EncTone, QString::fromLatin1(c[3]), nullptr));
             uint8_t *record = m.Image.channelRecord(n);
             const int turn = (n - 1) % 8;
             record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);

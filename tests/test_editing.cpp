@@ -4,12 +4,12 @@
 
 #include "BoxKeys.h"
 #include "ChannelUi.h"
+#include "ScriptedPrompter.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/ChannelEntry.h"
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
 #include "core/session/DataModule.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/ModelDialog.h"
 #include "gui/editors/ChannelForm.h"
 #include "gui/editors/ChannelGrid.h"
@@ -643,7 +643,7 @@ private slots:
             for (int column : { GridColumn::Rx, GridColumn::Tx, GridColumn::DecTone, GridColumn::EncTone })
                 if (column != GridColumn::EncTone || *c[1])
                     QVERIFY(ApplyChannelEntry(
-                        s.all(), s.data.Texts, s.prompter, n, column, QString::fromLatin1(c[column - GridColumn::Rx])));
+                        s.all(), s.data.Texts, n, column, QString::fromLatin1(c[column - GridColumn::Rx]), nullptr));
             uint8_t *record = s.all().channelRecord(n);
             const int turn = (n - 1) % 8;
             record[12] = uint8_t(((flags << turn) | (flags >> (8 - turn))) & 0xFF);

@@ -3,6 +3,7 @@
 
 #include "AsOtherUser.h"
 #include "CoreFixture.h"
+#include "ScriptedPrompter.h"
 #include "core/files/FileLock.h"
 #include "core/files/SafeFile.h"
 #include "core/image/ChannelCodec.h"
@@ -11,7 +12,6 @@
 #include "core/session/Settings.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/IniFile.h"
-#include "core/text/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -336,7 +336,7 @@ private slots:
         QVERIFY2(written.reason.contains(reason), qPrintable(written.reason));
         IniFile ini;
         QVERIFY(!ini.load(path));
-        QVERIFY(!ini.exists());
+        QVERIFY(!ini.found());
         QVERIFY(clock.elapsed() < 2000);
         struct stat st {
         };
@@ -780,8 +780,7 @@ private slots:
             QVERIFY(!waiter.waitForFinished(700)); // it waits for this holder
             // This program's edit, saved while it holds the file (its own hold lets it).
             QVERIFY(ChannelRowTexts(dm.Image, 1).value(GridColumn::Rx - 1).toDouble() != 451.5);
-            ScriptedPrompter prompt;
-            QVERIFY(ApplyChannelEntry(dm.Image, dm.Texts, prompt, 1, GridColumn::Rx, QStringLiteral("451.5")));
+            QVERIFY(ApplyChannelEntry(dm.Image, dm.Texts, 1, GridColumn::Rx, QStringLiteral("451.5"), nullptr));
             QVERIFY(WriteDataFile(dm.Image, target).ok());
             held.unlock();
             QVERIFY(waiter.waitForFinished(10000));

@@ -5,6 +5,7 @@
 
 #include "CoreFixture.h"
 #include "FakeHost.h"
+#include "ScriptedPrompter.h"
 #include "VirtualRadio.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
@@ -13,7 +14,6 @@
 #include "core/image/DataFile.h"
 #include "core/link/Interruption.h"
 #include "core/session/Settings.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/FleetDialog.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/support/SystemEnd.h"

@@ -2,10 +2,10 @@
 // message can show has an English and a Chinese text, and the Chinese one is
 // no copy of the English.
 
+#include "ScriptedPrompter.h"
 #include "core/session/DataModule.h"
 #include "core/text/IniFile.h"
 #include "core/text/QtTranslations.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/FleetDialog.h"
@@ -162,8 +162,8 @@ private slots:
     {
         m_english = IniFile(QStringLiteral(LANG_DIR "English.Ini"));
         m_chinese = IniFile(QStringLiteral(LANG_DIR "Chinese.Ini"));
-        QVERIFY(m_english.exists());
-        QVERIFY(m_chinese.exists());
+        QVERIFY(m_english.found());
+        QVERIFY(m_chinese.found());
     }
 
     // Every window, built as the program builds it: each text with a

@@ -4,6 +4,7 @@
 #include "CoreFixture.h"
 #include "LinkWire.h"
 #include "Racers.h"
+#include "ScriptedPrompter.h"
 #include "core/fleet/SerialNumber.h"
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
@@ -14,7 +15,6 @@
 #include "core/link/TransferJob.h"
 #include "core/models/Catalogue.h"
 #include "core/text/PromptCaption.h"
-#include "core/text/ScriptedPrompter.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

@@ -55,9 +55,9 @@ int pageCount(const QString &pdf)
 // Two channels: one with both frequencies, one receive only.
 void program(FakeHost &host)
 {
-    ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, 1, GridColumn::Rx, QStringLiteral("451.125"));
-    ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, 3, GridColumn::Rx, QStringLiteral("452.5"));
-    ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, 3, GridColumn::Tx, QString());
+    ApplyChannelEntry(host.image(), host.data.Texts, 1, GridColumn::Rx, QStringLiteral("451.125"), nullptr);
+    ApplyChannelEntry(host.image(), host.data.Texts, 3, GridColumn::Rx, QStringLiteral("452.5"), nullptr);
+    ApplyChannelEntry(host.image(), host.data.Texts, 3, GridColumn::Tx, QString(), nullptr);
     host.image().Bytes[307] = 1; // VOX on
 }
 
@@ -150,7 +150,7 @@ PrintData windowRows(FakeHost &host)
 void setChannel(FakeHost &host, int channel, const QStringList &cells)
 {
     for (int c = 0; c < cells.size(); ++c)
-        ApplyChannelEntry(host.image(), host.data.Texts, host.prompter, channel, GridColumn::Rx + c, cells[c]);
+        ApplyChannelEntry(host.image(), host.data.Texts, channel, GridColumn::Rx + c, cells[c], nullptr);
 }
 void uhfChannels(FakeHost &host)
 {

@@ -3,6 +3,7 @@
 // about box and help. Prompts and dialogs are answered through the seams.
 
 #include "BoxKeys.h"
+#include "ScriptedPrompter.h"
 #include "core/files/SafeFile.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/image/ChannelCodec.h"
@@ -11,7 +12,6 @@
 #include "core/link/Ports.h"
 #include "core/session/DataModule.h"
 #include "core/text/IniFile.h"
-#include "core/text/ScriptedPrompter.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/LanguageDialog.h"
@@ -1197,7 +1197,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, encoding);
         const IniFile ini(QStringLiteral(LANG_DIR) + language + ".Ini");
-        QVERIFY(ini.exists());
+        QVERIFY(ini.found());
         QCOMPARE(int(ini.encoding()), encoding);
         for (const char *key :
             { "Confirmation", "ExitProgram", "SaveProgram", "Channel", "Info", "OutRange", "Caution", "Close", "Open",

@@ -97,7 +97,7 @@ int RefuseStandardStreamsOnto(const QString &verb, const QStringList &files)
     }
     if (outFile.isEmpty()) {
         out() << CliText("CliUsageError", "tl5960s-cli: %1 (see tl5960s-cli --help)").arg(why) << '\n';
-        out().flush();
+        out().handOver();
     }
     return Exit::Usage;
 }
@@ -112,7 +112,7 @@ QString CliText(const char *key, const char *english)
     return cliTexts ? cliTexts->Text(key, english) : QString::fromUtf8(english);
 }
 
-void CliOut::write(const char *data, size_t size)
+void CliOut::put(const char *data, size_t size)
 {
     if (closedStream[STDOUT_FILENO]) {
         if (size > 0 && !outputError)
@@ -131,22 +131,22 @@ CliOut &CliOut::operator<<(const QString &text)
 
 CliOut &CliOut::operator<<(const char *text)
 {
-    write(text, std::strlen(text));
+    put(text, std::strlen(text));
     return *this;
 }
 
 CliOut &CliOut::operator<<(char c)
 {
-    write(&c, 1);
+    put(&c, 1);
     return *this;
 }
 
 void CliOut::writeBytes(const QByteArray &bytes)
 {
-    write(bytes.constData(), size_t(bytes.size()));
+    put(bytes.constData(), size_t(bytes.size()));
 }
 
-void CliOut::flush()
+void CliOut::handOver()
 {
     if (std::fflush(stdout) != 0 && !outputError)
         outputError = errno ? errno : EIO;

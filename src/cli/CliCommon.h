@@ -62,10 +62,10 @@ public:
     CliOut &operator<<(char c);
     void writeBytes(const QByteArray &bytes);
     // Hands what is buffered to the reader now (a line per radio as each ends).
-    void flush();
+    void handOver();
 
 private:
-    void write(const char *data, size_t size);
+    void put(const char *data, size_t size);
 };
 CliOut &out();
 // Flushes standard output. When anything could not be written (a full disk,

@@ -9,6 +9,7 @@
 #include "core/image/ModelBinding.h"
 #include "core/image/OptionTable.h"
 #include "core/session/DataModule.h"
+#include "core/text/PromptCaption.h"
 
 namespace
 {
@@ -135,13 +136,16 @@ int VerbSet(const CommandLine &line, ImageModule &dm)
         return rc;
     if (const int rc = ReadDataFileOrSay(dm.Image, args[0], dm.Texts))
         return rc;
-    CliPrompter prompt;
-    QString reason;
+    QString warning, reason;
     const bool tone = field == 2 || field == 3;
     const int column = GridColumn::Rx + field;
     // "none" in any case clears a tone, as --help says; blanks around a text are no part of it.
-    if (!ApplyChannelEntry(dm.Image, dm.Texts, prompt, channel, column, tone && none ? QString() : text, &reason))
+    if (!ApplyChannelEntry(dm.Image, dm.Texts, channel, column, tone && none ? QString() : text, &warning, &reason))
         return UsageError(reason);
+    if (!warning.isEmpty()) {
+        CliPrompter prompt;
+        ShowMessage(prompt, dm.Texts, warning, Prompt::Warning);
+    }
     // What the entry rules made of the text (a band edge, the raster, a tone
     // held at 290.0, D777N) is what the radio will get: the script must know.
     const QString stored = ChannelRowTexts(dm.Image, channel).value(column - 1);

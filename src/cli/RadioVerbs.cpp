@@ -344,7 +344,7 @@ int VerbWrite(const CommandLine &line, ImageModule &dm)
         out() << r.port << '\t' << orDash(r.model) << '\t' << resultWord(r, entry, !o.noVerify) << '\t'
               << QString::number(r.elapsedMs / 1000.0, 'f', 1) << " s\t" << orDash(r.serialBefore) << '\t'
               << orDash(r.serialAfter) << '\n';
-        out().flush();
+        out().handOver();
     });
     Interruption interruption([&](int signal) {
         // A line ends with Ctrl+C: the radios being written finish first; a

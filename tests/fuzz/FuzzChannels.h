@@ -12,11 +12,6 @@
 
 #include <cmath>
 
-// The entry rules' messages go nowhere: the harnesses check what is stored.
-struct SilentPrompter : Prompter {
-    int ShowPrompt(const QString &, const QString &, int) override { return Prompt::Ok; }
-};
-
 // One text typed into one cell of the grid, as the input spells it: a
 // column byte, a channel byte, a length byte and that many bytes of text.
 struct TypedEntry {

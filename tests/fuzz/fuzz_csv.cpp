@@ -17,11 +17,10 @@ namespace
 void checkExportImport(ImageModule &dm, const uint8_t *data, size_t size)
 {
     RadioImage all = dm.Image;
-    SilentPrompter prompt;
     FuzzInput in(data, size);
     while (!in.atEnd()) {
         const auto [column, channel, text] = NextTypedEntry(in);
-        ApplyChannelEntry(all, dm.Texts, prompt, channel, column, text);
+        ApplyChannelEntry(all, dm.Texts, channel, column, text, nullptr);
     }
     const CsvImportResult r = ImportChannelsCsv(ExportChannelsCsv(all), all, dm.Texts);
     FUZZ_CHECK(r.ok == (r.rows > 0)); // only an image without channels gives nothing to import

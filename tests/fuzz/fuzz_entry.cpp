@@ -14,19 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const RadioImageBytes pristine = dm.Image.Bytes;
     RadioImage all = dm.Image;
     all.Bytes = pristine;
-    SilentPrompter prompt;
 
     FuzzInput in(data, size);
     while (!in.atEnd()) {
         const auto [column, channel, text] = NextTypedEntry(in);
 
-        const QString typed = FrequencyEntryText(all, dm.Texts, prompt, text);
+        const QString typed = FrequencyEntryText(all, dm.Texts, text);
         double f = 0;
         FUZZ_CHECK(ParseDecimal(typed, &f));
         CheckFrequency(all, f);
-        FUZZ_CHECK(FrequencyEntryText(all, dm.Texts, prompt, typed) == typed);
+        FUZZ_CHECK(FrequencyEntryText(all, dm.Texts, typed) == typed);
 
-        ApplyChannelEntry(all, dm.Texts, prompt, channel, column, text);
+        ApplyChannelEntry(all, dm.Texts, channel, column, text, nullptr);
         for (int n = 1; n <= Image::ChannelCount; ++n)
             CheckChannelRecord(all, all.channelRecord(n));
     }

@@ -38,12 +38,12 @@ QString systemReason(int error)
 bool writeAll(int fd, const QByteArray &bytes, int *error)
 {
     qint64 done = 0;
-    const qint64 failAfter = g_failAfter.load();
+    const qint64 failAfter = g_failAfter;
     while (done < bytes.size()) {
         qint64 chunk = bytes.size() - done;
         if (failAfter >= 0) {
             if (done >= failAfter) {
-                *error = g_failErrno.load();
+                *error = g_failErrno;
                 return false;
             }
             chunk = std::min(chunk, failAfter - done);
@@ -198,9 +198,9 @@ bool copyAttributes(const QByteArray &from, int fd)
         const ssize_t length = ::getxattr(from.constData(), name.constData(), nullptr, 0);
         if (length < 0)
             return false;
-        QByteArray value(length, '\0');
-        const ssize_t got = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
-        if (got < 0 || ::fsetxattr(fd, name.constData(), value.constData(), size_t(got), 0) != 0)
+        QByteArray attribute(length, '\0');
+        const ssize_t got = ::getxattr(from.constData(), name.constData(), attribute.data(), size_t(attribute.size()));
+        if (got < 0 || ::fsetxattr(fd, name.constData(), attribute.constData(), size_t(got), 0) != 0)
             return false;
     }
     return true;

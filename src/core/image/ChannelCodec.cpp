@@ -1,7 +1,6 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/RadioImage.h"
 #include "core/text/Language.h"
-#include "core/text/PromptCaption.h"
 
 #include <QLocale>
 #include <cmath>
@@ -183,24 +182,20 @@ double SnapToStep(double f)
     return double(u - r) / 100000.0;
 }
 
-double CheckFrequency(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, double value, bool *warned)
+double CheckFrequency(const RadioImage &all, const LanguageTexts &texts, double value, QString *warning)
 {
-    bool shown = false;
+    QString said;
     if (value > all.ModelMaxFreq) {
         value = all.BandMaxFreq;
-        ShowMessage(prompt, texts, texts.ErrRange, Prompt::Warning);
-        shown = true;
+        said = texts.ErrRange;
     } else if (value < all.ModelMinFreq) {
         value = all.BandMinFreq;
-        ShowMessage(prompt, texts, texts.ErrRange, Prompt::Warning);
-        shown = true;
+        said = texts.ErrRange;
+    } else if (value > all.BandMaxFreq || value < all.BandMinFreq) {
+        said = texts.OutRange;
     }
-    if (!shown && (value > all.BandMaxFreq || value < all.BandMinFreq)) {
-        ShowMessage(prompt, texts, texts.OutRange, Prompt::Warning);
-        shown = true;
-    }
-    if (warned)
-        *warned = shown;
+    if (warning)
+        *warning = said;
     return value;
 }
 

@@ -9,7 +9,6 @@
 
 class RadioImage;
 class LanguageTexts;
-class Prompter;
 
 // Field kinds of EncodeChannelField.
 namespace Field
@@ -37,10 +36,10 @@ std::array<uint8_t, 4> EncodeFrequency(const QString &text);
 std::array<uint8_t, 2> EncodeTone(const QString &text);
 QString DecodeTone(uint8_t low, uint8_t high);
 double SnapToStep(double f);
-// Applies the range rule and shows its warning through the prompter. Returns
-// the value to keep; *warned tells whether a warning was shown.
-double CheckFrequency(
-    const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, double value, bool *warned = nullptr);
+// Applies the range rule. Returns the value to keep; *warning gets the
+// warning the user must see (a value moved to the band's edge, or kept
+// outside the band), empty when there is none. The caller shows it.
+double CheckFrequency(const RadioImage &all, const LanguageTexts &texts, double value, QString *warning = nullptr);
 QString NormaliseTone(const QString &text);
 // True for a tone text as written, before any correction: a number of hertz
 // (digits and one point) or D, three octal digits and N or I.

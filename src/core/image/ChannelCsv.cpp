@@ -105,11 +105,6 @@ const QString DefaultDcs = QStringLiteral("023");
 const QString DefaultPolarity = QStringLiteral("NN");
 const QString DefaultCrossMode = QStringLiteral("Tone->Tone");
 
-// The import answers no questions: what the grid would have shown goes into the report.
-struct SilentPrompter : Prompter {
-    int ShowPrompt(const QString &, const QString &, int) override { return Prompt::Ok; }
-};
-
 // Frequencies travel as whole hertz so that sums and comparisons are exact.
 QString mhzText(qint64 hz)
 {
@@ -462,7 +457,6 @@ private:
     RadioImage &m_all;
     const RadioImage &m_original;
     const LanguageTexts &m_texts;
-    SilentPrompter m_silent;
     QStringList m_notes;
     QString m_refusal;
     bool m_wording = true;
@@ -486,14 +480,15 @@ private:
     bool checkRange(qint64 hz, bool tx, bool noted = true)
     {
         const double v = double(hz) / 1e6;
-        bool warned = false;
-        if (CheckFrequency(m_all, m_texts, m_silent, v, &warned) != v)
+        // What the grid would have shown goes into the report as a note instead.
+        QString warning;
+        if (CheckFrequency(m_all, m_texts, v, &warning) != v)
             return refuse([&] {
                 return m_texts.Text("CsvModelRange", "%1 %2 MHz lies outside the range of the %3 (%4 - %5 MHz)")
                     .arg(what(tx), mhzText(hz), m_all.ModelName, QString::number(m_all.ModelMinFreq),
                         QString::number(m_all.ModelMaxFreq));
             });
-        if (warned && noted)
+        if (!warning.isEmpty() && noted)
             note([&] {
                 return m_texts.Text("CsvOutOfBand", "%1 %2 MHz lies outside the band %3; stored as given")
                     .arg(what(tx), mhzText(hz), m_all.BandText.trimmed());
@@ -604,7 +599,7 @@ private:
     bool apply(int channel, int column, const QString &text)
     {
         QString why;
-        return ApplyChannelEntry(m_all, m_texts, m_silent, channel, column, text, &why) || refuse([&] { return why; });
+        return ApplyChannelEntry(m_all, m_texts, channel, column, text, nullptr, &why) || refuse([&] { return why; });
     }
 
     void noteSnap(qint64 given, double stored, bool tx)

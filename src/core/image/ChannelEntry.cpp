@@ -2,7 +2,6 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/RadioImage.h"
 #include "core/text/Language.h"
-#include "core/text/PromptCaption.h"
 
 int GridColumn::fieldKind(int column)
 {
@@ -11,15 +10,16 @@ int GridColumn::fieldKind(int column)
     return column >= 1 && column <= Count ? kinds[column] : -1;
 }
 
-QString FrequencyEntryText(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, const QString &text)
+QString FrequencyEntryText(const RadioImage &all, const LanguageTexts &texts, const QString &text, QString *warning)
 {
     double v = 0;
     if (ParseDecimal(text, &v)) {
-        v = CheckFrequency(all, texts, prompt, v);
+        v = CheckFrequency(all, texts, v, warning);
     } else {
         // The band's upper edge lies inside the model's range, so no further warning can follow.
         v = all.BandMaxFreq;
-        ShowMessage(prompt, texts, texts.OutRange, Prompt::Warning);
+        if (warning)
+            *warning = texts.OutRange;
     }
     return FormatFrequency(SnapToStep(v));
 }
@@ -68,9 +68,11 @@ QStringList ChannelRecordTexts(const uint8_t *record, int channel, const Channel
     return row;
 }
 
-bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, Prompter &prompt, int channel, int column,
-    const QString &text, QString *reason, const ChannelTexts &t)
+bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, int channel, int column, const QString &text,
+    QString *warning, QString *reason, const ChannelTexts &t)
 {
+    if (warning)
+        warning->clear();
     auto refuse = [reason](const QString &why) {
         if (reason)
             *reason = why;
@@ -88,7 +90,7 @@ bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, Prompter &pr
         if (trimmedEmpty) {
             EncodeChannelField(all, channel, Field::RxFreq, QString());
         } else {
-            const QString rx = FrequencyEntryText(all, texts, prompt, text);
+            const QString rx = FrequencyEntryText(all, texts, text, warning);
             if (!d.valid) {
                 // A new channel: TX follows RX, no tones, high power, wide, all switches "No".
                 EncodeChannelField(all, channel, Field::RxFreq, rx);
@@ -112,7 +114,7 @@ bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, Prompter &pr
 
     if (column == GridColumn::Tx) {
         EncodeChannelField(
-            all, channel, Field::TxFreq, trimmedEmpty ? QString() : FrequencyEntryText(all, texts, prompt, text));
+            all, channel, Field::TxFreq, trimmedEmpty ? QString() : FrequencyEntryText(all, texts, text, warning));
     } else if (column == GridColumn::DecTone || column == GridColumn::EncTone) {
         if (column == GridColumn::EncTone && d.tx < 0)
             return refuse(

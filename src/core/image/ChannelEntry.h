@@ -7,7 +7,6 @@
 
 class RadioImage;
 class LanguageTexts;
-class Prompter;
 
 // Grid columns 1..11 and the field each one writes.
 namespace GridColumn
@@ -21,7 +20,9 @@ int fieldKind(int column);
 
 // A typed frequency as the grid accepts it: no number gives the band's upper
 // edge with OutRange; then the range rule, the raster snap, five decimals.
-QString FrequencyEntryText(const RadioImage &all, const LanguageTexts &texts, Prompter &prompt, const QString &text);
+// *warning gets the range rule's warning for the caller to show, or empty.
+QString FrequencyEntryText(
+    const RadioImage &all, const LanguageTexts &texts, const QString &text, QString *warning = nullptr);
 
 // The None text of the tone columns, and the entry texts of the switch columns.
 struct ChannelTexts {
@@ -42,5 +43,7 @@ QStringList ChannelRecordTexts(const uint8_t *record, int channel, const Channel
 // Switch columns take an entry text ("High", "Narrow", "Yes") or its index.
 // Returns false with a reason when the grid would not accept the entry at all
 // (a read-only cell, a switch of an empty channel, an unknown entry).
-bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, Prompter &prompt, int channel, int column,
-    const QString &text, QString *reason = nullptr, const ChannelTexts &t = ChannelTexts());
+// *warning gets the frequency rule's warning when the entry was taken with
+// one (the caller shows it), else empty.
+bool ApplyChannelEntry(RadioImage &all, const LanguageTexts &texts, int channel, int column, const QString &text,
+    QString *warning, QString *reason = nullptr, const ChannelTexts &t = ChannelTexts());

@@ -22,18 +22,6 @@ QString CopyChannelRows(
 namespace
 {
 
-// Takes messages instead of showing them, so a paste reports once.
-class Collector : public Prompter
-{
-public:
-    QStringList messages;
-    int ShowPrompt(const QString &, const QString &text, int) override
-    {
-        messages << text;
-        return Prompt::Ok;
-    }
-};
-
 bool oneOf(const QString &text, const QStringList &entries)
 {
     for (int i = 0; i < entries.size(); ++i)
@@ -134,10 +122,13 @@ PasteReport PasteChannelRows(RadioImage &all, const LanguageTexts &texts, const 
         }
         // Entries go to a copy; the channel changes only when the whole row is taken.
         RadioImage scratch = all;
-        Collector collector;
+        // The entry rules' warnings are gathered, so a paste reports once.
+        QStringList warnings;
+        QString warning;
         bool ok = true;
         QString reason;
-        ok = ApplyChannelEntry(scratch, texts, collector, channel, GridColumn::Rx, rx, &reason, t);
+        ok = ApplyChannelEntry(scratch, texts, channel, GridColumn::Rx, rx, &warning, &reason, t);
+        warnings << warning;
         if (ok && !rx.isEmpty()) {
             for (int c = GridColumn::Tx; ok && c <= GridColumn::Count; ++c) {
                 const QString v = f.value(c - GridColumn::Rx);
@@ -157,7 +148,8 @@ PasteReport PasteChannelRows(RadioImage &all, const LanguageTexts &texts, const 
                         if (s.compare(entries[i], Qt::CaseInsensitive) == 0)
                             s = QString::number(i % 2);
                 }
-                ok = ApplyChannelEntry(scratch, texts, collector, channel, c, s, &reason, t);
+                ok = ApplyChannelEntry(scratch, texts, channel, c, s, &warning, &reason, t);
+                warnings << warning;
             }
         }
         if (!ok) {
@@ -169,7 +161,8 @@ PasteReport PasteChannelRows(RadioImage &all, const LanguageTexts &texts, const 
             // own messages only when the values tell nothing.
             QStringList changes = rowChanges(all, texts, f, ChannelRowTexts(all, channel, t), titles, t);
             if (changes.isEmpty())
-                changes = collector.messages;
+                changes = warnings;
+            changes.removeAll(QString());
             changes.removeDuplicates();
             if (!changes.isEmpty())
                 report.changed << texts.Text("PasteRowChanged", "Row %1 (channel %2): %3")

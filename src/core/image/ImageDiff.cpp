@@ -229,7 +229,7 @@ DiffNames DiffNames::Load(const QString &appFolder, const QString &languageName,
 
     // The windows' own captions, where the windows take them from.
     const IniFile ini(appFolder + languageName + QStringLiteral(".Ini"));
-    if (!ini.exists())
+    if (!ini.found())
         return n;
     auto read = [&](const char *section, const QString &key, QString &into) {
         into = ini.readString(QLatin1String(section), key, into);

@@ -45,7 +45,8 @@ public:
 
     // The encoding the file was read in.
     Encoding encoding() const { return m_encoding; }
-    bool exists() const { return m_exists; }
+    // Whether there was a file to read.
+    bool found() const { return m_exists; }
 
     static QString decode(const QByteArray &bytes, Encoding *used = nullptr);
     static QByteArray encode(const QString &text, Encoding encoding);

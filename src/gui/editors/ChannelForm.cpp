@@ -214,7 +214,10 @@ void ChannelForm::StoreToImage()
 
 QString ChannelForm::checkedFrequency(double v)
 {
-    v = CheckFrequency(m_doc.image(), m_data.Texts, m_prompter, v);
+    QString warning;
+    v = CheckFrequency(m_doc.image(), m_data.Texts, v, &warning);
+    if (!warning.isEmpty())
+        ShowMessage(m_prompter, m_data.Texts, warning, Prompt::Warning);
     return FormatFrequency(SnapToStep(v));
 }
 

@@ -447,7 +447,10 @@ void ChannelGrid::gvDataSetForeText(int channel, int column, const QString &text
         }
         return;
     }
-    const QString value = FrequencyEntryText(all, m_data.Texts, m_prompter, text);
+    QString warning;
+    const QString value = FrequencyEntryText(all, m_data.Texts, text, &warning);
+    if (!warning.isEmpty())
+        ShowMessage(m_prompter, m_data.Texts, warning, Prompt::Warning);
     Cell(channel, column)->setText(value);
     if (column == ColRx && !isChannel(channel)) {
         NewChannel(channel);

@@ -121,7 +121,10 @@ void TestFrequencyDialog::gvDataSetForeText(QTableWidgetItem *item)
         item->setText(item->data(Qt::UserRole).toString());
         return;
     }
-    v = CheckFrequency(m_image, m_dm.Texts, m_prompter, v);
+    QString warning;
+    v = CheckFrequency(m_image, m_dm.Texts, v, &warning);
+    if (!warning.isEmpty())
+        ShowMessage(m_prompter, m_dm.Texts, warning, Prompt::Warning);
     item->setText(FormatFrequency(v));
     item->setData(Qt::UserRole, item->text());
     Edited = true;

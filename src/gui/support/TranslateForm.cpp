@@ -175,7 +175,7 @@ void TranslateForm(QWidget *form, const QString &appFolder, const QString &langu
     if (!form)
         return;
     const IniFile ini(appFolder + languageName + QStringLiteral(".Ini"));
-    if (!ini.exists())
+    if (!ini.found())
         return;
     const QString section = form->objectName();
     form->setWindowTitle(ini.readString(section, section + QStringLiteral(".Caption"), form->windowTitle()));
