@@ -13,15 +13,14 @@
 #include "gui/editors/RadioInfoWindows.h"
 #include "gui/editors/TestFrequencyDialog.h"
 #include "gui/mainwindow/Commands.h"
-#include "gui/mainwindow/MainWindow.h"
-#include "gui/mainwindow/MainWindowParts.h"
-#include "gui/mainwindow/Print.h"
+#include "gui/mainwindow/EditCommands.h"
+#include "gui/mainwindow/FileCommands.h"
+#include "gui/mainwindow/ProgramCommands.h"
+#include "gui/mainwindow/SetupCommands.h"
+#include "gui/mainwindow/ViewCommands.h"
+#include "gui/mainwindow/WindowCommands.h"
 #include "gui/support/EditorContext.h"
 
-#include <QAction>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QStatusBar>
 #include <iterator>
 
 namespace
@@ -101,71 +100,67 @@ const MenuDef *Menus(int *count)
     return menus;
 }
 
-// A friend of the main window: the steps reach its private commands.
 const Row *Table(int *count)
 {
     using M = Menu;
-    using W = MainWindow;
+    using T = Targets;
     static const Row rows[] = {
         // File
         { Cmd::New, M::File, "N1", "&New", "Ctrl+N", true, nullptr, { "tbNew", 1, 1, "new", "New" }, 0, nullptr,
-            nullptr, [](W &w) { w.m_files->fileNew(); } },
+            nullptr, [](const T &t) { t.files.fileNew(); } },
         { Cmd::Open, M::File, "O1", "&Open", "Ctrl+O", true, nullptr, { "tbOpen", 2, 1, "open", "Open" }, 0, nullptr,
-            nullptr, [](W &w) { w.m_files->fileOpen(); } },
+            nullptr, [](const T &t) { t.files.fileOpen(); } },
         { Cmd::Save, M::File, "S2", "&Save", "Ctrl+S", true, nullptr, { "tbSave", 3, 1, "save", "Save" }, 0, nullptr,
-            nullptr, [](W &w) { w.FileSave(); } },
+            nullptr, [](const T &t) { t.files.fileSave(); } },
         { Cmd::SaveAs, M::File, "A1", "Save &As", "Ctrl+A", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_files->fileSaveAs(); } },
+            [](const T &t) { t.files.fileSaveAs(); } },
         { Cmd::None, M::File, nullptr, nullptr },
         { Cmd::ImportCsv, M::File, "nImport", "&Import Channels...", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.ImportChannels(); } },
+            [](const T &t) { t.files.importChannels(); } },
         { Cmd::ExportCsv, M::File, "nExport", "E&xport Channels...", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_files->exportChannels(); } },
+            [](const T &t) { t.files.exportChannels(); } },
         { Cmd::None, M::File, nullptr, nullptr },
         { Cmd::OpenBackupFolder, M::File, "nBackupFolder", "Open &Backup Folder", nullptr, true, nullptr, {}, 0,
-            nullptr, nullptr, [](W &w) { w.OpenBackupFolder(); } },
+            nullptr, nullptr, [](const T &t) { t.files.openBackupFolder(); } },
         { Cmd::OpenProgrammingLog, M::File, "nProgrammingLog", "Open Programming &Log", nullptr, true, nullptr, {}, 0,
-            nullptr, nullptr, [](W &w) { w.m_files->openProgrammingLog(); } },
+            nullptr, nullptr, [](const T &t) { t.files.openProgrammingLog(); } },
         { Cmd::CompareWithFile, M::File, "nCompareFile", "Compare With &File...", nullptr, true, nullptr, {}, 0,
-            nullptr, nullptr, [](W &w) { w.CompareWithFile(); } },
+            nullptr, nullptr, [](const T &t) { t.files.compareWithFile(); } },
         { Cmd::CompareWithRadio, M::File, "nCompareRadio", "Compare With &Radio", nullptr, true, nullptr, {}, 0,
             nullptr, compareWithRadio },
         { Cmd::None, M::File, nullptr, nullptr },
         { Cmd::Print, M::File, "P2", "&Print", "Ctrl+P", true, nullptr, { "tbPrint", 5, 3, "print", "Print" }, 0,
-            nullptr, nullptr, [](W &w) { PrintConfiguration(w.context(), &w, PrintMode::Print); } },
+            nullptr, nullptr, [](const T &t) { t.files.print(); } },
         { Cmd::Preview, M::File, "V2", "Print Pre&view", "Ctrl+V", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { PrintConfiguration(w.context(), &w, PrintMode::Preview); } },
+            [](const T &t) { t.files.printPreview(); } },
         { Cmd::None, M::File, nullptr, nullptr },
         { Cmd::Exit, M::File, "nExit", "&Exit", "Ctrl+X", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.close(); } },
+            [](const T &t) { t.files.exitProgram(); } },
         // Edit
         { Cmd::Undo, M::Edit, "nUndo", "&Undo", "Ctrl+Z", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->undoRedo(true); } },
+            [](const T &t) { t.edits.undoRedo(true); } },
         { Cmd::Redo, M::Edit, "nRedo", "&Redo", "Ctrl+Y", true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->undoRedo(false); } },
+            [](const T &t) { t.edits.undoRedo(false); } },
         { Cmd::None, M::Edit, nullptr, nullptr },
         { Cmd::GridCopy, M::Edit, "nGridCopy", "Cop&y", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->runGridCommand(Cmd::GridCopy); } },
+            [](const T &t) { t.edits.runGridCommand(Cmd::GridCopy); } },
         { Cmd::GridPaste, M::Edit, "nGridPaste", "&Paste", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->runGridCommand(Cmd::GridPaste); } },
+            [](const T &t) { t.edits.runGridCommand(Cmd::GridPaste); } },
         { Cmd::GridClear, M::Edit, "nGridClear", "C&lear", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->runGridCommand(Cmd::GridClear); } },
+            [](const T &t) { t.edits.runGridCommand(Cmd::GridClear); } },
         { Cmd::None, M::Edit, nullptr, nullptr },
         { Cmd::GridInsert, M::Edit, "nGridInsert", "I&nsert Channel", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->runGridCommand(Cmd::GridInsert); } },
+            [](const T &t) { t.edits.runGridCommand(Cmd::GridInsert); } },
         { Cmd::GridUp, M::Edit, "nGridUp", "&Move Up", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->runGridCommand(Cmd::GridUp); } },
+            [](const T &t) { t.edits.runGridCommand(Cmd::GridUp); } },
         { Cmd::GridDown, M::Edit, "nGridDown", "Move &Down", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_edits->runGridCommand(Cmd::GridDown); } },
+            [](const T &t) { t.edits.runGridCommand(Cmd::GridDown); } },
         { Cmd::None, M::Edit, nullptr, nullptr },
         { Cmd::ChannelInfo, M::Edit, "nChInfo", "C&hannel Information", nullptr, true, "Channel Information", {}, 2,
             make<ChannelGrid> },
         { Cmd::ChannelEdit, M::Edit, "nChEdit", "&Channel Edit", nullptr, true, nullptr,
             { "ToolButton3", 4, 2, "chedit", "Channel Edit", false }, 0, make<ChannelForm>, nullptr,
-            [](W &w) {
-                if (EditorWindow *edit = asEditor(w.m_windows->bringUp(Cmd::ChannelEdit)))
-                    edit->ShowCurrentChannel();
-            } },
+            [](const T &t) { t.windows.showCurrentChannel(); } },
         { Cmd::None, M::Edit, nullptr, nullptr },
         { Cmd::KeyFunction, M::Edit, "nKey", "&Key Function", nullptr, true, "Key Function", {}, 3,
             make<KeyFunctionWindow> },
@@ -183,73 +178,50 @@ const Row *Table(int *count)
             embeddedMessage },
         // Program
         { Cmd::Read, M::Program, "R1", "&Read From Radio", "Ctrl+R", true, nullptr, { "tbRead", 6, 4, "read", "Read" },
-            0, nullptr, readFromRadio,
-            [](W &w) {
-                if (w.runModal(Cmd::Read))
-                    w.ImageLoadedFromRadio();
-            } },
+            0, nullptr, readFromRadio, [](const T &t) { t.program.readFromRadio(); } },
         { Cmd::Write, M::Program, "W2", "&Write To Radio", "Ctrl+W", true, nullptr,
             { "tbWrite", 7, 5, "write", "Write" }, 0, nullptr, runDialog<WriteDialog>,
-            [](W &w) {
-                w.runModal(Cmd::Write);
-                // The identification and write time a write stores are no edit.
-                w.m_document.absorb();
-            } },
+            [](const T &t) { t.program.writeToRadio(); } },
         // Each radio gets a copy of the open image: nothing of it changes.
         { Cmd::Fleet, M::Program, "nFleet", "Program &Several Radios...", nullptr, true, nullptr, {}, 0, nullptr,
             runDialog<FleetDialog> },
         { Cmd::None, M::Program, nullptr, nullptr },
         { Cmd::TestOnline, M::Program, "T1", "&Test Online", nullptr, false, nullptr, {}, 0, nullptr, nullptr,
-            [](W &) {} },
+            [](const T &) {} },
         // Setup
         { Cmd::Model, M::Setup, "N4", "&Model Information", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_setup->changeModel(); } },
+            [](const T &t) { t.setup.changeModel(); } },
         { Cmd::None, M::Setup, nullptr, nullptr },
         { Cmd::Port, M::Setup, "C2", "&Communication Port", nullptr, true, nullptr, {}, 0, nullptr, communicationPort,
-            [](W &w) {
-                w.runModal(Cmd::Port);
-                w.RefreshStatus();
-            } },
+            [](const T &t) { t.setup.communicationPort(); } },
         { Cmd::Language, M::Setup, "nLanguage", "&Language File Setup", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_setup->changeLanguage(); } },
+            [](const T &t) { t.setup.changeLanguage(); } },
         // View
         { Cmd::TreeView, M::View, "T4", "Tree &View", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.pTree->setVisible(!w.pTree->isVisible()); } },
+            [](const T &t) { t.view.toggleTree(); } },
         { Cmd::None, M::View, nullptr, nullptr },
         { Cmd::ToolBar, M::View, "nCool", "&Toolbar", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) {
-                QAction *a = w.action("nCool");
-                a->setChecked(!a->isChecked());
-                w.pBar->setVisible(a->isChecked());
-                w.topBar->setVisible(a->isChecked());
-            } },
+            [](const T &t) { t.view.toggleToolBar(); } },
         { Cmd::StatusBar, M::View, "nBar", "&Status bar", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) {
-                QAction *a = w.action("nBar");
-                a->setChecked(!a->isChecked());
-                w.MainBar->setVisible(a->isChecked());
-            } },
+            [](const T &t) { t.view.toggleStatusBar(); } },
         // Window
         { Cmd::Cascade, M::Window, "nC", "&Cascade", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.Mdi->cascadeSubWindows(); } },
+            [](const T &t) { t.windows.cascade(); } },
         { Cmd::TileHorizontally, M::Window, "nH", "Tile Windows &Horizontally", nullptr, true, nullptr, {}, 0, nullptr,
-            nullptr, [](W &w) { w.m_windows->tile(true); } },
+            nullptr, [](const T &t) { t.windows.tile(true); } },
         { Cmd::TileVertically, M::Window, "nV", "Tile Windows &Vertically", nullptr, true, nullptr, {}, 0, nullptr,
-            nullptr, [](W &w) { w.m_windows->tile(false); } },
+            nullptr, [](const T &t) { t.windows.tile(false); } },
         { Cmd::ArrangeIcons, M::Window, "npl", "&Arrange Icons", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_windows->arrangeIcons(); } },
+            [](const T &t) { t.windows.arrangeIcons(); } },
         { Cmd::CloseAll, M::Window, "nCloseAll", "Close All &Windows", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) {
-                const auto subs = w.Mdi->subWindowList(QMdiArea::CreationOrder);
-                for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-                    (*it)->close();
-            } },
+            [](const T &t) { t.windows.closeAll(); } },
         // Help
         { Cmd::HelpTopics, M::Help, "nHelpTopics", "&Help Topics", "F1", true, nullptr,
-            { "tbHelp", 8, 6, "help", "Help" }, 0, nullptr, nullptr, [](W &w) { w.OpenHelp(); } },
+            { "tbHelp", 8, 6, "help", "Help" }, 0, nullptr, nullptr,
+            [](const T &t) { t.setup.openHelp(QString(), nullptr); } },
         { Cmd::None, M::Help, nullptr, nullptr },
         { Cmd::About, M::Help, "nAbout", "&About...", nullptr, true, nullptr, {}, 0, nullptr, nullptr,
-            [](W &w) { w.m_setup->showAbout(); } },
+            [](const T &t) { t.setup.showAbout(); } },
     };
     *count = int(std::size(rows));
     return rows;

@@ -2,9 +2,18 @@
 // Every command of the main window, declared once: its tag, where it shows
 // (menu item, tool-bar button, tree item) and what it runs. The menus, the
 // tool bar, the tree and the dispatcher are all made from this one table.
+// A step acts on one of the main window's command objects, never on the
+// window itself.
 
-class MainWindow;
+#include <functional>
+
+class EditCommands;
+class FileCommands;
+class ProgramCommands;
 class QWidget;
+class SetupCommands;
+class ViewCommands;
+class WindowCommands;
 struct EditorContext;
 
 // Command tags: the numbers stored language files and the tests know the
@@ -88,11 +97,26 @@ struct Button {
     bool visible = true;
 };
 
+// What a step acts on: the command objects of the window that runs the table.
+struct Targets {
+    FileCommands &files;
+    EditCommands &edits;
+    ProgramCommands &program;
+    SetupCommands &setup;
+    ViewCommands &view;
+    WindowCommands &windows;
+};
+
 // What a command does: a window of its own in the main window, a modal
-// dialog (true when it finished, as a completed read), or a main-window step.
+// dialog (true when it finished, as a completed read), or a step of a command
+// object.
 using EditorFactory = QWidget *(*)(const EditorContext &context, QWidget *parent);
 using ModalDialog = bool (*)(const EditorContext &context, QWidget *parent);
-using Step = void (*)(MainWindow &window);
+using Step = void (*)(const Targets &targets);
+// Runs a tag's modal dialog the way the main window runs it (its seam or the
+// table's dialog): true when it finished. Handed to the command objects whose
+// steps open a dialog, so that they need not look the table up.
+using DialogRunner = std::function<bool(int tag)>;
 
 struct Row {
     Cmd::Command tag;
@@ -106,7 +130,7 @@ struct Row {
     int treePlace = 0; // its item's place under the tree's root (1 first); 0: none
     EditorFactory editor = nullptr;
     ModalDialog modal = nullptr;
-    Step step = nullptr; // runs instead of opening the editor or dialog, or after the dialog
+    Step step = nullptr; // runs instead of opening the editor or dialog (and may run the dialog itself)
 };
 
 // The whole table, menu by menu in menu order.

@@ -1,5 +1,6 @@
 // The File menu's commands. They reach the main window only through
-// statusChanged: the window shows the file and its state anew.
+// statusChanged (the window shows the file and its state anew) and
+// exitRequested.
 
 #include "gui/mainwindow/FileCommands.h"
 #include "core/files/SafeFile.h"
@@ -15,6 +16,7 @@
 #include "core/text/PromptCaption.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/HelpWindow.h"
+#include "gui/mainwindow/Print.h"
 #include "gui/mainwindow/WindowSeams.h"
 
 #include <QAction>
@@ -229,7 +231,7 @@ void FileCommands::importChannels()
 void FileCommands::exportChannels()
 {
     const QString path = chooseCsvFile(true);
-    if (path.isEmpty() || RefuseDataFileAsOutput({ m_document, m_data, m_prompter }, path))
+    if (path.isEmpty() || RefuseDataFileAsOutput(context(), path))
         return;
     QString reason;
     if (!WriteFileAtomically(path, ExportChannelsCsv(m_document.image()), &reason))
@@ -356,4 +358,19 @@ void FileCommands::compareWithFile()
     CompareDialog window(
         m_data, diffs, t.Text("CompareOpenData", "Open data"), t.Text("CompareFile", "File"), summary, m_window);
     m_seams.execDialog(window);
+}
+
+void FileCommands::print()
+{
+    PrintConfiguration(context(), m_window, PrintMode::Print);
+}
+
+void FileCommands::printPreview()
+{
+    PrintConfiguration(context(), m_window, PrintMode::Preview);
+}
+
+void FileCommands::exitProgram()
+{
+    emit exitRequested();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The File menu's commands: new, open, save, the recent files, channel import
 // and export, the comparison with a data file, the backup folder and the
-// programming log. They work on the document the main window shows and tell
-// the window through statusChanged when its status bar and title must follow.
+// programming log, printing and the program's end. They work on the document
+// the main window shows and tell the window through statusChanged when its
+// status bar and title must follow, and through exitRequested when it is to
+// close.
 
 #include "core/document/Document.h"
 #include "gui/support/EditorContext.h"
@@ -50,12 +52,21 @@ public:
     void openProgrammingLog();
     // The defaults of the session's model in place of the image; no question.
     void loadNewImage();
+    // The image's configuration on a printer the user chooses, or in a preview.
+    void print();
+    void printPreview();
+    // Asks the main window to close: it puts its own questions first.
+    void exitProgram();
 
 signals:
     // The file or its state changed: the status bar and the title show it anew.
     void statusChanged();
+    // Exit was chosen: the main window closes as when its frame is closed.
+    void exitRequested();
 
 private:
+    // What a window or dialog opened from here works with.
+    EditorContext context() const { return { m_document, m_data, m_prompter }; }
     // The open or save dialog; an empty text when the user cancels.
     QString chooseDataFile(bool forSave);
     QString chooseCsvFile(bool forSave);

@@ -66,8 +66,12 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
     }
     m_files = std::make_unique<FileCommands>(context(), *this, this);
     connect(m_files.get(), &FileCommands::statusChanged, this, &MainWindow::RefreshStatus);
-    m_setup = std::make_unique<SetupCommands>(context(), *this, this, *m_files);
+    connect(m_files.get(), &FileCommands::exitRequested, this, &QWidget::close);
+    const Commands::DialogRunner runDialog = [this](int tag) { return runModal(tag); };
+    m_setup = std::make_unique<SetupCommands>(context(), *this, this, *m_files, runDialog);
     connect(m_setup.get(), &SetupCommands::languageChanged, this, &MainWindow::languageChanged);
+    connect(m_setup.get(), &SetupCommands::statusChanged, this, &MainWindow::RefreshStatus);
+    m_program = std::make_unique<ProgramCommands>(m_document, runDialog);
     setObjectName("fMainFrm");
     setWindowTitle("TL5960");
     resize(893, 612);
@@ -132,6 +136,8 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
 
     MainBar = MainWindowMenus::BuildStatusBar(this, m_panels);
     setStatusBar(MainBar);
+    m_view = std::make_unique<ViewCommands>(
+        pTree, action("nCool"), QList<QWidget *> { pBar, topBar }, action("nBar"), MainBar);
 
     // Hidden design labels whose captions a language file translates.
     lCom = new QLabel("Port: ", this);
@@ -312,7 +318,7 @@ void MainWindow::RunCommand(int tag)
     if (!row)
         return;
     if (row->step)
-        row->step(*this);
+        row->step({ *m_files, *m_edits, *m_program, *m_setup, *m_view, *m_windows });
     else if (row->editor)
         m_windows->bringUp(tag);
     else if (row->modal)
@@ -354,11 +360,6 @@ void MainWindow::languageChanged()
     RefreshTreeTexts();
     ShowChannelInformation();
     m_edits->refreshUndoActions();
-}
-
-void MainWindow::ImageLoadedFromRadio()
-{
-    m_document.readFromRadio();
 }
 
 // ---- files ----

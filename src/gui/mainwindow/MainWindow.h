@@ -1,15 +1,18 @@
 #pragma once
 // The main window: menus, tool bar, navigation tree, status bar, the MDI area
 // for the editor windows, and the one command dispatcher. The commands live in
-// objects of their own (files, windows, editing, setup and help) that it owns
-// and calls; they report back by signals and never call the window.
+// objects of their own (files, editing, program, setup and help, view,
+// windows) that it owns and hands to the command table's steps; they report
+// back by signals and never call the window.
 
 #include "core/document/Document.h"
 #include "gui/mainwindow/Commands.h"
 #include "gui/mainwindow/EditCommands.h"
 #include "gui/mainwindow/FileCommands.h"
 #include "gui/mainwindow/MainWindowMenus.h"
+#include "gui/mainwindow/ProgramCommands.h"
 #include "gui/mainwindow/SetupCommands.h"
+#include "gui/mainwindow/ViewCommands.h"
 #include "gui/mainwindow/WindowCommands.h"
 #include "gui/mainwindow/WindowSeams.h"
 #include "gui/support/EditorContext.h"
@@ -58,7 +61,6 @@ public:
     void ShowChannelInformation() { m_windows->showChannelGrid(); }
     void RefreshStatus();
     void RefreshTreeTexts();
-    void ImageLoadedFromRadio();
 
     // Returns true when the image was written.
     bool FileSave() { return m_files->fileSave(); }
@@ -68,10 +70,6 @@ public:
     // The settings or language file that could not be used at start, in one box.
     void ShowStartWarnings() { m_setup->showStartWarnings(); }
     void ImportChannels() { m_files->importChannels(); }
-    // The backup folder in the desktop's file manager (made when missing).
-    void OpenBackupFolder() { m_files->openBackupFolder(); }
-    // The differences of the open data and a chosen data file, in a window.
-    void CompareWithFile() { m_files->compareWithFile(); }
     // The start-up steps of the first showing; runs once.
     void FormShow();
     // The tree double-click rule for the item under the pointer (may be null).
@@ -107,9 +105,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The command table's steps run the window's own commands.
-    friend const Commands::Row *Commands::Table(int *count);
-
     void buildMenus();
     void openRecent(int index);
     // What the main window shows anew after a change of the document.
@@ -135,4 +130,6 @@ private:
     std::unique_ptr<WindowCommands> m_windows;
     std::unique_ptr<EditCommands> m_edits;
     std::unique_ptr<SetupCommands> m_setup;
+    std::unique_ptr<ProgramCommands> m_program;
+    std::unique_ptr<ViewCommands> m_view;
 };

@@ -19,14 +19,15 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-SetupCommands::SetupCommands(
-    const EditorContext &context, const WindowSeams &seams, QWidget *window, FileCommands &files)
+SetupCommands::SetupCommands(const EditorContext &context, const WindowSeams &seams, QWidget *window,
+    FileCommands &files, Commands::DialogRunner runDialog)
     : m_document(context.document)
     , m_data(context.data)
     , m_prompter(context.prompter)
     , m_seams(seams)
     , m_window(window)
     , m_files(files)
+    , m_runDialog(std::move(runDialog))
 {
 }
 
@@ -50,6 +51,12 @@ void SetupCommands::applyModelChoice(const QString &bandText)
         return;
     BindBandText(all, bandText); // the dialog offers only the bands of the models
     m_files.loadNewImage();
+}
+
+void SetupCommands::communicationPort()
+{
+    m_runDialog(Cmd::Port);
+    emit statusChanged();
 }
 
 void SetupCommands::changeLanguage()

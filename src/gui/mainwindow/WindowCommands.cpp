@@ -98,6 +98,12 @@ void WindowCommands::showChannelGrid()
     bringUp(Cmd::ChannelInfo);
 }
 
+void WindowCommands::showCurrentChannel()
+{
+    if (EditorWindow *edit = asEditor(bringUp(Cmd::ChannelEdit)))
+        edit->ShowCurrentChannel();
+}
+
 bool WindowCommands::eventFilter(QObject *watched, QEvent *event)
 {
     // A window closed by the user keeps what was typed in it, then hears no more.
@@ -173,4 +179,16 @@ void WindowCommands::arrangeIcons()
             sub->move(x, bottom - sub->height());
             x += sub->width();
         }
+}
+
+void WindowCommands::cascade()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void WindowCommands::closeAll()
+{
+    const auto subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        (*it)->close();
 }

@@ -30,6 +30,8 @@ public:
     // nullptr for a tag without a window.
     QWidget *bringUp(int tag);
     void showChannelGrid();
+    // The channel form, brought up at the document's current channel.
+    void showCurrentChannel();
     // Stores what was typed and not yet confirmed in every open editor window.
     void endEditing();
     // Closes every editor window; the image they showed is gone.
@@ -37,6 +39,9 @@ public:
     // Side by side, each over the whole height (false), or one above the other (true).
     void tile(bool horizontally);
     void arrangeIcons();
+    void cascade();
+    // Closes every sub-window, the newest first.
+    void closeAll();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
