@@ -18,23 +18,10 @@
 #include <map>
 #include <memory>
 
-// The virtual radio of a data module bound to a model: that model's identity,
-// the module's radio memory, the fault; the other model (for the other-model
-// fault) is the catalogue's first of another code, as tl5960s-sim takes it.
+// The virtual radio of a data module bound to a model, as tl5960s-sim makes it.
 inline std::unique_ptr<RadioSim> MakeRadioSim(ImageModule &radio, SimFault fault = {})
 {
-    const auto *own = radio.Image.CurrentModel;
-    decltype(own) other = nullptr;
-    for (int i = 0; i < radio.Models.Count() && !other; ++i)
-        if (radio.Models.Item(i)->Code != own->Code)
-            other = radio.Models.Item(i);
-    RadioMemory memory {};
-    std::memcpy(memory.data(), radio.Image.Bytes.data() + Image::RadioOffset, Link::MemorySize);
-    // A band the list lacks is none the radio could hold: the erased byte.
-    constexpr uint8_t NoBand = 0xFF;
-    return std::make_unique<RadioSim>(own->Code, radio.Bands.CodeOf(radio.Image.BandText).value_or(NoBand), memory,
-        fault, other ? other->Code : QString(),
-        other ? radio.Bands.CodeOf(other->DefaultBand).value_or(NoBand) : NoBand);
+    return MakeRadioSim(radio, radio.Image, fault);
 }
 
 class SimWire

@@ -673,7 +673,16 @@ private slots:
             QSKIP(qPrintable(disk.why));
         Tool tool;
         QVERIFY(tool.ok());
-        const QString plan = dataFile(tool, QStringLiteral("full.dat"), QStringLiteral("450 - 470MHz"), "F1");
+        // The log names the data file on every line: a data file deep in
+        // folders makes each line about a page long, so the page the log has
+        // set aside runs out within a radio or two of the disk filling up,
+        // not after a dozen.
+        QString deep = path(QStringLiteral("full"));
+        for (int k = 0; k < 14; ++k)
+            deep += QLatin1Char('/') + QString(250, QLatin1Char('a' + k));
+        QVERIFY(QDir().mkpath(deep));
+        const QString plan = deep + QStringLiteral("/full.dat");
+        QVERIFY(QFile::rename(dataFile(tool, QStringLiteral("full.dat"), QStringLiteral("450 - 470MHz"), "F1"), plan));
         const QString log = disk.path("log.csv");
         QStringList names;
         for (int k = 0; k < 30; ++k)

@@ -1,6 +1,10 @@
 #include "sim/RadioSim.h"
 
 #include "core/image/RadioImage.h"
+#include "core/session/DataModule.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -351,4 +355,25 @@ QByteArray UnscramblePassword(const uint8_t *block)
     for (int i = 1; i < 8; ++i)
         password[i] = char(block[i] ^ p0);
     return password;
+}
+
+std::unique_ptr<RadioSim> MakeRadioSim(
+    const DataModule &data, const RadioImage &image, SimFault fault, const QByteArray &serial)
+{
+    const RadioModel *own = image.CurrentModel;
+    const RadioModel *other = nullptr;
+    for (int i = 0; i < data.Models.Count() && !other; ++i)
+        if (data.Models.Item(i)->Code != own->Code)
+            other = data.Models.Item(i);
+    RadioMemory memory {};
+    std::memcpy(memory.data(), image.Bytes.data() + Image::RadioOffset, Link::MemorySize);
+    if (!serial.isEmpty()) {
+        const auto at = memory.begin() + (Image::Serial - Image::RadioOffset);
+        std::fill(at, at + Image::SerialSize, uint8_t(' '));
+        std::copy(serial.begin(), serial.end(), at);
+    }
+    // A band the list lacks is none the radio could hold: the erased byte.
+    constexpr uint8_t NoBand = 0xFF;
+    return std::make_unique<RadioSim>(own->Code, data.Bands.CodeOf(image.BandText).value_or(NoBand), memory, fault,
+        other ? other->Code : QString(), other ? data.Bands.CodeOf(other->DefaultBand).value_or(NoBand) : NoBand);
 }

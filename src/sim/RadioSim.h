@@ -8,7 +8,11 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class DataModule;
+class RadioImage;
 
 namespace Link
 {
@@ -167,3 +171,10 @@ private:
 
 // The new password carried by a scrambled password block (undoes ScramblePassword).
 QByteArray UnscramblePassword(const uint8_t *block);
+
+// The virtual radio of an image bound to its model: that model's identity and
+// band, the image's radio memory (its serial number replaced when one is
+// given), the fault; for the other-model fault the catalogue's first model of
+// another code.
+std::unique_ptr<RadioSim> MakeRadioSim(
+    const DataModule &data, const RadioImage &image, SimFault fault = {}, const QByteArray &serial = {});

@@ -359,22 +359,7 @@ int makeRadio(const QString &file, const QByteArray &serial, const Options &o, R
         return rc;
 
     // The radio's identity is its own: the model and band it was bound to at start.
-    const RadioModel *own = dm.Image.CurrentModel;
-    const RadioModel *other = nullptr;
-    for (int i = 0; i < dm.Models.Count() && !other; ++i)
-        if (dm.Models.Item(i)->Code != own->Code)
-            other = dm.Models.Item(i);
-    RadioMemory memory {};
-    std::memcpy(memory.data(), dm.Image.Bytes.data() + Image::RadioOffset, Link::MemorySize);
-    if (!serial.isEmpty()) {
-        const auto at = memory.begin() + (Image::Serial - Image::RadioOffset);
-        std::fill(at, at + Image::SerialSize, uint8_t(' '));
-        std::copy(serial.begin(), serial.end(), at);
-    }
-    constexpr uint8_t NoBand = 0xFF; // a code in no band list
-    radio.sim
-        = std::make_unique<RadioSim>(own->Code, dm.Bands.CodeOf(dm.Image.BandText).value_or(NoBand), memory, o.fault,
-            other ? other->Code : QString(), other ? dm.Bands.CodeOf(other->DefaultBand).value_or(NoBand) : NoBand);
+    radio.sim = MakeRadioSim(dm, dm.Image, o.fault, serial);
     radio.sim->SetNeedsEnd(o.needsEnd);
     radio.sim->SetFaultSession(o.faultSession);
     return -1;

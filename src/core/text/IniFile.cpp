@@ -2,6 +2,7 @@
 
 #include "core/files/SafeFile.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <functional>
@@ -186,10 +187,15 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
 QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
 {
     QList<QPair<QString, QString>> out;
-    // The first of a key's lines counts, as for value().
+    // The first of a key's lines counts, as for value(); a language file's
+    // section holds hundreds of keys, so the keys seen are looked up, not searched.
+    QSet<QString> seen;
     scanSection(m_lines, section, [&](const QString &k, const QString &v) {
-        if (std::none_of(out.cbegin(), out.cend(), [&](const auto &e) { return sameName(e.first, k); }))
+        const QString folded = k.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             out.append({ k, unquote(v) });
+        }
         return false;
     });
     return out;

@@ -99,7 +99,7 @@ QString LanguageTexts::LoadTexts(const QString &appFolder, const QString &langua
         m_texts.insert(key.toLower(), value);
     m_qtLocale = m_texts.value(QStringLiteral("qtlocale"));
     for (const auto &k : Keys)
-        this->*k.member = LineBreaks(
-            ini.readString(QStringLiteral("Language"), QString::fromLatin1(k.key), QString::fromLatin1(k.english)));
+        this->*k.member
+            = LineBreaks(m_texts.value(QString::fromLatin1(k.key).toLower(), QString::fromLatin1(k.english)));
     return problem;
 }
