@@ -28,7 +28,7 @@ bool PrintOnPrinter(const EditorContext &context, const PrintData &data, QPrinte
     return false;
 }
 
-void PrintConfiguration(const EditorContext &context, QWidget *mainWindow, int mode)
+void PrintConfiguration(const EditorContext &context, QWidget *mainWindow, PrintMode mode)
 {
     const PrintData data = MakePrintData(context.document.image(), context.data.Texts, context.data.Names());
     const QDateTime now = QDateTime::currentDateTime();

@@ -7,14 +7,11 @@ class QPrinter;
 class QWidget;
 struct PrintData;
 
-namespace PrintMode
-{
-constexpr int Print = 0;
-constexpr int Preview = 1;
-} // namespace PrintMode
+// On a printer the user chooses, or in the preview first.
+enum class PrintMode { Print, Preview };
 
-// Prints (mode 0) or previews (mode 1) the configuration of the image.
-void PrintConfiguration(const EditorContext &context, QWidget *mainWindow, int mode);
+// Prints or previews the configuration of the image.
+void PrintConfiguration(const EditorContext &context, QWidget *mainWindow, PrintMode mode);
 
 // Prints the rows on a printer the user has chosen, on the pages chosen in
 // its dialog; a printer that cannot be painted on is reported through the
