@@ -128,6 +128,9 @@ private slots:
         QTest::newRow("first of duplicates") << "Main"
                                              << "Twice"
                                              << "first";
+        QTest::newRow("duplicate in other case") << "Main"
+                                                 << "twice"
+                                                 << "first";
         QTest::newRow("equals in value") << "Main"
                                          << "Expr"
                                          << "a=b";
@@ -140,10 +143,17 @@ private slots:
         IniFile ini;
         ini.loadBytes(
             "; leading comment\r\n[Main]\r\nName=Value\r\n  Spaced  =   a b   \r\nQuoted=\" kept inside \"\r\n"
-            "Single='x'\r\nHalf=\"open\r\nEmpty=\r\n;Hidden=1\r\nTwice=first\r\nTwice=second\r\nExpr=a=b\r\n"
-            "[Other]\r\nName=Second\r\n");
+            "Single='x'\r\nHalf=\"open\r\nEmpty=\r\n;Hidden=1\r\nTwice=first\r\nTwice=second\r\nTWICE=third\r\n"
+            "Expr=a=b\r\n[Other]\r\nName=Second\r\n");
         const auto v = ini.value(section, key);
         QCOMPARE(v.value_or(QStringLiteral("<missing>")), expected);
+        // The section read whole (as the language texts are) holds each key
+        // once, whatever its case, with the value read alone.
+        QStringList found;
+        for (const auto &[k, value] : ini.entries(section))
+            if (k.compare(key, Qt::CaseInsensitive) == 0)
+                found << value;
+        QCOMPARE(found, expected == QLatin1String("<missing>") ? QStringList() : QStringList { expected });
     }
 
     void longValueCut()
