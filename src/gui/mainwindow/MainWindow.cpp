@@ -130,8 +130,10 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
         Mdi);
     m_edits = std::make_unique<EditCommands>(m_document, m_data, *m_windows);
     QList<QAction *> gridCommands;
-    for (const char *name : { "nGridCopy", "nGridPaste", "nGridClear", "nGridInsert", "nGridUp", "nGridDown" })
-        gridCommands << action(QString::fromLatin1(name));
+    // The grid's commands by their rows, so their items are the table's.
+    for (const Cmd::Command tag :
+        { Cmd::GridCopy, Cmd::GridPaste, Cmd::GridClear, Cmd::GridInsert, Cmd::GridUp, Cmd::GridDown })
+        gridCommands << action(QString::fromLatin1(Commands::Find(tag)->name));
     m_edits->setItems(findChild<QMenu *>(QStringLiteral("nEdit")), action("nUndo"), action("nRedo"), gridCommands);
 
     MainBar = MainWindowMenus::BuildStatusBar(this, m_panels);
@@ -159,7 +161,7 @@ MainWindow::MainWindow(DataModule &data, Prompter *prompter, QWidget *parent)
 MainWindow::~MainWindow()
 {
     // The commands go while the window and its document are whole: the editor
-    // windows call back into their host while they end.
+    // windows store what was typed into the document while they end.
     m_setup.reset();
     m_edits.reset();
     m_windows.reset();

@@ -38,7 +38,7 @@ WindowCommands::~WindowCommands()
     // children, when this is gone: their end must not call back.
     for (QObject *child : m_mdi->findChildren<QObject *>())
         disconnect(child, &QObject::destroyed, this, nullptr);
-    // Editor windows call back into the host while they are destroyed.
+    // Editor windows store what was typed into the document while they are destroyed.
     for (const auto &[tag, editor] : m_editors)
         if (EditorWindow *e = asEditor(editor.data()))
             e->Detach();
