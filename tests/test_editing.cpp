@@ -420,8 +420,8 @@ private slots:
         ui::clickCell(*grid, 1, ChannelGrid::ColDec);
         // The key goes where the focus is once the click has put it on the
         // grid (after the context menu, a loaded machine takes a moment).
-        QTRY_VERIFY(QApplication::focusWidget() == grid->gvData
-            || grid->gvData->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(
+            QApplication::focusWidget() == grid->gvData || grid->gvData->isAncestorOf(QApplication::focusWidget()));
         bool opened = false;
         ui::whenPickerOpens([](TonePicker &picker) { picker.reject(); }, &opened);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
