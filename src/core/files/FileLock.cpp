@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QThread>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -63,7 +62,7 @@ bool FileLock::lock(const QString &path, QString *error, int waitMs)
         if (fd < 0) {
             if (errno == ENOENT)
                 return true; // a new file: there is nothing another writer could lose
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = SystemReason(errno);
             return false;
         }
         struct stat st {

@@ -23,15 +23,15 @@
 #include <ctime>
 #include <vector>
 
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 namespace
 {
 std::atomic<qint64> g_failAfter { -1 };
 std::atomic<int> g_failErrno { 0 };
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 #ifdef Q_OS_UNIX
 // write() until everything is out; a short write on a full disk is an error.
@@ -376,7 +376,7 @@ QString NotRegularFileReason(const QString &path, bool mayBeMissing)
     if (::stat(EncodeFileName(path).constData(), &st) != 0) {
         if (errno == ENOENT && mayBeMissing)
             return QString();
-        return systemReason(errno);
+        return SystemReason(errno);
     }
     if (S_ISREG(st.st_mode))
         return QString();
@@ -419,7 +419,7 @@ bool readLimited(int fd, FileKind kind, QByteArray *bytes, QString *error)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            *error = systemReason(errno);
+            *error = SystemReason(errno);
             bytes->clear();
             return false;
         }
@@ -454,7 +454,7 @@ bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QStr
     // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat then refuses it.
     const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     struct stat st {
@@ -465,7 +465,7 @@ bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QStr
         *error = S_ISDIR(st.st_mode) ? QString::fromLatin1(FileReason::Folder)
             : S_ISFIFO(st.st_mode)   ? QString::fromLatin1(FileReason::Fifo)
             : st.st_mode             ? QString::fromLatin1(FileReason::Special)
-                                     : systemReason(e);
+                                     : SystemReason(e);
         return false;
     }
     // Too large by its size alone: refused before a byte is read (a file
@@ -479,7 +479,7 @@ bool ReadRegularFile(const QString &path, FileKind kind, QByteArray *bytes, QStr
         int rc = 0;
         while ((rc = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) { }
         if (rc != 0) {
-            *error = systemReason(errno);
+            *error = SystemReason(errno);
             ::close(fd);
             return false;
         }
@@ -540,7 +540,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     // Replace what a symbolic link points at, not the link itself.
     const QByteArray target = saveTarget(EncodeFileName(path));
     if (target.isEmpty()) {
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     const qsizetype slash = target.lastIndexOf('/');
@@ -580,7 +580,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         if (fd < 0) {
             *error = errno == EACCES ? QString::fromLatin1(FileReason::FolderNotWritable)
                 : errno == EROFS     ? QString::fromLatin1(FileReason::ReadOnlyFs)
-                                     : systemReason(errno);
+                                     : SystemReason(errno);
             return false;
         }
         if (writeAll(fd, bytes, &failure) && ::fchmod(fd, mode) != 0)
@@ -601,7 +601,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         if (failure || inPlace)
             ::unlink(temp.constData());
         if (failure) {
-            *error = systemReason(failure);
+            *error = SystemReason(failure);
             return false;
         }
         if (!inPlace) {
@@ -613,7 +613,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     switch (writeInPlace(target, dir, bytes, &failure)) {
     case Failure::None: return true;
     case Failure::NoKeepCopy: *error = QString::fromLatin1(FileReason::NoKeepCopy); return false;
-    default: *error = systemReason(failure); return false;
+    default: *error = SystemReason(failure); return false;
     }
 #else
     QSaveFile f(path);
@@ -653,10 +653,10 @@ bool MakeFolders(const QString &path, QString *error)
             };
             if (::stat(level.constData(), &st) == 0 && S_ISDIR(st.st_mode))
                 continue;
-            *error = systemReason(ENOTDIR);
+            *error = SystemReason(ENOTDIR);
             return false;
         }
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     return true;

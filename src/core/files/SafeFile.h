@@ -67,6 +67,9 @@ QString DecodeFileName(const QByteArray &bytes);
 // The program's arguments after its name, decoded so.
 QStringList DecodeArguments(int argc, char *argv[]);
 
+// The system's reason for errno error, as the file layer returns it.
+QString SystemReason(int error);
+
 // The reasons of this program's own (the system gives the others); callers
 // word them, and the common ones of the system, in the user's language
 // (core/text/FileReasonText.h).

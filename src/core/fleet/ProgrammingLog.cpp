@@ -18,7 +18,6 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -379,11 +378,6 @@ QByteArray bytesToAppend(const Shape &s, const QString *line)
 
 #ifdef Q_OS_UNIX
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Renames without replacing a file of the new name: 0, or the errno.
 int renameNoReplace(const QByteArray &from, const QByteArray &to)
 {
@@ -421,7 +415,7 @@ bool keepAside(const QString &path, QString *kept, QString *error)
         if (rc == EEXIST)
             continue;
         if (rc != 0) {
-            *error = systemReason(rc);
+            *error = SystemReason(rc);
             return false;
         }
         *kept = name;
@@ -433,7 +427,7 @@ bool keepAside(const QString &path, QString *kept, QString *error)
         }
         return true;
     }
-    *error = systemReason(EEXIST);
+    *error = SystemReason(EEXIST);
     return false;
 }
 
@@ -460,7 +454,7 @@ bool openLog(const QString &path, Opened *o, QString *error, Upkeep *upkeep)
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
         if (fd < 0) {
-            *error = systemReason(errno);
+            *error = SystemReason(errno);
             return false;
         }
         auto failed = [&](const QString &reason) {
@@ -476,7 +470,7 @@ bool openLog(const QString &path, Opened *o, QString *error, Upkeep *upkeep)
             return failed(QLatin1String(FileReason::NotRegular));
         // The size is taken once the lock is held: another program may have appended meanwhile.
         if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0)
-            return failed(systemReason(errno));
+            return failed(SystemReason(errno));
         if (::stat(name.constData(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
             ::close(fd);
             continue;
@@ -497,7 +491,7 @@ bool openLog(const QString &path, Opened *o, QString *error, Upkeep *upkeep)
         };
         Shape &s = o->shape;
         if (!shapeOf(read, st.st_size, &s))
-            return failed(systemReason(errno));
+            return failed(SystemReason(errno));
         if (s.head == Shape::Foreign)
             return failed(QLatin1String(FileReason::NotProgrammingLog));
         if (s.head == Shape::Earlier) {
@@ -511,14 +505,14 @@ bool openLog(const QString &path, Opened *o, QString *error, Upkeep *upkeep)
         }
         if (s.keep < st.st_size) {
             if (::ftruncate(fd, off_t(s.keep)) != 0)
-                return failed(systemReason(errno));
+                return failed(SystemReason(errno));
             if (upkeep)
                 upkeep->cut = s.cut;
         }
         o->fd = fd;
         return true;
     }
-    *error = systemReason(EAGAIN);
+    *error = SystemReason(EAGAIN);
     return false;
 }
 
@@ -529,7 +523,7 @@ bool appendWhole(int fd, const QByteArray &bytes, QString *error)
     struct stat st {
     };
     if (::fstat(fd, &st) != 0) {
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     ssize_t n = 0;
@@ -537,12 +531,12 @@ bool appendWhole(int fd, const QByteArray &bytes, QString *error)
         n = ::write(fd, bytes.constData(), size_t(bytes.size()));
     while (n < 0 && errno == EINTR);
     if (n != bytes.size()) {
-        *error = systemReason(n < 0 ? errno : ENOSPC);
+        *error = SystemReason(n < 0 ? errno : ENOSPC);
         [[maybe_unused]] const int rc = ::ftruncate(fd, st.st_size);
         return false;
     }
     if (::fsync(fd) != 0) {
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     return true;
@@ -558,7 +552,7 @@ bool reserveRoom(int fd, QString *error)
         struct stat st {
         };
         if (::fstat(fd, &st) != 0) {
-            *error = systemReason(errno);
+            *error = SystemReason(errno);
             return false;
         }
         int rc = 0;
@@ -568,7 +562,7 @@ bool reserveRoom(int fd, QString *error)
         if (rc == 0)
             return true;
         if (errno != EOPNOTSUPP && errno != ENOSYS) {
-            *error = systemReason(errno);
+            *error = SystemReason(errno);
             return false;
         }
     }
@@ -576,11 +570,11 @@ bool reserveRoom(int fd, QString *error)
     struct statvfs fs {
     };
     if (::fstatvfs(fd, &fs) != 0) {
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     if (qint64(fs.f_bavail) * qint64(fs.f_frsize) < ReservedBytes) {
-        *error = systemReason(ENOSPC);
+        *error = SystemReason(ENOSPC);
         return false;
     }
     return true;
@@ -596,7 +590,7 @@ bool append(const QString &path, const QString *line, bool reserve, QString *err
     if (ok && reserve)
         ok = reserveRoom(o.fd, error);
     if (::close(o.fd) != 0 && ok) {
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     return ok;

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -25,11 +24,6 @@ namespace
 
 constexpr const char *Header = "[SerialNumbers]";
 constexpr const char *RunOutMark = "run out";
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool isAsciiDigit(QChar c)
 {
@@ -169,7 +163,7 @@ public:
         // Never removed: a lock file removed while another process waits on it would let two in.
         m_fd = ::open(EncodeFileName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
         if (m_fd < 0) {
-            m_error = systemReason(errno);
+            m_error = SystemReason(errno);
             return;
         }
         int rc = 0;
@@ -177,7 +171,7 @@ public:
             rc = ::flock(m_fd, LOCK_EX);
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            m_error = systemReason(errno);
+            m_error = SystemReason(errno);
             ::close(m_fd);
             m_fd = -1;
         }

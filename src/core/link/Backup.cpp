@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -64,11 +63,6 @@ QString FileName(const QDateTime &time, const QByteArray &memory, const QString 
 namespace
 {
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Makes path with the bytes, only when nothing has that name yet: *taken
 // tells that the name was in use. A file that could not be written whole
 // is removed again.
@@ -80,7 +74,7 @@ bool createNew(const QString &path, const QByteArray &bytes, bool *taken, QStrin
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         *taken = errno == EEXIST;
-        *error = systemReason(errno);
+        *error = SystemReason(errno);
         return false;
     }
     int failure = 0;
@@ -99,7 +93,7 @@ bool createNew(const QString &path, const QByteArray &bytes, bool *taken, QStrin
         failure = errno;
     if (failure) {
         ::unlink(name.constData());
-        *error = systemReason(failure);
+        *error = SystemReason(failure);
         return false;
     }
     // The new name reaches the disk with its folder.

@@ -4,15 +4,9 @@
 
 #include <QRegularExpression>
 #include <cerrno>
-#include <cstring>
 
 namespace
 {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Why a file is refused for its size, in the given language, naming the limit.
 QString tooLargeText(FileKind kind, const LanguageTexts &texts)
@@ -107,7 +101,7 @@ QString LocalFileReason(const QString &reason, const LanguageTexts &texts)
         { ENOTCONN, "ErrnoNotConnected", "Transport endpoint is not connected" },
     };
     for (const auto &e : system)
-        if (reason == systemReason(e.error))
+        if (reason == SystemReason(e.error))
             return texts.Text(e.key, e.english);
     return reason;
 }
