@@ -39,6 +39,31 @@ class TestCli : public QObject
             QString::fromUtf8(p.readAllStandardError()) };
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // The data files the tool made, by the steps that made them.
+    QHash<QStringList, QString> m_made;
+    // Makes a data file at path with the tool's steps ({F} stands for the
+    // file): through the tool the first time, then as a copy of what it made.
+    // The rows of a test start from the same file, and starting the tool for
+    // every step of every row cost most of this program's time. False when a
+    // step failed.
+    bool madeFile(const QString &path, const QList<QStringList> &steps)
+    {
+        QStringList key;
+        for (const QStringList &step : steps)
+            key << step.join(QChar(0x1F));
+        auto made = m_made.constFind(key);
+        if (made == m_made.constEnd()) {
+            const QString file = m_dir.filePath(QStringLiteral("made-%1.dat").arg(m_made.size()));
+            for (QStringList step : steps) {
+                step.replaceInStrings(QStringLiteral("{F}"), file);
+                if (cli(step).code != 0)
+                    return false;
+            }
+            made = m_made.insert(key, file);
+        }
+        QFile::remove(path);
+        return QFile::copy(*made, path);
+    }
     static QByteArray fileBytes(const QString &path)
     {
         QFile f(path);
@@ -47,9 +72,10 @@ class TestCli : public QObject
     // A new UHF data file at path whose channel 1 receives on 451.125 MHz; false when the tool failed.
     bool oneChannelFile(const QString &path)
     {
-        QFile::remove(path);
-        return cli({ "new", path }).code == 0 && cli({ "set", path, "1", "rx", "451.125" }).code == 0;
+        return madeFile(path, { { "new", "{F}" }, { "set", "{F}", "1", "rx", "451.125" } });
     }
+    // A new VHF data file at path.
+    bool vhfFile(const QString &path) { return madeFile(path, { { "new", "--band", "136 - 174MHz", "{F}" } }); }
     // The text of a PDF, through pdftotext (poppler-utils).
     static QString pdfText(const QString &pdf)
     {
@@ -191,7 +217,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         const QString f = path("print.dat");
-        QCOMPARE(cli({ "new", f }).code, 0);
+        QVERIFY(madeFile(f, { { "new", "{F}" } }));
         for (QString &a : args)
             if (a == QLatin1String("print.dat") || a == QLatin1String("out.pdf") || a == QLatin1String("."))
                 a = m_dir.filePath(a);
@@ -645,7 +671,7 @@ private slots:
             else
                 QVERIFY(QDir().mkpath(thing));
         }
-        QCOMPARE(cli({ "new", m_dir.filePath("good.dat") }).code, 0);
+        QVERIFY(madeFile(m_dir.filePath("good.dat"), { { "new", "{F}" } }));
         for (QString &a : args) {
             if (a == QLatin1String("PATH"))
                 a = thing;
@@ -722,10 +748,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         const QString f = path("numbers.dat");
-        QFile::remove(f);
-        QCOMPARE(cli({ "new", f }).code, 0);
-        QCOMPARE(cli({ "set", f, "1", "rx", "451.125" }).code, 0);
-        QCOMPARE(cli({ "set", f, "1", "enc", "67.0" }).code, 0);
+        QVERIFY(madeFile(
+            f, { { "new", "{F}" }, { "set", "{F}", "1", "rx", "451.125" }, { "set", "{F}", "1", "enc", "67.0" } }));
         QFile before(f);
         QVERIFY(before.open(QIODevice::ReadOnly));
         const QByteArray bytes = before.readAll();
@@ -847,8 +871,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, closedPipe);
         const QString f = path("stdout-f.dat"), g = path("stdout-g.dat");
-        QCOMPARE(cli({ "new", f }).code, 0);
-        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", g }).code, 0);
+        QVERIFY(madeFile(f, { { "new", "{F}" } }));
+        QVERIFY(vhfFile(g));
         for (QString &a : args)
             a = a == QLatin1String("F") ? f : a == QLatin1String("G") ? g : a;
         int fds[2] = { -1, -1 };
@@ -1027,19 +1051,19 @@ private slots:
         QFETCH(int, stream);
         QFETCH(int, flags);
         QFETCH(bool, ontoF);
-        // The tool makes the files once; each row gets copies of them.
-        const QString made = m_dir.filePath(QStringLiteral("stream-files/"));
-        if (!QFileInfo::exists(made + QStringLiteral("plan.csv"))) {
-            QVERIFY(QDir().mkpath(made));
-            QVERIFY(oneChannelFile(made + QStringLiteral("F.dat")));
-            QCOMPARE(cli({ "new", "--band", "136 - 174MHz", made + QStringLiteral("G.dat") }).code, 0);
-            QCOMPARE(cli({ "export-csv", made + QStringLiteral("F.dat"), made + QStringLiteral("plan.csv") }).code, 0);
+        // The channel plan is made once too; each row gets a copy.
+        const QString plan = m_dir.filePath(QStringLiteral("stream-plan.csv"));
+        if (!QFileInfo::exists(plan)) {
+            const QString planned = m_dir.filePath(QStringLiteral("stream-plan.dat"));
+            QVERIFY(oneChannelFile(planned));
+            QCOMPARE(cli({ "export-csv", planned, plan }).code, 0);
         }
         QTemporaryDir dir;
         const QString f = dir.filePath(QStringLiteral("F.dat")), g = dir.filePath(QStringLiteral("G.dat"));
         const QString soft = dir.filePath(QStringLiteral("soft.dat")), csv = dir.filePath(QStringLiteral("plan.csv"));
-        for (const QString &name : { f, g, csv })
-            QVERIFY(QFile::copy(made + QFileInfo(name).fileName(), name));
+        QVERIFY(oneChannelFile(f));
+        QVERIFY(vhfFile(g));
+        QVERIFY(QFile::copy(plan, csv));
         QVERIFY(QFile::link(f, soft));
         const QByteArray before = fileBytes(f);
         for (QString &a : args)
@@ -1177,10 +1201,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, said);
         const QString f = path("stored.dat");
-        QFile::remove(f);
-        QCOMPARE(cli({ "new", f }).code, 0);
-        QCOMPARE(cli({ "set", f, "1", "rx", "460" }).code, 0);
-        QCOMPARE(cli({ "set", f, "1", "dec", "67.0" }).code, 0);
+        QVERIFY(madeFile(
+            f, { { "new", "{F}" }, { "set", "{F}", "1", "rx", "460" }, { "set", "{F}", "1", "dec", "67.0" } }));
         const Run r = cli({ "set", f, "1", field, text });
         QCOMPARE(r.code, 0);
         const QString line
@@ -1226,7 +1248,7 @@ private slots:
         QFETCH(QString, message);
         const QString f = path("zh-f.dat"), g = path("zh-g.dat");
         QVERIFY(oneChannelFile(f));
-        QCOMPARE(cli({ "new", "--band", "136 - 174MHz", g }).code, 0);
+        QVERIFY(vhfFile(g));
         for (QString &a : args)
             a.replace(QLatin1String("{F}"), f).replace(QLatin1String("{G}"), g);
         message.replace(QLatin1String("{F}"), f);

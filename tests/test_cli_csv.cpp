@@ -353,8 +353,14 @@ private slots:
         QFETCH(QString, message);
         const QString dat = m_refusedDir.filePath(QStringLiteral("plan.dat"));
         QFile::remove(m_refusedDir.filePath(QStringLiteral("out.csv"))); // one refusal's fault is not the next one's
-        QCOMPARE(cli({ "new", dat }).code, 0);
-        QCOMPARE(cli({ "set", dat, "1", "rx", "451.125" }).code, 0);
+        // The tool makes the plan once; each row starts from a copy of it.
+        const QString made = m_refusedDir.filePath(QStringLiteral("made.dat"));
+        if (!QFileInfo::exists(made)) {
+            QCOMPARE(cli({ "new", made }).code, 0);
+            QCOMPARE(cli({ "set", made, "1", "rx", "451.125" }).code, 0);
+        }
+        QFile::remove(dat);
+        QVERIFY(QFile::copy(made, dat));
         const QByteArray before = contents(dat);
         for (int i = 1; i < args.size(); ++i)
             args[i] = m_refusedDir.filePath(args[i]);
