@@ -56,8 +56,10 @@ class TestCli : public QObject
             const QString file = m_dir.filePath(QStringLiteral("made-%1.dat").arg(m_made.size()));
             for (QStringList step : steps) {
                 step.replaceInStrings(QStringLiteral("{F}"), file);
-                if (cli(step).code != 0)
+                if (const Run r = cli(step); r.code != 0) {
+                    qWarning("%s: exit %d: %s", qPrintable(step.join(QLatin1Char(' '))), r.code, qPrintable(r.err));
                     return false;
+                }
             }
             made = m_made.insert(key, file);
         }
