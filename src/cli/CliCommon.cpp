@@ -165,7 +165,7 @@ int FinishOutput(int status)
         outputError = errno ? errno : EIO;
     if (!outputError)
         return status;
-    QString reason = QString::fromLocal8Bit(std::strerror(outputError));
+    QString reason = SystemReason(outputError);
     if (closedStream[STDOUT_FILENO])
         reason = CliText("CliStdoutClosed", "standard output is closed");
     else if (cliTexts)
