@@ -2,6 +2,7 @@
 // over a real pseudo-terminal: the program's and the radio's ends meet only on the wire.
 
 #include "CoreFixture.h"
+#include "ShortWaits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -202,6 +203,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         dataHome() = m_dir.filePath(QStringLiteral("data"));
+        shortenLinkWaits();
     }
 
     void readGivesTheRadiosMemory_data()

@@ -2,6 +2,7 @@
 // go on their cables: production lines, serial numbers per radio and the
 // programming log, over real pseudo-terminals.
 
+#include "ShortWaits.h"
 #include "SmallDisk.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/image/CsvText.h"
@@ -239,7 +240,11 @@ class TestFleetLine : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        shortenLinkWaits();
+    }
 
     // Three cables, three radios each, numbered A0001 on: every radio gets a
     // number of its own, is checked against what was sent to it, and has its line

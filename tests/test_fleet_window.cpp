@@ -6,6 +6,7 @@
 #include "CoreFixture.h"
 #include "FakeHost.h"
 #include "ScriptedPrompter.h"
+#include "ShortWaits.h"
 #include "VirtualRadio.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
@@ -155,6 +156,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         // Backups and the programming log go below the test's folder, never the user's.
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        shortenLinkWaits();
     }
 
     void init() { QFile::remove(ProgrammingLog::DefaultPath()); }

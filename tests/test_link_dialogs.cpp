@@ -4,6 +4,7 @@
 #include "CoreFixture.h"
 #include "FakeHost.h"
 #include "ScriptedPrompter.h"
+#include "ShortWaits.h"
 #include "VirtualRadio.h"
 #include "core/fleet/ProgrammingLog.h"
 #include "core/fleet/SerialNumber.h"
@@ -69,6 +70,7 @@ private slots:
         // Backups and read copies go below the test's folder, never the user's.
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
         QVERIFY(QDir().mkpath(appFolder()));
+        shortenLinkWaits();
     }
 
     void readCompletes()

@@ -1,6 +1,7 @@
 // The virtual radio driven over its pseudo-terminal by a scripted program side.
 
 #include "CoreFixture.h"
+#include "ShortWaits.h"
 #include "core/image/DataFile.h"
 #include "core/link/LinkSession.h"
 #include "core/link/TransferJob.h"
@@ -212,6 +213,8 @@ class TestSim : public QObject
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
 private slots:
+    void initTestCase() { shortenLinkWaits(); }
+
     void readSession_data()
     {
         QTest::addColumn<QString>("band");
@@ -532,6 +535,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QStringList, sessions);
         QFETCH(bool, leaves);
+        const RadioTime radioTime; // the gap between the radios is timed
         Radio radio(QStringList { "--radios", "@S1,@S2", "--gap", "0.3", "--log" } + args);
         QVERIFY(radio.ok());
         QVERIFY(radio.waitForLog(QStringLiteral("radio 1 attached")));
@@ -619,6 +623,44 @@ private slots:
         }
         QCOMPARE(files[0].left(5), QByteArray("P5960"));
         QCOMPARE(files[2].left(5), QByteArray("P4960"));
+    }
+
+    // A program lets a radio just put on the cable settle before "PROGRAM"
+    // (450 ms, then 50 ms after flushing the line). Only a factor a test gives
+    // in range shortens that; anything else keeps the radio's time.
+    void settleBeforeProgram_data()
+    {
+        QTest::addColumn<QByteArray>("scale"); // empty: not set
+        QTest::addColumn<int>("atLeastMs");
+        QTest::addColumn<int>("belowMs"); // far above, yet below a lengthened wait
+        QTest::newRow("not set") << QByteArray() << 500 << 2000;
+        QTest::newRow("a fifth") << QByteArray("0.2") << 100 << 450;
+        QTest::newRow("above 1") << QByteArray("7") << 500 << 2000;
+        QTest::newRow("below 0.05") << QByteArray("0.01") << 500 << 2000;
+        QTest::newRow("not a number") << QByteArray("fast") << 500 << 2000;
+    }
+    void settleBeforeProgram()
+    {
+        QFETCH(QByteArray, scale);
+        QFETCH(int, atLeastMs);
+        QFETCH(int, belowMs);
+        const RadioTime radioTime;
+        if (!scale.isEmpty())
+            qputenv("TL5960S_TEST_WAIT_SCALE", scale);
+        Radio radio({ "--log" });
+        QVERIFY(radio.ok());
+        BoundModule dm(0xF4);
+        RecordingPrompter prompter;
+        Link::Job job(Link::Job::Capture, dm.Image, dm.Texts, DiffNames {});
+        Link::Session session(job, prompter, dm.Texts);
+        QVERIFY(session.open(radio.path));
+        QElapsedTimer clock;
+        clock.start();
+        session.ok();
+        QTRY_VERIFY_WITH_TIMEOUT(radio.log().contains(QStringLiteral("<- 50 52 4F 47 52 41 4D")), 5000);
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= atLeastMs, qPrintable(QString::number(waited)));
+        QVERIFY2(waited < belowMs, qPrintable(QString::number(waited)));
     }
 
     // The program's own write with its check takes the radio off, whether

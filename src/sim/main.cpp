@@ -4,6 +4,7 @@
 #include "core/image/DataFile.h"
 #include "core/image/Defaults.h"
 #include "core/image/ModelBinding.h"
+#include "core/link/WaitScale.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "sim/RadioSim.h"
@@ -628,7 +629,7 @@ int main(int argc, char *argv[])
             if (o.log)
                 logLine("  ", QStringLiteral("radio %1 left").arg(current + 1));
             current = -1;
-            attachNs = wire.nowNs() + o.gapMs * 1000000;
+            attachNs = wire.nowNs() + Link::scaledWait(int(o.gapMs)) * qint64(1000000);
             if (next >= count && o.exitWhenDone)
                 done = true;
         }

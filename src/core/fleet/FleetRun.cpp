@@ -8,6 +8,7 @@
 #include "core/link/Ports.h"
 #include "core/link/PresenceProbe.h"
 #include "core/link/TransferJob.h"
+#include "core/link/WaitScale.h"
 #include "core/models/Catalogue.h"
 #include "core/text/FileReasonText.h"
 #include "core/text/Language.h"
@@ -332,7 +333,7 @@ void Run::schedule(Port &p, int intervalMs)
 {
     // About once a second from the start of one look to the next: a radio
     // that is put on is seen soon, and the line is not kept busy.
-    const qint64 left = intervalMs - (p.probeClock.isValid() ? p.probeClock.elapsed() : 0);
+    const qint64 left = Link::scaledWait(intervalMs) - (p.probeClock.isValid() ? p.probeClock.elapsed() : 0);
     p.poll.start(int(std::max<qint64>(0, left)));
 }
 
@@ -490,7 +491,7 @@ bool Run::mustWaitForTurn(const Port &p) const
     for (const auto &q : m_ports) {
         if (q->row >= p.row || q->phase != Port::Working || q->pastSerial || !q->job)
             continue;
-        if (q->jobClock.isValid() && q->jobClock.elapsed() - p.jobClock.elapsed() <= PollIntervalMs)
+        if (q->jobClock.isValid() && q->jobClock.elapsed() - p.jobClock.elapsed() <= Link::scaledWait(PollIntervalMs))
             return true;
     }
     return false;

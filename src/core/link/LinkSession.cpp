@@ -1,5 +1,6 @@
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
+#include "core/link/WaitScale.h"
 #include "core/text/Language.h"
 #include "core/text/PromptCaption.h"
 
@@ -26,7 +27,9 @@ Session::Session(Transfer &machine, Prompter &prompter, const LanguageTexts &tex
 {
     for (int t = 0; t < TimerCount; ++t) {
         m_timers[t].setSingleShot(true);
-        m_timers[t].setInterval(TimerInterval[t]);
+        // The guards against a silent radio keep their full time; the delays may be shortened.
+        const bool guard = t == HeadTime || t == TryTime;
+        m_timers[t].setInterval(guard ? TimerInterval[t] : scaledWait(TimerInterval[t]));
         connect(&m_timers[t], &QTimer::timeout, this, [this, t] { deliver(Event { t }); });
     }
     m_pause.setSingleShot(true);
@@ -213,7 +216,7 @@ void Session::runActions()
             break;
         case Action::Pause:
             m_busy = true;
-            m_pause.start(a.value);
+            m_pause.start(scaledWait(a.value));
             break;
         case Action::Drain:
             if (!outputSent()) {

@@ -4,6 +4,7 @@
 #include "core/image/RadioImage.h"
 #include "core/link/LinkSession.h"
 #include "core/link/Ports.h"
+#include "core/link/WaitScale.h"
 #include "core/session/DataModule.h"
 #include "core/session/Settings.h"
 #include "core/text/PromptCaption.h"
@@ -120,7 +121,7 @@ void TransferDialog::jobEnded(bool success)
         ShowMessage(m_prompter.boxes, m_dm.Texts, after, afterKind);
     // A read for a comparison has nothing to say: its dialog makes way for the comparison.
     if (success && m_job->kind() == Link::Job::Capture)
-        QTimer::singleShot(Link::TimerInterval[Link::CloseTime], this, [this] {
+        QTimer::singleShot(Link::scaledWait(Link::TimerInterval[Link::CloseTime]), this, [this] {
             if (isVisible())
                 accept();
         });
