@@ -2,7 +2,7 @@
 // The virtual radio answers at once and needs no time to settle between
 // sessions, so the tests that talk to it run the link's idle waits (the
 // pauses before a session, the restart and close delays, a line's looks for
-// a radio, the gap a virtual line leaves between two radios) at a fifth of
+// a radio, the gap a virtual line leaves between two radios) at a tenth of
 // the radio's time. The programs they start inherit it. Reply guards keep
 // their full time, so a loaded machine cannot turn a slow answer into a
 // fault. A case that times those waits themselves holds RadioTime.
@@ -12,7 +12,7 @@
 
 inline void shortenLinkWaits()
 {
-    qputenv("TL5960S_TEST_WAIT_SCALE", "0.2");
+    qputenv("TL5960S_TEST_WAIT_SCALE", "0.1");
 }
 
 // The radio's own waits while it lives, for this program and what it starts.

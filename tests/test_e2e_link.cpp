@@ -481,7 +481,8 @@ private slots:
         const QString image = path(QStringLiteral("stop-image.dat"));
         QCOMPARE(runCli({ "new", image }).code, 0);
         // At the line's pace a transfer takes seconds: time to interrupt it.
-        Sim sim({ QStringLiteral("--needs-end"), QStringLiteral("--pace") }, 2);
+        // The read after it need not wait for the wire.
+        Sim sim({ QStringLiteral("--needs-end"), QStringLiteral("--pace-session"), QStringLiteral("1") }, 2);
         const QString target = verb == QLatin1String("read") ? path(QStringLiteral("stop-read.dat")) : image;
         QFile::remove(path(QStringLiteral("stop-read.dat")));
         const QByteArray before = fileBytes(image);

@@ -462,10 +462,14 @@ private slots:
         QVERIFY(tool.ok());
         const QString plan = dataFile(tool, QStringLiteral("kill.dat"), QStringLiteral("450 - 470MHz"), "K1");
         const QString log = path(QStringLiteral("kill.csv"));
+        // Each radio's backup (after the look that finds it) keeps to the
+        // wire's pace: the kill falls inside one.
+        const QStringList paced { QStringLiteral("--pace-session"), QStringLiteral("2"), QStringLiteral("--gap"),
+            QStringLiteral("0.5") };
         Line a({ QStringLiteral("@KA1"), QStringLiteral("@KA2"), QStringLiteral("@KA3") }, path(QStringLiteral("ka")),
-            { QStringLiteral("--pace"), QStringLiteral("--gap"), QStringLiteral("0.5") });
+            paced);
         Line b({ QStringLiteral("@KB1"), QStringLiteral("@KB2"), QStringLiteral("@KB3") }, path(QStringLiteral("kb")),
-            { QStringLiteral("--pace"), QStringLiteral("--gap"), QStringLiteral("0.5") });
+            paced);
         QProcess p;
         tool.start(p, { "write", "--port", a.path, "--port", b.path, "--line", "--log", log, plan });
         QVERIFY(p.waitForStarted(5000));
@@ -478,7 +482,7 @@ private slots:
             out += QString::fromUtf8(p.readAllStandardOutput());
         }
         QVERIFY2(!radioLines(out).isEmpty(), qPrintable(out));
-        QTest::qWait(2500);
+        QTest::qWait(1000);
         ::kill(pid_t(p.processId()), SIGKILL);
         QVERIFY(p.waitForFinished(5000));
         out += QString::fromUtf8(p.readAllStandardOutput());
@@ -800,7 +804,9 @@ private slots:
         QVERIFY(tool.ok());
         const QString plan = dataFile(tool, QStringLiteral("check.dat"), QStringLiteral("450 - 470MHz"), "K7");
         const QString log = path(QStringLiteral("check.csv"));
-        Line radio({ QStringLiteral("@OLD7") }, path(QStringLiteral("check")), { QStringLiteral("--pace") });
+        // The write is quick; the check (session 2) keeps to the wire's pace.
+        Line radio({ QStringLiteral("@OLD7") }, path(QStringLiteral("check")),
+            { QStringLiteral("--pace-session"), QStringLiteral("2") });
         QProcess p;
         tool.start(p, { "write", "--port", radio.path, "--no-backup", "--log", log, plan });
         QString err;

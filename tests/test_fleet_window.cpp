@@ -548,7 +548,9 @@ private slots:
         Window w(newAppFolder());
         FleetDialog &dialog = w.dialog;
         ScriptedPrompter &prompter = w.prompter;
-        Sim sim({ QStringLiteral("--pace") }, 1 + int(backup) + int(verify));
+        // The step Stop falls in keeps to the wire's pace; the others need not.
+        const int pacedSession = stage == QLatin1String("Writing") ? 1 + int(backup) : 2 + int(backup);
+        Sim sim({ QStringLiteral("--pace-session"), QString::number(pacedSession) }, 1 + int(backup) + int(verify));
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         addDevice(dialog, sim.path);
         // The data file's number: keeping its own would read the radio first.

@@ -707,17 +707,41 @@ private slots:
         QCOMPARE(readBlocks(radio, 3), QByteArray()); // its second: block 3 unanswered
     }
 
+    // Paced, a byte takes 11 bits at 2400 baud each way: in every session,
+    // or in one session of each radio only.
+    void pace_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QList<bool>>("paced"); // sessions 1, 2 and 3
+        QTest::newRow("every session") << QStringList { "--pace" } << QList<bool> { true, true, true };
+        QTest::newRow("session 2 only") << QStringList { "--pace-session", "2" } << QList<bool> { false, true, false };
+        QTest::newRow("session 1 only") << QStringList { "--pace-session", "1" } << QList<bool> { true, false, false };
+    }
     void pace()
     {
-        // Paced, the 1-byte request and the 16-byte identification take
-        // at least 17 byte times of 11 bits at 2400 baud.
-        Radio radio({ "--pace" });
+        QFETCH(QStringList, args);
+        QFETCH(QList<bool>, paced);
+        Radio radio(args);
         QVERIFY(radio.ok());
-        QCOMPARE(radio.exchange("PROGRAM", 1), hex("06"));
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(radio.exchange(hex("02"), 16).size(), 16);
-        QVERIFY2(t.elapsed() >= 17 * 11 * 1000 / 2400, qPrintable(QString::number(t.elapsed())));
+        // The handshake after "PROGRAM" and four blocks: at least 88 bytes on the line.
+        const qint64 pacedMs = 88 * 11 * 1000 / 2400;
+        for (int session = 0; session < paced.size(); ++session) {
+            QCOMPARE(radio.exchange("PROGRAM", 1), hex("06"));
+            QElapsedTimer t;
+            t.start();
+            QCOMPARE(radio.exchange(hex("02"), 16).size(), 16);
+            for (int address = 0; address < 32; address += 8) {
+                QCOMPARE(radio.exchange(hex("06"), 1), hex("06"));
+                QCOMPARE(radio.exchange(readFrame(address), 12).size(), 12);
+            }
+            const qint64 took = t.elapsed();
+            const QString what = QStringLiteral("session %1: %2 ms").arg(session + 1).arg(took);
+            if (paced[session])
+                QVERIFY2(took >= pacedMs, qPrintable(what));
+            else
+                QVERIFY2(took < pacedMs / 2, qPrintable(what));
+            radio.send("E");
+        }
     }
 };
 

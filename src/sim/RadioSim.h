@@ -95,6 +95,8 @@ public:
     // "PROGRAM" requests taken), so one step of a job can fail alone or a
     // second try can show what the first left behind; 0: in every session.
     void SetFaultSession(int session) { m_faultSession = session; }
+    // "PROGRAM" requests taken so far: the session under way, counted from 1.
+    int Sessions() const { return m_sessions; }
 
     const RadioMemory &Memory() const { return m_memory; }
     // True when a write changed the memory since the last call of MarkSaved.

@@ -45,6 +45,7 @@ line of its output; point the program or tl5960s-cli at that path.
   --once              serve one session, then exit
   --sessions N        serve N sessions, then exit
   --pace              keep to the wire time of 2400 baud, 11 bits a byte
+  --pace-session N    keep to it in session N of each radio only (counted from 1)
   --log               every frame received and sent on standard error
   --fault NAME[:N]    silent, stray, unknown-model, other-model, no-echo,
                       keeps-talking, no-reply:N, short:N, garbled:N, hangup:N,
@@ -129,6 +130,7 @@ struct Options {
     QString link;
     int sessions = 0; // 0: until stopped
     bool pace = false;
+    int paceSession = 0; // 0: every session
     bool log = false;
     bool needsEnd = false;
     int faultSession = 0; // 0: every session
@@ -224,6 +226,12 @@ int parseOptions(const QStringList &args, Options &o)
             if (!value(text) || (o.sessions = text.toInt(&ok), !ok) || o.sessions < 1)
                 return usageError(QStringLiteral("--sessions needs a number of sessions from 1"));
         } else if (a == QLatin1String("--pace")) {
+            o.pace = true;
+        } else if (a == QLatin1String("--pace-session")) {
+            QString text;
+            bool ok = false;
+            if (!value(text) || (o.paceSession = text.toInt(&ok), !ok) || o.paceSession < 1)
+                return usageError(QStringLiteral("--pace-session needs a session number from 1"));
             o.pace = true;
         } else if (a == QLatin1String("--needs-end")) {
             o.needsEnd = true;
@@ -453,6 +461,8 @@ public:
         return nowNs() / 1000000;
     }
 
+    void setPace(bool on) { m_pace = on; }
+
     bool send(const QByteArray &bytes)
     {
         if (!m_pace)
@@ -540,7 +550,7 @@ int main(int argc, char *argv[])
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
 
-    Wire wire(pty.master, o.pace);
+    Wire wire(pty.master, o.pace && o.paceSession == 0);
     // A line takes its radios off the cable; the one radio stays.
     const bool line = !o.radios.isEmpty();
     const int count = int(radios.size());
@@ -585,6 +595,9 @@ int main(int argc, char *argv[])
         if (n <= 0)
             continue;
         Radio &radio = radios[size_t(current)];
+        // Paced from just after that session's "PROGRAM" to the next one's.
+        if (o.paceSession > 0)
+            wire.setPace(radio.sim->Sessions() == o.paceSession);
         bool leaves = false;
         for (const SimEvent &e : radio.sim->Feed(byte, wire.arrive())) {
             leaves = (line && rule.Take(e)) || leaves;
