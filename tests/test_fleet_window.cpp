@@ -5,6 +5,7 @@
 
 #include "CoreFixture.h"
 #include "FakeHost.h"
+#include "LiveWait.h"
 #include "ScriptedPrompter.h"
 #include "ShortWaits.h"
 #include "VirtualRadio.h"
@@ -191,7 +192,7 @@ private slots:
             QVERIFY(dialog);
             // As a desktop does with a window that opens (the offscreen one does not).
             dialog->activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), dialog);
+            LIVE_TRY_COMPARE(QApplication::activeWindow(), dialog);
             shownFile = dialog->lbFileName->text();
             addDevice(*dialog, sim1.path);
             addDevice(*dialog, sim2.path);
@@ -204,8 +205,8 @@ private slots:
             QTest::keyClick(last, Qt::Key_Space);
             QVERIFY(last->isChecked());
             QTest::keyClick(dialog, Qt::Key_S, Qt::AltModifier); // "&Start", pressed a moment later
-            QTRY_VERIFY(!dialog->btnStart->isEnabled());
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
+            LIVE_TRY_VERIFY(!dialog->btnStart->isEnabled());
+            LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
             states = column(dialog->gvRadios, FleetDialog::ColState);
             counters << dialog->lbCounters->text();
             QTest::keyClick(dialog, Qt::Key_Escape);
@@ -213,7 +214,7 @@ private slots:
         });
         QTest::keyClick(&main, Qt::Key_P, Qt::AltModifier);
         auto *menu = main.findChild<QMenu *>(QStringLiteral("nProgram"));
-        QTRY_VERIFY(menu->isVisible());
+        LIVE_TRY_VERIFY(menu->isVisible());
         QTest::keyClick(menu, Qt::Key_S); // "Program &Several Radios..."
         QVERIFY(fleet.ran);
         QCOMPARE(shownFile, QStringLiteral("fleet.dat"));
@@ -269,9 +270,9 @@ private slots:
         for (const QString &path : { sim1.path, sim2.path, other.path })
             addDevice(dialog, path);
         QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier); // "Nu&mbered from", its example kept
-        QTRY_VERIFY(dialog.rbNumbered->isChecked());
+        LIVE_TRY_VERIFY(dialog.rbNumbered->isChecked());
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
 
         QCOMPARE(column(dialog.gvRadios, FleetDialog::ColState),
             (QStringList { "Done", "Done", "Refused: other model (TL-5960s(VHF))" }));
@@ -339,7 +340,7 @@ private slots:
         QTest::mouseClick(dialog.edStart, Qt::LeftButton);
         QTest::keyClicks(dialog.edStart, QStringLiteral("R0001"));
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
 
         // In the preview: Export to PDF, the name pasted into the file dialog, Save.
         const QString pdf = m_dir.filePath(QStringLiteral("delivery.pdf"));
@@ -365,9 +366,9 @@ private slots:
         });
         // As a desktop does with a window that opens (the offscreen one does not).
         dialog.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        LIVE_TRY_COMPARE(QApplication::activeWindow(), &dialog);
         QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier); // "&Print Report...", pressed a moment later
-        QTRY_VERIFY(preview.ran);
+        LIVE_TRY_VERIFY(preview.ran);
         QVERIFY(typed);
         QVERIFY(w.prompter.shown.isEmpty());
 
@@ -463,13 +464,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         addDevice(dialog, sim.path);
         QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
-        QTRY_VERIFY(dialog.rbNumbered->isChecked());
+        LIVE_TRY_VERIFY(dialog.rbNumbered->isChecked());
         dialog.edStart->setFocus();
         QTest::keyClick(dialog.edStart, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(dialog.edStart, Qt::Key_Delete);
         QTest::keyClicks(dialog.edStart, start);
         QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-        QTRY_VERIFY(!dialog.lbStartRule->styleSheet().isEmpty());
+        LIVE_TRY_VERIFY(!dialog.lbStartRule->styleSheet().isEmpty());
         QVERIFY(w.prompter.shown.isEmpty());
         QVERIFY(!dialog.Running());
         QCOMPARE(dialog.gvRadios->rowCount(), 0);
@@ -564,10 +565,10 @@ private slots:
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
         auto *bar = qobject_cast<QProgressBar *>(dialog.gvRadios->cellWidget(0, FleetDialog::ColProgress));
         QVERIFY(bar);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), stage, 30000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), stage, 30000);
         // A few blocks into the step.
         const int begun = bar->value();
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= begun + 3, 20000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(bar->value() >= begun + 3, 20000);
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), stage);
         for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
             QWidget *target = dialog.focusWidget() ? dialog.focusWidget() : static_cast<QWidget *>(&dialog);
@@ -599,7 +600,7 @@ private slots:
         QVERIFY(!prompter.shown[0].text.contains(QStringLiteral("block")));
         if (answer == Prompt::No)
             QVERIFY(dialog.Running());
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), state);
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColReason)->text(), reason);
         // The results stay, after Escape too, until the window is closed once more.
@@ -641,9 +642,9 @@ private slots:
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
         auto *bar = qobject_cast<QProgressBar *>(dialog.gvRadios->cellWidget(0, FleetDialog::ColProgress));
         QVERIFY(bar);
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 10, 20000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(bar->value() >= 10, 20000);
         ::kill(::getpid(), SIGTERM);
-        QTRY_COMPARE_WITH_TIMEOUT(ended, int(SIGTERM), 5000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(ended, int(SIGTERM), 5000);
         QVERIFY(!dialog.Running());
         QVERIFY(!dialog.isVisible());
         QVERIFY(w.prompter.shown.isEmpty()); // nobody is asked while the system ends the program
@@ -653,7 +654,7 @@ private slots:
         QCOMPARE(log[0].value(LogReason), QStringLiteral("stopped by the system"));
         // The radio took its end byte, and the port is free for the next program.
         QByteArray radioLog;
-        QTRY_VERIFY2_WITH_TIMEOUT(
+        LIVE_TRY_VERIFY2_WITH_TIMEOUT(
             (radioLog += sim.process.readAllStandardError()).contains("<- 45"), radioLog.right(400).constData(), 5000);
         QSerialPort port(sim.path);
         QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
@@ -677,14 +678,14 @@ private slots:
         QTest::keyClick(dialog.chLine, Qt::Key_Space);
         QVERIFY(dialog.chLine->isChecked());
         QTest::mouseClick(dialog.btnStart, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(
             dialog.lbCounters->text(), QStringLiteral("Written: 2  Failed: 0  Refused: 0"), 60000);
         // The second radio is taken off; the port waits for a third.
-        QTRY_COMPARE_WITH_TIMEOUT(
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(
             dialog.gvRadios->item(0, FleetDialog::ColState)->text(), QStringLiteral("Waiting for a radio"), 20000);
         QVERIFY(dialog.Running());
         QTest::mouseClick(dialog.btnStop, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 5000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 5000);
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColState)->text(), QStringLiteral("Stopped"));
         QVERIFY(prompter.shown.isEmpty()); // nothing was being written: no question
         QVERIFY(dialog.isVisible());
@@ -716,8 +717,8 @@ private slots:
         addDevice(dialog, good.path);
         addDevice(dialog, held.path);
         QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE(dialog.gvRadios->rowCount(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+        LIVE_TRY_COMPARE(dialog.gvRadios->rowCount(), 2);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
         QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 1  Failed: 1  Refused: 0"));
         const QString why = QStringLiteral("held by another program (sleep, process %1)").arg(holder.processId());
 
@@ -750,7 +751,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), expected);
         QApplication::clipboard()->clear();
         QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier); // "C&opy"
-        QTRY_COMPARE(QApplication::clipboard()->text(), expected);
+        LIVE_TRY_COMPARE(QApplication::clipboard()->text(), expected);
         holder.kill();
         holder.waitForFinished(5000);
     }
@@ -772,14 +773,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         addDevice(dialog, line.path);
         QTest::keyClick(&dialog, Qt::Key_L, Qt::AltModifier);
-        QTRY_VERIFY(dialog.chLine->isChecked());
+        LIVE_TRY_VERIFY(dialog.chLine->isChecked());
         QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE(dialog.gvRadios->rowCount(), 1);
+        LIVE_TRY_COMPARE(dialog.gvRadios->rowCount(), 1);
         QTableWidgetItem *state = dialog.gvRadios->item(0, FleetDialog::ColState);
-        QTRY_COMPARE_WITH_TIMEOUT(
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(
             state->text(), QStringLiteral("Refused: other model (TL-5960s(VHF)); take the radio off"), 20000);
         QCOMPARE(dialog.lbCounters->text(), QStringLiteral("Written: 0  Failed: 0  Refused: 1"));
-        QTRY_COMPARE_WITH_TIMEOUT(
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(
             state->text(), QStringLiteral("Refused: other model (TL-5960s(VHF)); waiting for the next radio"), 20000);
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColModel)->text(), QStringLiteral("TL-5960s(VHF)"));
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColReason)->text(),
@@ -789,12 +790,12 @@ private slots:
         QVERIFY2(dialog.lbDetail->text().startsWith(line.path + QStringLiteral(": Refused: other model")),
             qPrintable(dialog.lbDetail->text()));
         // The next radio: written, and the refusal still counted apart.
-        QTRY_COMPARE_WITH_TIMEOUT(
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(
             dialog.lbCounters->text(), QStringLiteral("Written: 1  Failed: 0  Refused: 1"), 60000);
         QVERIFY(!state->text().startsWith(QStringLiteral("Refused")));
         QCOMPARE(dialog.gvRadios->item(0, FleetDialog::ColReason)->text(), QString());
         QTest::mouseClick(dialog.btnStop, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 30000);
         QVERIFY(w.prompter.shown.isEmpty());
     }
 
@@ -815,12 +816,12 @@ private slots:
             addDevice(dialog, one);
             addDevice(dialog, two);
             QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
-            QTRY_VERIFY(dialog.rbNumbered->isChecked());
+            LIVE_TRY_VERIFY(dialog.rbNumbered->isChecked());
             dialog.edStart->setFocus();
             QTest::keyClick(dialog.edStart, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(dialog.edStart, QStringLiteral("B0100"));
             QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier); // "&Back up each radio first"
-            QTRY_VERIFY(!dialog.chBackup->isChecked());
+            LIVE_TRY_VERIFY(!dialog.chBackup->isChecked());
             QTest::keyClick(&dialog, Qt::Key_Escape);
             QVERIFY(!dialog.isVisible());
         }
@@ -858,16 +859,16 @@ private slots:
         QVERIFY(scroll);
         // Tall enough: every port in view, none scrolls.
         dialog.resize(dialog.width(), 900);
-        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        LIVE_TRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
         QVERIFY(scroll->viewport()->rect().contains(dialog.chPorts.last()->geometry()));
         // Taller: the table grows, the list keeps its ports in view.
         const int table = dialog.gvRadios->height();
         dialog.resize(dialog.width(), dialog.height() + 200);
-        QTRY_VERIFY(dialog.gvRadios->height() >= table + 150);
+        LIVE_TRY_VERIFY(dialog.gvRadios->height() >= table + 150);
         QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
         // Short: both give way; the list scrolls rather than hide the table.
         dialog.resize(dialog.width(), 560);
-        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        LIVE_TRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
         QVERIFY(dialog.gvRadios->height() >= 60);
     }
 
@@ -881,7 +882,7 @@ private slots:
         QCOMPARE(dialog.chPorts.size(), 2);
         // The USB adapter first.
         QVERIFY2(dialog.chPorts[0]->text().startsWith(QStringLiteral("COM")), qPrintable(dialog.chPorts[0]->text()));
-        QTRY_COMPARE(QApplication::focusWidget(), dialog.chPorts[0]);
+        LIVE_TRY_COMPARE(QApplication::focusWidget(), dialog.chPorts[0]);
         QList<QWidget *> order;
         for (int i = 0; i < 12; ++i) {
             order << QApplication::focusWidget();

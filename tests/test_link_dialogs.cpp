@@ -3,6 +3,7 @@
 #include "BoxKeys.h"
 #include "CoreFixture.h"
 #include "FakeHost.h"
+#include "LiveWait.h"
 #include "ScriptedPrompter.h"
 #include "ShortWaits.h"
 #include "VirtualRadio.h"
@@ -11,6 +12,8 @@
 #include "core/image/ChannelCodec.h"
 #include "core/image/DataFile.h"
 #include "core/link/Interruption.h"
+#include "core/link/LinkMachine.h"
+#include "core/link/WaitScale.h"
 #include "gui/dialogs/CompareDialog.h"
 #include "gui/dialogs/PortDialog.h"
 #include "gui/dialogs/TransferDialogs.h"
@@ -57,6 +60,9 @@ class TestLinkDialogs : public QObject
         return WriteDataFile(radio.Image, memory).ok() ? memory : QString();
     }
 
+    // Well past the moment a dialog would close itself after its message.
+    static int pastTheClose() { return 3 * Link::scaledWait(Link::TimerInterval[Link::CloseTime]); }
+
     static QByteArray fileBytes(const QString &path)
     {
         QFile f(path);
@@ -88,7 +94,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
         QVERIFY(!dialog.btnOk->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
         QVERIFY(dialog.Succeeded());
         QCOMPARE(prompt.texts(), QStringList { "Reading Completed." });
         QCOMPARE(dialog.pBar->value(), 44);
@@ -113,9 +119,9 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.texts(), QStringList { "Model Type Wrong." }, 10000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(prompt.texts(), QStringList { "Model Type Wrong." }, 10000);
         // The dialog stays open with Ok disabled; nothing of the working state changed.
-        QTest::qWait(500);
+        QTest::qWait(pastTheClose());
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.btnOk->isEnabled());
         QVERIFY(!dialog.Succeeded());
@@ -145,20 +151,20 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.texts(), QStringList { "Writing Completed." }, 20000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(prompt.texts(), QStringList { "Writing Completed." }, 20000);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.btnOk->isEnabled());
         QCOMPARE(dialog.pBar->value(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(first->process.state(), QProcess::NotRunning, 5000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 5000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(first->process.state(), QProcess::NotRunning, 5000);
         first.reset();
         QTest::qWait(300);
 
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 2, 5000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 2, 5000);
         QVERIFY2(prompt.shown[1].text.startsWith(QStringLiteral("Cannot Open Communication Port.\n%1").arg(link)),
             qPrintable(prompt.shown[1].text));
-        QTest::qWait(600);
+        QTest::qWait(pastTheClose());
         // Stays open with Ok enabled, as after any failure after Ok: the user tries again.
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.btnOk->isEnabled());
@@ -167,9 +173,9 @@ private slots:
         const QString saved = m_dir.filePath(QStringLiteral("second-radio.dat"));
         Sim second({ QStringLiteral("--link"), link, QStringLiteral("--save"), saved });
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 3, 20000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 3, 20000);
         QCOMPARE(prompt.shown[2].text, QStringLiteral("Writing Completed."));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
     }
 
     // A write that fails part-way leaves the dialog open once its message is
@@ -202,14 +208,14 @@ private slots:
         // An access key clicks its box a moment later, as a click that shows.
         if (dialog.chVerify->isChecked())
             QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier); // "&Verify after writing"
-        QTRY_VERIFY(!dialog.chVerify->isChecked());
+        LIVE_TRY_VERIFY(!dialog.chVerify->isChecked());
         if (dialog.chBackup->isChecked() != backup)
             QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier); // "&Back up the radio first"
-        QTRY_COMPARE(dialog.chBackup->isChecked(), backup);
+        LIVE_TRY_COMPARE(dialog.chBackup->isChecked(), backup);
 
         KeyAnswers answers({ Qt::Key_Return });
         QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier); // "&Ok"
-        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 1, 20000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 1, 20000);
         const QString text = answers.texts[0];
         QVERIFY2(text.contains(QStringLiteral("stopped answering at block 10 of 46")), qPrintable(text));
         QCOMPARE(answers.titles[0], QStringLiteral("Error"));
@@ -221,23 +227,22 @@ private slots:
             QVERIFY(dialog.Job().backupPath().isEmpty());
             QVERIFY2(!text.contains(QStringLiteral("backup"), Qt::CaseInsensitive), qPrintable(text));
         }
-        // Well past the moment the dialog used to close itself.
-        QTest::qWait(3 * Link::TimerInterval[Link::CloseTime]);
+        QTest::qWait(pastTheClose());
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.btnOk->isEnabled());
         QCOMPARE(answers.texts.size(), 1);
 
         // Ok again: this time the radio takes it all.
         QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 30000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 30000);
         QCOMPARE(answers.texts[1], QStringLiteral("Writing Completed."));
         QCOMPARE(answers.titles[1], QStringLiteral("Information"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
         QCOMPARE(fileBytes(saved).mid(32, 16), bytesAt(doc.image().Bytes, 32, 16));
         QVERIFY(dialog.isVisible());
         // Escape closes it once the user is done.
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        QTRY_VERIFY(!dialog.isVisible());
+        LIVE_TRY_VERIFY(!dialog.isVisible());
     }
 
     // Read From Radio replaces the open file's image; Undo gives the file
@@ -281,13 +286,13 @@ private slots:
         });
         okWhenUp.start();
         QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier); // Read From Radio
-        QTRY_VERIFY_WITH_TIMEOUT(!main.windowTitle().contains(file), 20000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!main.windowTitle().contains(file), 20000);
         QCOMPARE(prompter.texts(), QStringList { "Reading Completed." });
         const RadioImageBytes fromRadio = main.OpenDocument().image().Bytes;
         QVERIFY(fromRadio != fromFile);
         QVERIFY(main.isWindowModified());
         main.activateWindow();
-        QTRY_VERIFY(main.isActiveWindow());
+        LIVE_TRY_VERIFY(main.isActiveWindow());
 
         QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier); // Undo
         QCOMPARE(main.windowTitle(), fileTitle);
@@ -350,7 +355,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty(), 30000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty(), 30000);
         // The check ran before anything was said, and all is said in one message.
         QVERIFY(!dialog.Running());
         QCOMPARE(prompt.texts(), QStringList { result });
@@ -363,7 +368,7 @@ private slots:
         QCOMPARE(fileBytes(QDir(folder).filePath(files[0])).mid(16, 368), fileBytes(memory).mid(16, 368));
         QVERIFY2(
             dialog.lbStep->text().startsWith(QStringLiteral("Backup: ") + files[0]), qPrintable(dialog.lbStep->text()));
-        QTRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(sim.process.state(), QProcess::NotRunning, 5000);
         if (fault.isEmpty())
             QCOMPARE(fileBytes(after).mid(32, 256), bytesAt(doc.image().Bytes, 32, 256));
     }
@@ -385,7 +390,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.btnCancel->setFocus(); // where the focus sat when Enter cancelled a write
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.pBar->value() >= 3, 10000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(dialog.pBar->value() >= 3, 10000);
         QVERIFY(dialog.Running());
         QVERIFY(dialog.focusWidget() != dialog.btnCancel);
         QCOMPARE(dialog.btnCancel->focusPolicy(), Qt::NoFocus);
@@ -404,13 +409,13 @@ private slots:
                            "the new data."));
         QCOMPARE(prompt.shown[0].kind, Prompt::YesNoDefaultNo);
         QVERIFY(dialog.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.texts().last(), QStringLiteral("Writing Completed."), 20000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(prompt.texts().last(), QStringLiteral("Writing Completed."), 20000);
         QVERIFY(!dialog.Running());
         QCOMPARE(dialog.btnCancel->focusPolicy(), Qt::StrongFocus);
 
         // A second write, stopped: Yes closes the dialog at once.
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
         prompt.answer({ Prompt::Yes });
         QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
@@ -456,12 +461,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
         if (stop) {
-            QTRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
+            LIVE_TRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
             prompt.answer({ Prompt::Yes });
             QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
             QVERIFY(!dialog.isVisible());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty() && !dialog.Running(), 20000);
+            LIVE_TRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty() && !dialog.Running(), 20000);
             QCOMPARE(prompt.shown[0].text, QStringLiteral("Writing Completed."));
         }
         if (logIsFolder) {
@@ -505,11 +510,11 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty() && !dialog.Running(), 20000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!prompt.shown.isEmpty() && !dialog.Running(), 20000);
         QCOMPARE(prompt.texts(), QStringList { "Writing Completed." });
         QVERIFY2(
             dialog.lbStep->text().contains(QLatin1String("Serial number: OWN42")), qPrintable(dialog.lbStep->text()));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved + QStringLiteral("/radio-1.dat")), 5000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved + QStringLiteral("/radio-1.dat")), 5000);
         QCOMPARE(fileBytes(saved + QStringLiteral("/radio-1.dat")).mid(352, 16), QByteArray("OWN42           "));
         QVERIFY(SerialNumber::OfImage(doc.image()).isEmpty());
     }
@@ -534,16 +539,16 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(dialog.Job().writing() && dialog.pBar->value() >= 3, 10000);
         ::kill(::getpid(), SIGTERM);
-        QTRY_COMPARE_WITH_TIMEOUT(ended, int(SIGTERM), 5000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(ended, int(SIGTERM), 5000);
         QVERIFY(!dialog.isVisible());
         QVERIFY(prompt.shown.isEmpty());
         const QStringList lines = QString::fromUtf8(fileBytes(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].contains(QLatin1String(",stopped by the system,")), qPrintable(lines[1]));
         QByteArray radioLog;
-        QTRY_VERIFY2_WITH_TIMEOUT(
+        LIVE_TRY_VERIFY2_WITH_TIMEOUT(
             (radioLog += sim.process.readAllStandardError()).contains("<- 45"), radioLog.right(400).constData(), 5000);
     }
 
@@ -567,7 +572,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         prompt.answer({ Prompt::No });
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 2, 10000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 2, 10000);
         QCOMPARE(prompt.shown[0].text,
             QStringLiteral("Do you wish to Force write data?\nThe radio is a TL-5960s(VHF); the data is for a "
                            "TL-5960s(UHF)."));
@@ -578,16 +583,16 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.btnOk->isEnabled());
         QVERIFY(!dialog.Running());
-        QTRY_COMPARE_WITH_TIMEOUT(first->process.state(), QProcess::NotRunning, 5000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(first->process.state(), QProcess::NotRunning, 5000);
         QCOMPARE(first->process.exitCode(), 0);
         first.reset();
 
         const QString saved = m_dir.filePath(QStringLiteral("right-model.dat"));
         Sim second({ QStringLiteral("--link"), link, QStringLiteral("--save"), saved });
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 3, 20000);
+        LIVE_TRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 3, 20000);
         QCOMPARE(prompt.shown[2].text, QStringLiteral("Writing Completed."));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
     }
 
     // Compare With Radio: the read ends by itself and the comparison follows,
@@ -681,7 +686,7 @@ private slots:
         OpenDocument doc(dm, prompt);
         WriteDialog dialog(doc);
         dialog.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         QCOMPARE(prompt.shown.size(), 1);
         QVERIFY(prompt.shown[0].text.startsWith(QStringLiteral("Cannot Open Communication Port.\n")));
         QVERIFY(prompt.shown[0].text.contains(QStringLiteral("/dev/nonexistent-tl5960s")));
@@ -774,7 +779,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
+        LIVE_TRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
         QCOMPARE(prompt.texts(), QStringList { "Reading Completed." });
     }
 };

@@ -416,12 +416,16 @@ private slots:
         if (end)
             radio.send("E");
         QTest::qWait(250); // a new frame, not the rest of the last one
-        QCOMPARE(radio.exchange("PROGRAM", 2), second);
+        radio.send("PROGRAM");
+        // The unpaced radio answers at once: a short look shows nothing more comes.
+        QCOMPARE(radio.receive(1, second.isEmpty() ? 500 : 1000), second);
+        QCOMPARE(radio.receive(1, 200), QByteArray());
         if (second.isEmpty())
             return;
         QCOMPARE(radio.exchange(hex("02"), 16).size(), 16);
         QCOMPARE(radio.exchange(hex("06"), 1), hex("06"));
-        QCOMPARE(radio.exchange(readFrame(16), 12), block3);
+        radio.send(readFrame(16));
+        QCOMPARE(radio.receive(12, block3.isEmpty() ? 500 : 1000), block3);
     }
 
     void hangup_data()
@@ -664,13 +668,13 @@ private slots:
     }
 
     // The program's own write with its check takes the radio off, whether
-    // the radio keeps to the wire's pace or not (paced, the end byte is
-    // taken in after the program has already closed the port).
+    // the radio keeps to the wire's pace in the check or not (paced, the end
+    // byte is taken in after the program has already closed the port).
     void programsCheckTakesTheRadioOff_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("unpaced") << QStringList();
-        QTest::newRow("paced") << QStringList { "--pace" };
+        QTest::newRow("paced check") << QStringList { "--pace-session", "2" };
     }
     void programsCheckTakesTheRadioOff()
     {
