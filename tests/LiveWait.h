@@ -11,8 +11,7 @@
 
 // Runs the event loop until done() holds or timeoutMs have passed; done() is
 // asked every few milliseconds. Gives done()'s last answer.
-template <typename Done>
-bool waitLive(Done done, int timeoutMs)
+template <typename Done> bool waitLive(Done done, int timeoutMs)
 {
     if (done())
         return true;
@@ -30,20 +29,20 @@ bool waitLive(Done done, int timeoutMs)
 }
 
 // As QTRY_VERIFY and QTRY_COMPARE, with the loop kept running meanwhile.
-#define LIVE_TRY_VERIFY_WITH_TIMEOUT(expr, timeout) \
-    do { \
-        waitLive([&] { return bool(expr); }, timeout); \
-        QVERIFY(expr); \
+#define LIVE_TRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                    \
+    do {                                                                                                               \
+        waitLive([&] { return bool(expr); }, timeout);                                                                 \
+        QVERIFY(expr);                                                                                                 \
     } while (false)
 #define LIVE_TRY_VERIFY(expr) LIVE_TRY_VERIFY_WITH_TIMEOUT(expr, 5000)
-#define LIVE_TRY_VERIFY2_WITH_TIMEOUT(expr, message, timeout) \
-    do { \
-        waitLive([&] { return bool(expr); }, timeout); \
-        QVERIFY2(expr, message); \
+#define LIVE_TRY_VERIFY2_WITH_TIMEOUT(expr, message, timeout)                                                          \
+    do {                                                                                                               \
+        waitLive([&] { return bool(expr); }, timeout);                                                                 \
+        QVERIFY2(expr, message);                                                                                       \
     } while (false)
-#define LIVE_TRY_COMPARE_WITH_TIMEOUT(expr, expected, timeout) \
-    do { \
-        waitLive([&] { return (expr) == (expected); }, timeout); \
-        QCOMPARE(expr, expected); \
+#define LIVE_TRY_COMPARE_WITH_TIMEOUT(expr, expected, timeout)                                                         \
+    do {                                                                                                               \
+        waitLive([&] { return (expr) == (expected); }, timeout);                                                       \
+        QCOMPARE(expr, expected);                                                                                      \
     } while (false)
 #define LIVE_TRY_COMPARE(expr, expected) LIVE_TRY_COMPARE_WITH_TIMEOUT(expr, expected, 5000)
