@@ -5,14 +5,17 @@
 // a radio, the gap a virtual line leaves between two radios) at a tenth of
 // the radio's time. The programs they start inherit it. Reply guards keep
 // their full time, so a loaded machine cannot turn a slow answer into a
-// fault. A case that times those waits themselves holds RadioTime.
+// fault. A case that times those waits themselves holds RadioTime. A scale
+// already set is kept: the sanitized suite runs at the radio's own time, as
+// its programs run several times slower.
 
 #include <QByteArray>
 #include <QtGlobal>
 
 inline void shortenLinkWaits()
 {
-    qputenv("TL5960S_TEST_WAIT_SCALE", "0.1");
+    if (!qEnvironmentVariableIsSet("TL5960S_TEST_WAIT_SCALE"))
+        qputenv("TL5960S_TEST_WAIT_SCALE", "0.1");
 }
 
 // The radio's own waits while it lives, for this program and what it starts.

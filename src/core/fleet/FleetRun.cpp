@@ -487,11 +487,12 @@ bool Run::mustWaitForTurn(const Port &p) const
 {
     // Radios whose jobs began within a look of each other count as started
     // together; an earlier port among them that has not taken its number yet
-    // goes first.
+    // goes first. The look's full time, even where the looks come quicker: a
+    // loaded machine starts radios put on together further apart.
     for (const auto &q : m_ports) {
         if (q->row >= p.row || q->phase != Port::Working || q->pastSerial || !q->job)
             continue;
-        if (q->jobClock.isValid() && q->jobClock.elapsed() - p.jobClock.elapsed() <= Link::scaledWait(PollIntervalMs))
+        if (q->jobClock.isValid() && q->jobClock.elapsed() - p.jobClock.elapsed() <= PollIntervalMs)
             return true;
     }
     return false;
