@@ -232,7 +232,6 @@ int parseOptions(const QStringList &args, Options &o)
             bool ok = false;
             if (!value(text) || (o.paceSession = text.toInt(&ok), !ok) || o.paceSession < 1)
                 return usageError(QStringLiteral("--pace-session needs a session number from 1"));
-            o.pace = true;
         } else if (a == QLatin1String("--needs-end")) {
             o.needsEnd = true;
         } else if (a == QLatin1String("--fault-session")) {
@@ -550,7 +549,7 @@ int main(int argc, char *argv[])
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
 
-    Wire wire(pty.master, o.pace && o.paceSession == 0);
+    Wire wire(pty.master, o.pace);
     // A line takes its radios off the cable; the one radio stays.
     const bool line = !o.radios.isEmpty();
     const int count = int(radios.size());

@@ -2,9 +2,13 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Link
+{
+
+namespace
 {
 
 double waitScale()
@@ -14,6 +18,8 @@ double waitScale()
     const double scale = qEnvironmentVariable("TL5960S_TEST_WAIT_SCALE").toDouble(&ok);
     return ok && scale >= 0.05 && scale <= 1 ? scale : 1.0;
 }
+
+} // namespace
 
 int scaledWait(int ms)
 {

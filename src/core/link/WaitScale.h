@@ -10,8 +10,7 @@
 namespace Link
 {
 
-double waitScale();
-// ms shortened by waitScale(), never below 0.
+// ms shortened by the factor (read at each call), never below 0.
 int scaledWait(int ms);
 
 } // namespace Link
