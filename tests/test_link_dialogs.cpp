@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <unistd.h>
 
 class TestLinkDialogs : public QObject
@@ -662,20 +663,22 @@ private slots:
     void questionWithNoAsDefault()
     {
         MessageBoxPrompter prompter;
-        QPushButton *defaultButton = nullptr;
+        // Read while the box is there: its buttons go with it.
+        std::optional<QString> defaultText;
         QString noText;
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            defaultButton = box->defaultButton();
+            if (QPushButton *button = box->defaultButton())
+                defaultText = button->text();
             noText = box->button(QMessageBox::No)->text();
             box->button(QMessageBox::Yes)->click();
         });
         QCOMPARE(prompter.ShowPrompt(QStringLiteral("Confirmation"), QStringLiteral("Force?"), Prompt::YesNoDefaultNo),
             Prompt::Yes);
-        QVERIFY(defaultButton);
-        QCOMPARE(defaultButton->text(), noText);
+        QVERIFY(defaultText.has_value());
+        QCOMPARE(*defaultText, noText);
     }
 
     void missingPortCloses()

@@ -1,7 +1,7 @@
 #pragma once
 // The tool's channel-plan verbs: export-csv, import-csv.
 
-class ImageModule;
+struct ImageModule;
 struct CommandLine;
 
 int VerbExportCsv(const CommandLine &line, ImageModule &dm);

@@ -1,7 +1,7 @@
 #pragma once
 // The tool's data-file verbs: new, info, channels, options, set.
 
-class ImageModule;
+struct ImageModule;
 struct CommandLine;
 
 int VerbNew(const CommandLine &line, ImageModule &dm);

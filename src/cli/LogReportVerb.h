@@ -3,6 +3,6 @@
 // programming log holds for a time, as PDF.
 
 struct CommandLine;
-class ImageModule;
+struct ImageModule;
 
 int VerbLogReport(const CommandLine &line, ImageModule &dm);

@@ -1,7 +1,7 @@
 #pragma once
 // The tool's print verb: the printout of a data file as PDF, without a display.
 
-class ImageModule;
+struct ImageModule;
 struct CommandLine;
 
 int VerbPrint(const CommandLine &line, ImageModule &dm);

@@ -2,7 +2,7 @@
 // The tool's radio verbs: ports, read, write (to one radio or several at
 // once), verify; and diff, which compares two data files the same way.
 
-class ImageModule;
+struct ImageModule;
 struct CommandLine;
 
 int VerbPorts(const CommandLine &line, ImageModule &dm);

@@ -7,7 +7,7 @@
 #include <QString>
 #include <initializer_list>
 
-class ImageModule;
+struct ImageModule;
 struct CommandLine;
 
 // The headings of --help, in their order.
